@@ -1,0 +1,109 @@
+// The command line: the machine's settings, checked before anything of the show runs.
+#include "host/options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
+#include "machine/host_error.h"
+
+namespace host {
+
+namespace {
+
+constexpr const char* version = "1.0.0";
+
+// HH:MM:SS.hh, each field in range.
+std::optional<platform::TimeOfDay> ParseTimeOfDay(const std::string& text) {
+  unsigned hours = 0, minutes = 0, seconds = 0, hundredths = 0;
+  char tail = 0;
+  if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != '.') return std::nullopt;
+  for (const std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u, 9u, 10u}) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+  }
+  if (std::sscanf(text.c_str(), "%2u:%2u:%2u.%2u%c", &hours, &minutes, &seconds, &hundredths, &tail) != 4) {
+    return std::nullopt;
+  }
+  if (hours > 23 || minutes > 59 || seconds > 59) return std::nullopt;
+  return platform::TimeOfDay{static_cast<uint8_t>(hours), static_cast<uint8_t>(minutes),
+                             static_cast<uint8_t>(seconds), static_cast<uint8_t>(hundredths)};
+}
+
+// FPS as a positive number, or "max": the processor time of one frame in dot-clock ticks.
+std::optional<machine::Tick> ParseSpeed(const std::string& text) {
+  if (text == "max") return machine::Tick{0};
+  double framesPerSecond = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), framesPerSecond);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (!(framesPerSecond > 0) || !std::isfinite(framesPerSecond)) return std::nullopt;
+  return static_cast<machine::Tick>(std::llround(static_cast<double>(machine::ticksPerSecond) / framesPerSecond));
+}
+
+}  // namespace
+
+ParseResult ParseCommandLine(int argc, char** argv) {
+  CLI::App app{
+      "Plays the intro on a small virtual PC: 320 x 200 x 256 VGA frames, then the text screen "
+      "with the credit line. The options are settings of that PC; the show itself takes none.",
+      "intro"};
+  app.set_version_flag("--version", std::string("intro ") + version);
+
+  Options options;
+  bool headless = false;
+  std::string time;
+  std::string speed;
+  std::size_t freeMemory = machine::defaultFreeMemory;
+  std::string frames;
+
+  app.add_flag("--headless", headless, "Show nothing (for tests, benchmarks and scripts)");
+  app.add_option("--time", time, "Fixed time of day DOS reports, HH:MM:SS.hh (seeds the show)")
+      ->type_name("HH:MM:SS.hh");
+  app.add_option("--speed", speed,
+                 "Frames the processor computes per second, or max (default: one a refresh, ~70.086)")
+      ->type_name("FPS|max");
+  app.add_flag("--realtime", options.realtime,
+               "Pace the virtual clock by the wall clock (a headless run otherwise goes flat out)");
+  app.add_option("--free-memory", freeMemory, "Bytes of free conventional memory")
+      ->type_name("BYTES")
+      ->check(CLI::Range(std::size_t{0}, std::size_t{1} << 32));
+  app.add_option("--frames", frames, "Write every frame written to video memory as a PNG into DIR")
+      ->type_name("DIR");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help();
+    return ParseResult{std::nullopt, 0};
+  } catch (const CLI::CallForVersion&) {
+    std::cout << app.version() << '\n';
+    return ParseResult{std::nullopt, 0};
+  } catch (const CLI::ParseError& error) {
+    std::cerr << "intro: " << error.what() << " (see intro --help)\n";
+    return ParseResult{std::nullopt, machine::usageExitCode};
+  }
+
+  auto fail = [](const std::string& message) {
+    std::cerr << "intro: " << message << " (see intro --help)\n";
+    return ParseResult{std::nullopt, machine::usageExitCode};
+  };
+  if (!time.empty()) {
+    options.machine.fixedTime = ParseTimeOfDay(time);
+    if (!options.machine.fixedTime) return fail("--time: '" + time + "' is not a time of day HH:MM:SS.hh");
+  }
+  if (!speed.empty()) {
+    const auto frameTicks = ParseSpeed(speed);
+    if (!frameTicks) return fail("--speed: '" + speed + "' is neither a positive number of frames a second nor max");
+    options.machine.frameTicks = *frameTicks;
+  }
+  options.machine.freeMemory = freeMemory;
+  if (headless) options.frontEnd = FrontEndChoice::Headless;
+  if (!frames.empty()) options.frames = frames;
+  options.machine.mirrorConsoleToTerminal = true;
+  options.machine.breakOnInterruptSignal = true;
+  return ParseResult{options, 0};
+}
+
+}  // namespace host

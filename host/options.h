@@ -1,0 +1,31 @@
+// The machine's settings as the command line gives them.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "machine/machine.h"
+
+namespace host {
+
+enum class FrontEndChoice { Automatic, Headless };
+
+struct Options {
+  machine::Settings machine;
+  FrontEndChoice frontEnd = FrontEndChoice::Automatic;
+  bool realtime = false;                        // headless: the virtual clock follows the wall clock
+  std::optional<std::filesystem::path> frames;  // write every screen write as a PNG here
+};
+
+// What parsing the command line came to: options to run with, or an exit code with its text
+// already printed (help, version, or a one-line error).
+struct ParseResult {
+  std::optional<Options> options;
+  int exitCode = 0;
+};
+
+ParseResult ParseCommandLine(int argc, char** argv);
+
+}  // namespace host

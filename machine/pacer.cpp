@@ -1,0 +1,51 @@
+// Sleeping to the virtual clock, with the anchor moved on when the host falls too far behind.
+#include "machine/pacer.h"
+
+#include <thread>
+
+namespace machine {
+
+namespace {
+
+class SteadyWallClock final : public WallClock {
+ public:
+  Time Now() override { return std::chrono::steady_clock::now(); }
+  void SleepUntil(Time moment) override { std::this_thread::sleep_until(moment); }
+};
+
+}  // namespace
+
+WallClock& SystemWallClock() {
+  static SteadyWallClock clock;
+  return clock;
+}
+
+WallClock::Time Pacer::MomentOf(Tick now) const {
+  const Tick since = now - anchorTick_;
+  const auto nanoseconds = static_cast<int64_t>(since / ticksPerSecond * 1'000'000'000 +
+                                                since % ticksPerSecond * 1'000'000'000 / ticksPerSecond);
+  return anchor_ + std::chrono::nanoseconds(nanoseconds);
+}
+
+bool Pacer::WaitFor(Tick now) {
+  const WallClock::Time wallNow = clock_.Now();
+  if (!anchored_) {
+    anchored_ = true;
+    anchor_ = wallNow;
+    anchorTick_ = now;
+  }
+  const WallClock::Time target = MomentOf(now);
+  if (wallNow <= target) {
+    latestLag_ = std::chrono::nanoseconds(0);
+    clock_.SleepUntil(target);
+    return true;
+  }
+  latestLag_ = std::chrono::duration_cast<std::chrono::nanoseconds>(wallNow - target);
+  if (latestLag_ > maxLag_) {
+    anchor_ = wallNow;
+    anchorTick_ = now;
+  }
+  return false;
+}
+
+}  // namespace machine

@@ -1,0 +1,49 @@
+// Real-time pacing: keeps the virtual clock level with the wall clock by sleeping, never spinning.
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include "machine/clock.h"
+
+namespace machine {
+
+// The host's monotonic clock and a way to sleep on it; tests substitute a fake one.
+class WallClock {
+ public:
+  using Time = std::chrono::steady_clock::time_point;
+  virtual ~WallClock() = default;
+  virtual Time Now() = 0;
+  virtual void SleepUntil(Time moment) = 0;
+};
+
+WallClock& SystemWallClock();
+
+// Maps virtual ticks to wall-clock moments from an anchor taken at the first call. When the host
+// falls further behind than `maxLag` (a slow host, a suspended laptop), the anchor moves forward,
+// so the show resumes at its own pace instead of rushing to catch up.
+class Pacer {
+ public:
+  explicit Pacer(WallClock& clock, std::chrono::nanoseconds maxLag = std::chrono::milliseconds(100))
+      : clock_(clock), maxLag_(maxLag) {}
+
+  // Sleeps until the wall clock reaches the virtual moment `now`. Returns true when the moment was
+  // met in time; false when the host was already late (a front end then drops that refresh).
+  bool WaitFor(Tick now);
+
+  // The wall-clock moment of a virtual tick, under the current anchor.
+  WallClock::Time MomentOf(Tick now) const;
+
+  // How late the latest WaitFor found the host (zero when it had to sleep).
+  std::chrono::nanoseconds LatestLag() const { return latestLag_; }
+
+ private:
+  WallClock& clock_;
+  std::chrono::nanoseconds maxLag_;
+  bool anchored_ = false;
+  WallClock::Time anchor_{};
+  Tick anchorTick_ = 0;
+  std::chrono::nanoseconds latestLag_{0};
+};
+
+}  // namespace machine

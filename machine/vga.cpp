@@ -1,0 +1,40 @@
+// The VGA: pixel memory, the DAC's port state machine and the retrace timing of Input Status 1.
+#include "machine/vga.h"
+
+namespace machine {
+
+Vga::Vga() { text_.Clear(); }
+
+void Vga::SetMode(uint8_t mode) {
+  mode_ = static_cast<uint8_t>(mode & 0x7F);
+  if (mode_ == 0x13) {
+    pixels_.fill(0);
+  } else {
+    text_.Clear();
+  }
+}
+
+void Vga::WriteDacIndex(uint8_t index) {
+  dacIndex_ = index;
+  dacComponent_ = 0;
+}
+
+void Vga::WriteDacData(uint8_t value) {
+  dac_[dacIndex_ * 3 + dacComponent_] = static_cast<uint8_t>(value & 0x3F);
+  if (++dacComponent_ == 3) {
+    dacComponent_ = 0;
+    dacIndex_ = static_cast<uint8_t>(dacIndex_ + 1);
+  }
+}
+
+uint8_t Vga::InputStatus1(Tick now) {
+  const Tick withinRefresh = now % ticksPerRefresh;
+  const Tick line = withinRefresh / ticksPerLine;
+  const Tick dot = withinRefresh % ticksPerLine;
+  uint8_t status = 0;
+  if (line >= retraceStartLine && line < retraceStartLine + retraceLines) status |= 0x08;
+  if (line >= visibleLines || dot >= 640) status |= 0x01;
+  return status;
+}
+
+}  // namespace machine

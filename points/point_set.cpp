@@ -1,0 +1,6 @@
+// The three static point sets.
+#include "points/point_set.h"
+
+PointSet livePoints;
+PointSet shownPoints;
+PointSet morphStep;

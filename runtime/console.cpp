@@ -1,0 +1,47 @@
+// The console's break handling: the hook only records a press; the flush acts on it.
+#include "runtime/console.h"
+
+#include "display/platform.h"
+#include "runtime/exit.h"
+
+volatile uint8_t breakPending;
+
+namespace {
+
+platform::InterruptHandler savedBreakVector;  // the vector 1Bh found at start-up
+bool breakVectorTaken;
+
+void BreakHook() { breakPending = 1; }
+
+bool IsTextMode(uint8_t mode) {
+  return mode == 0x00 || mode == 0x01 || mode == 0x02 || mode == 0x03 || mode == 0x07;
+}
+
+}  // namespace
+
+void StartConsole() {
+  if (!IsTextMode(platform::BiosGetMode())) platform::BiosSetMode(platform::textMode);
+  breakPending = 0;
+  savedBreakVector = platform::GetBreakVector();
+  breakVectorTaken = true;
+  platform::SetBreakVector(BreakHook);
+}
+
+void WriteConsole(std::string_view text) {
+  platform::ConsoleWrite(text);
+  CheckBreak();
+}
+
+void CheckBreak() {
+  if (breakPending == 0) return;
+  breakPending = 0;
+  while (platform::KeyAvailable()) platform::ReadKey();
+  platform::ConsoleWrite("^C\r\n");
+  Terminate(255);
+}
+
+void RestoreBreakVector() {
+  if (!breakVectorTaken) return;
+  platform::SetBreakVector(savedBreakVector);
+  breakVectorTaken = false;
+}

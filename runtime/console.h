@@ -1,0 +1,21 @@
+// The runtime's text console: start-up, the Ctrl-Break hook and the acting on a recorded press.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+extern volatile uint8_t breakPending;  // 1 from a Ctrl-Break press until it is acted on, else 0
+
+// Brings up the console before the show's first stage: switches to 80 × 25 colour text if a
+// graphics mode is active, clears breakPending and takes over the Ctrl-Break vector.
+void StartConsole();
+
+// Writes text at the cursor of the text screen, then flushes, which acts on a pending break.
+void WriteConsole(std::string_view text);
+
+// The flush's look at breakPending: on a recorded press it empties the keyboard buffer, writes
+// "^C" and a line break and ends the program with exit code 255. Otherwise it does nothing.
+void CheckBreak();
+
+// Puts back the Ctrl-Break vector found at start-up. Called only on the way out.
+void RestoreBreakVector();

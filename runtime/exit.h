@@ -1,0 +1,16 @@
+// The program's one way out: the console is closed, the vectors restored, the code handed to DOS.
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+
+// The normal end: closes the console (a last look at a pending break), then Terminate.
+[[noreturn]] void Halt(uint8_t exitCode);
+
+// Restores every vector taken over at start-up and ends the process with the code.
+[[noreturn]] void Terminate(uint8_t exitCode);
+
+// A run-time error: restores the vectors, writes "Runtime error N at SSSS:OOOO." and a line
+// break to standard output and ends with exit code N. `where` locates the failed request: the
+// segment names its source file, the offset is its line.
+[[noreturn]] void RunError(uint8_t errorCode, std::source_location where);

@@ -1,0 +1,151 @@
+// Child processes for the end-to-end tests: fork and exec with pipes, or on a pseudo-terminal.
+#include "tests/support/child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace child {
+
+namespace {
+
+std::vector<char*> ArgumentVector(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
+int DecodeStatus(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+}  // namespace
+
+Result Run(const std::string& program, const std::vector<std::string>& arguments,
+           const std::vector<std::string>& environment) {
+  int out[2], err[2];
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  std::vector<char*> argv = ArgumentVector(program, arguments);
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    setsid();
+    const int devNull = open("/dev/null", O_RDONLY);
+    dup2(devNull, 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  Result result;
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  int open = 2;
+  while (open > 0) {
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n <= 0) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      } else {
+        (i == 0 ? result.standardOutput : result.standardError).append(buffer, static_cast<std::size_t>(n));
+      }
+    }
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.exitCode = DecodeStatus(status);
+  return result;
+}
+
+OnTerminal::OnTerminal(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv = ArgumentVector(program, arguments);
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  pid_ = forkpty(&terminal_, nullptr, nullptr, &size);
+  if (pid_ < 0) throw std::runtime_error("forkpty failed");
+  if (pid_ == 0) {
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+}
+
+OnTerminal::~OnTerminal() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (terminal_ >= 0) close(terminal_);
+}
+
+void OnTerminal::ReadAvailable(std::chrono::milliseconds limit) {
+  pollfd fd{terminal_, POLLIN, 0};
+  if (poll(&fd, 1, static_cast<int>(limit.count())) <= 0) return;
+  char buffer[4096];
+  const ssize_t n = read(terminal_, buffer, sizeof buffer);
+  if (n > 0) output_.append(buffer, static_cast<std::size_t>(n));
+}
+
+bool OnTerminal::WaitForOutput(const std::string& text, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (output_.find(text) == std::string::npos) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return false;
+    ReadAvailable(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
+  }
+  return true;
+}
+
+void OnTerminal::Signal(int signalNumber) { kill(pid_, signalNumber); }
+
+void OnTerminal::Type(const std::string& text) {
+  if (write(terminal_, text.data(), text.size()) < 0) throw std::runtime_error("write to terminal failed");
+}
+
+int OnTerminal::Wait(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (true) {
+    ReadAvailable(std::chrono::milliseconds(20));
+    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) break;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+      break;
+    }
+  }
+  pid_ = -1;
+  // What the child wrote just before it ended is still in the terminal's buffer.
+  pollfd fd{terminal_, POLLIN, 0};
+  char buffer[4096];
+  while (poll(&fd, 1, 50) > 0) {
+    const ssize_t n = read(terminal_, buffer, sizeof buffer);
+    if (n <= 0) break;
+    output_.append(buffer, static_cast<std::size_t>(n));
+  }
+  return DecodeStatus(status);
+}
+
+}  // namespace child

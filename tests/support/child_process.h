@@ -1,0 +1,44 @@
+// Runs the built program as a child process: plainly with its output captured, or on a terminal.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace child {
+
+struct Result {
+  int exitCode = -1;       // the process's exit code, or 128 + signal if a signal ended it
+  std::string standardOutput;
+  std::string standardError;
+};
+
+// Runs program with arguments, no standard input, a fresh session (no controlling terminal),
+// and waits for it. `environment` entries (NAME=value) are added to the inherited environment.
+Result Run(const std::string& program, const std::vector<std::string>& arguments,
+           const std::vector<std::string>& environment = {});
+
+// A child on a pseudo-terminal of its own, which is its controlling terminal.
+class OnTerminal {
+ public:
+  OnTerminal(const std::string& program, const std::vector<std::string>& arguments);
+  ~OnTerminal();
+  OnTerminal(const OnTerminal&) = delete;
+  OnTerminal& operator=(const OnTerminal&) = delete;
+
+  // Reads the terminal until its output contains `text` or the time runs out.
+  bool WaitForOutput(const std::string& text, std::chrono::milliseconds limit);
+  void Signal(int signalNumber);
+  void Type(const std::string& text);
+  // Reads the terminal to the end and waits for the exit; returns the exit code.
+  int Wait(std::chrono::milliseconds limit = std::chrono::seconds(120));
+  const std::string& Output() const { return output_; }
+
+ private:
+  void ReadAvailable(std::chrono::milliseconds limit);
+  int pid_ = -1;
+  int terminal_ = -1;
+  std::string output_;
+};
+
+}  // namespace child
