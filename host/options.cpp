@@ -53,12 +53,15 @@ ParseResult ParseCommandLine(int argc, char** argv) {
 
   Options options;
   bool headless = false;
+  bool window = false;
+  std::string aspect;
+  std::string screenshotDirectory;
   std::string time;
   std::string speed;
   std::size_t freeMemory = machine::defaultFreeMemory;
   std::string frames;
 
-  app.add_flag("--headless", headless, "Show nothing (for tests, benchmarks and scripts)");
+  auto* headlessFlag = app.add_flag("--headless", headless, "Show nothing (for tests, benchmarks and scripts)");
   app.add_option("--time", time, "Fixed time of day DOS reports, HH:MM:SS.hh (seeds the show)")
       ->type_name("HH:MM:SS.hh");
   app.add_option("--speed", speed,
@@ -71,6 +74,26 @@ ParseResult ParseCommandLine(int argc, char** argv) {
       ->check(CLI::Range(std::size_t{0}, std::size_t{1} << 32));
   app.add_option("--frames", frames, "Write every frame written to video memory as a PNG into DIR")
       ->type_name("DIR");
+
+  const std::string windowGroup = "The window";
+  app.add_flag("--window", window,
+               "Show the show in a window, in real time (the default when a display is reachable)")
+      ->excludes(headlessFlag)
+      ->group(windowGroup);
+  app.add_option("--aspect", aspect, "The window's pixel shape: 4:3 as on a VGA monitor (default), or square")
+      ->type_name("4:3|square")
+      ->group(windowGroup);
+  app.add_flag("--fullscreen", options.window.fullscreen, "Start the window in fullscreen (Alt+Enter or F11 toggles)")
+      ->group(windowGroup);
+  app.add_flag("--exit-at-end", options.window.exitAtEnd,
+               "Close the window when the program ends (otherwise it waits for a key)")
+      ->group(windowGroup);
+  app.add_option("--screenshot-dir", screenshotDirectory, "Where F12 writes the window's screenshots (default: .)")
+      ->type_name("DIR")
+      ->group(windowGroup);
+  app.add_flag("--stats", options.stats,
+               "At the end, print the window's refreshes shown and dropped and its lag on standard error")
+      ->group(windowGroup);
 
   try {
     app.parse(argc, argv);
@@ -99,7 +122,21 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     options.machine.frameTicks = *frameTicks;
   }
   options.machine.freeMemory = freeMemory;
+  if (app.count("--aspect") > 0) {
+    if (aspect == "4:3") {
+      options.window.aspect = PixelAspect::Monitor;
+    } else if (aspect == "square") {
+      options.window.aspect = PixelAspect::Square;
+    } else {
+      return fail("--aspect: '" + aspect + "' is neither 4:3 nor square");
+    }
+  }
+  if (app.count("--screenshot-dir") > 0) {
+    if (screenshotDirectory.empty()) return fail("--screenshot-dir: the folder name is empty");
+    options.window.screenshotDirectory = screenshotDirectory;
+  }
   if (headless) options.frontEnd = FrontEndChoice::Headless;
+  if (window) options.frontEnd = FrontEndChoice::Window;
   if (!frames.empty()) options.frames = frames;
   options.machine.mirrorConsoleToTerminal = true;
   options.machine.breakOnInterruptSignal = true;

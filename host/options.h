@@ -6,17 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "host/front_end_choice.h"
+#include "host/window/window_settings.h"
 #include "machine/machine.h"
 
 namespace host {
-
-enum class FrontEndChoice { Automatic, Headless };
 
 struct Options {
   machine::Settings machine;
   FrontEndChoice frontEnd = FrontEndChoice::Automatic;
   bool realtime = false;                        // headless: the virtual clock follows the wall clock
   std::optional<std::filesystem::path> frames;  // write every screen write as a PNG here
+  WindowSettings window;
+  bool stats = false;  // the window's pacing figures on standard error at the end
 };
 
 // What parsing the command line came to: options to run with, or an exit code with its text

@@ -1,0 +1,17 @@
+// The window's settings as the command line gives them.
+#pragma once
+
+#include <filesystem>
+
+#include "host/window/window_layout.h"
+
+namespace host {
+
+struct WindowSettings {
+  PixelAspect aspect = PixelAspect::Monitor;
+  bool fullscreen = false;  // start in desktop fullscreen
+  bool exitAtEnd = false;   // close as soon as the program ends, instead of waiting for a key
+  std::filesystem::path screenshotDirectory = ".";  // where F12 writes; made when missing
+};
+
+}  // namespace host

@@ -1,0 +1,120 @@
+// Screenshots: the 1600 × 1200 scaling of both pictures, and numbered files that never overwrite.
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "host/picture/monitor_picture.h"
+#include "host/window/screenshot.h"
+#include "machine/host_error.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using host::MonitorPicture;
+using host::Rgb;
+
+// Every pixel a different colour, so that each source pixel's place shows.
+MonitorPicture NumberedPicture(int width, int height) {
+  MonitorPicture picture;
+  picture.width = width;
+  picture.height = height;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      picture.pixels.push_back(Rgb{static_cast<uint8_t>(x), static_cast<uint8_t>(x >> 8 | y << 2), static_cast<uint8_t>(y)});
+    }
+  }
+  return picture;
+}
+
+Rgb At(const MonitorPicture& picture, int x, int y) {
+  return picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x)];
+}
+
+TEST(ScreenshotPicture, GraphicsIsAnExactFiveBySixNearestNeighbour) {
+  const MonitorPicture source = NumberedPicture(320, 200);
+  const MonitorPicture scaled = host::ScreenshotPicture(source);
+  ASSERT_EQ(scaled.width, 1600);
+  ASSERT_EQ(scaled.height, 1200);
+  for (int y = 0; y < 1200; ++y) {
+    for (int x = 0; x < 1600; ++x) {
+      ASSERT_EQ(At(scaled, x, y), At(source, x / 5, y / 6)) << "at (" << x << ", " << y << ")";
+    }
+  }
+}
+
+TEST(ScreenshotPicture, TextRowsAreThreeHighAndEveryCharacterCellTwentyByFortyEight) {
+  const MonitorPicture source = NumberedPicture(640, 400);
+  const MonitorPicture scaled = host::ScreenshotPicture(source);
+  ASSERT_EQ(scaled.width, 1600);
+  ASSERT_EQ(scaled.height, 1200);
+  constexpr int columnInCell[20] = {0, 0, 1, 1, 1, 2, 2, 3, 3, 3, 4, 4, 5, 5, 5, 6, 6, 7, 7, 7};
+  for (int y = 0; y < 1200; ++y) {
+    for (int x = 0; x < 1600; ++x) {
+      const int sourceX = x / 20 * 8 + columnInCell[x % 20];
+      ASSERT_EQ(At(scaled, x, y), At(source, sourceX, y / 3)) << "at (" << x << ", " << y << ")";
+    }
+  }
+}
+
+class ScreenshotFiles : public ::testing::Test {
+ protected:
+  ScreenshotFiles() {
+    char pattern[] = "/tmp/intro-screenshots-XXXXXX";
+    directory = ::mkdtemp(pattern);
+  }
+  ~ScreenshotFiles() override { fs::remove_all(directory); }
+
+  // The PNG read back, as libpng's simplified interface gives RGB.
+  MonitorPicture Read(const fs::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    EXPECT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0) << image.message;
+    image.format = PNG_FORMAT_RGB;
+    MonitorPicture picture;
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    picture.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+    EXPECT_NE(png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr), 0) << image.message;
+    return picture;
+  }
+
+  fs::path directory;
+  int nextNumber = 1;
+};
+
+TEST_F(ScreenshotFiles, AreNumberedAndHoldTheScaledPicture) {
+  const MonitorPicture source = NumberedPicture(320, 200);
+  EXPECT_EQ(host::SaveScreenshot(source, directory, nextNumber), directory / "intro-0001.png");
+  EXPECT_EQ(host::SaveScreenshot(source, directory, nextNumber), directory / "intro-0002.png");
+  const MonitorPicture read = Read(directory / "intro-0001.png");
+  ASSERT_EQ(read.width, 1600);
+  ASSERT_EQ(read.height, 1200);
+  EXPECT_EQ(read.pixels, host::ScreenshotPicture(source).pixels);
+}
+
+TEST_F(ScreenshotFiles, NeverOverwriteAFileAlreadyThere) {
+  std::ofstream(directory / "intro-0001.png") << "someone else's";
+  std::ofstream(directory / "intro-0003.png") << "and another";
+  const MonitorPicture source = NumberedPicture(320, 200);
+  EXPECT_EQ(host::SaveScreenshot(source, directory, nextNumber), directory / "intro-0002.png");
+  EXPECT_EQ(host::SaveScreenshot(source, directory, nextNumber), directory / "intro-0004.png");
+  std::ifstream kept(directory / "intro-0001.png");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "someone else's");
+}
+
+TEST_F(ScreenshotFiles, AFolderThatCannotBeWrittenIsAHostErrorNamingThePath) {
+  const fs::path missing = directory / "not" / "there";
+  try {
+    host::SaveScreenshot(NumberedPicture(320, 200), missing, nextNumber);
+    FAIL() << "no error";
+  } catch (const machine::HostError& error) {
+    EXPECT_NE(std::string(error.what()).find(missing.string()), std::string::npos) << error.what();
+  }
+}
+
+}  // namespace
