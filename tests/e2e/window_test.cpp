@@ -1,0 +1,106 @@
+// The built program in a window: in an X server of the test's own, and with no display at all.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "tests/support/child_process.h"
+#include "tests/support/x_server.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+
+// A fixed time of day, and a processor fast enough that the stream takes four seconds, yet slow
+// enough that every refresh shows a frame of it (at max, the stream would cost no time at all).
+const std::vector<std::string> streamShow = {"--window", "--exit-at-end", "--time", "12:34:56.78", "--speed", "1000"};
+
+std::vector<std::string> With(std::vector<std::string> arguments, const std::vector<std::string>& more) {
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
+class WindowInXServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string whyNot;
+    server = xserver::XServer::Start(1280, 1024, whyNot);
+    if (!server) GTEST_SKIP() << "no X server for this test: " << whyNot;
+    ::setenv("DISPLAY", server->Display().c_str(), 1);  // for the program on its terminal
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::unsetenv("SDL_VIDEODRIVER");
+    // The GL drivers that SDL loads and unloads again leave allocations that the leak checker of
+    // a sanitizer build can no longer trace to a library; the window's own code is leak-checked
+    // in the host tests, which draw without GL.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    ::setenv("ASAN_OPTIONS", ((options ? std::string(options) + ":" : std::string()) + "detect_leaks=0").c_str(), 1);
+  }
+
+  std::unique_ptr<xserver::XServer> server;
+};
+
+TEST_F(WindowInXServer, ShowsTheStreamInAWindowOfTheExpectedSizeAndExitsZeroAtTheEnd) {
+  child::OnTerminal intro(INTRO_BINARY, With(streamShow, {"--stats"}));
+  const auto window = xserver::WaitForWindow(server->Display(), "intro", 30s);
+  ASSERT_TRUE(window) << "no window appeared; the program said: " << intro.Output();
+  EXPECT_EQ(window->width, 960) << "3 x 320 x 240 fits nine tenths of a 1280 x 1024 screen";
+  EXPECT_EQ(window->height, 720);
+
+  std::this_thread::sleep_for(1500ms);  // well into the stream
+  const auto screen = xserver::CaptureScreen(server->Display());
+  ASSERT_TRUE(screen) << "import could not take the X screen";
+  int lit = 0, black = 0;
+  for (int y = window->y; y < window->y + window->height; ++y) {
+    for (int x = window->x; x < window->x + window->width; ++x) {
+      const uint8_t* pixel = &screen->rgb[(static_cast<std::size_t>(y) * screen->width + x) * 3];
+      const int brightest = std::max({pixel[0], pixel[1], pixel[2]});
+      if (brightest >= 48) ++lit;
+      if (brightest <= 4) ++black;
+    }
+  }
+  const int area = window->width * window->height;
+  EXPECT_GT(lit, 500) << "the stream's points";
+  EXPECT_GT(black, area * 9 / 10) << "on black";
+
+  EXPECT_EQ(intro.Wait(60s), 0);
+  EXPECT_THAT(intro.Output(), HasSubstr("refreshes shown"));
+}
+
+TEST_F(WindowInXServer, InterruptSignalIsStillCtrlBreak) {
+  child::OnTerminal intro(INTRO_BINARY, {"--window", "--exit-at-end", "--speed", "max"});
+  ASSERT_TRUE(xserver::WaitForWindow(server->Display(), "intro", 30s)) << intro.Output();
+  std::this_thread::sleep_for(500ms);  // the machine takes SIGINT over as the program starts, just after the window opens
+  intro.Signal(SIGINT);
+  EXPECT_EQ(intro.Wait(60s), 255);
+  EXPECT_THAT(intro.Output(), HasSubstr("^C")) << "the show's break hook ran, so SDL left SIGINT alone";
+}
+
+const std::vector<std::string> noDisplay = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
+
+TEST(WindowWithoutDisplay, AskedForItFailsWithOneLineAndExitCode3) {
+  const child::Result result = child::Run(INTRO_BINARY, {"--window"}, noDisplay);
+  EXPECT_EQ(result.exitCode, 3);
+  EXPECT_THAT(result.standardError, HasSubstr("no display"));
+  EXPECT_EQ(std::count(result.standardError.begin(), result.standardError.end(), '\n'), 1) << result.standardError;
+  EXPECT_EQ(result.standardOutput, "");
+}
+
+TEST(WindowWithoutDisplay, UnaskedTheShowRunsHeadless) {
+  const child::Result result = child::Run(INTRO_BINARY, {"--speed", "max"}, noDisplay);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.standardError, "");
+}
+
+TEST(WindowOptions, WindowAndHeadlessTogetherIsABadCommandLine) {
+  EXPECT_EQ(child::Run(INTRO_BINARY, {"--window", "--headless"}).exitCode, 2);
+  EXPECT_EQ(child::Run(INTRO_BINARY, {"--aspect", "16:9"}).exitCode, 2);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// Xvfb for the end-to-end tests, and the X tools that look at its screen.
+#include "tests/support/x_server.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/child_process.h"
+
+namespace xserver {
+
+namespace {
+
+constexpr int displayNumberFd = 3;  // Xvfb writes the display number it chose here
+
+std::string ReadDisplayNumber(int fd, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  std::string number;
+  while (number.find('\n') == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return {};
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+    char buffer[16];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) return {};
+    number.append(buffer, static_cast<std::size_t>(n));
+  }
+  return number.substr(0, number.find('\n'));
+}
+
+int FieldAfter(const std::string& text, const std::string& label) {
+  const std::size_t at = text.find(label);
+  if (at == std::string::npos) return -1;
+  return std::atoi(text.c_str() + at + label.size());
+}
+
+}  // namespace
+
+std::unique_ptr<XServer> XServer::Start(int width, int height, std::string& whyNot) {
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+    whyNot = "no pipe";
+    return nullptr;
+  }
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  const pid_t pid = fork();
+  if (pid < 0) {
+    whyNot = "fork failed";
+    return nullptr;
+  }
+  if (pid == 0) {
+    setsid();
+    const int devNull = open("/dev/null", O_RDWR);
+    dup2(devNull, 0);
+    dup2(devNull, 1);
+    dup2(devNull, 2);
+    if (pipeFds[1] == displayNumberFd) {
+      fcntl(displayNumberFd, F_SETFD, 0);
+    } else {
+      dup2(pipeFds[1], displayNumberFd);  // the copy is not closed on exec
+    }
+    const std::string fd = std::to_string(displayNumberFd);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  const std::string number = ReadDisplayNumber(pipeFds[0], std::chrono::seconds(20));
+  close(pipeFds[0]);
+  if (number.empty()) {
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    whyNot = WIFEXITED(status) && WEXITSTATUS(status) == 127 ? "Xvfb is not installed" : "Xvfb did not start";
+    return nullptr;
+  }
+  return std::unique_ptr<XServer>(new XServer(pid, ":" + number));
+}
+
+XServer::~XServer() {
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+}
+
+std::optional<WindowGeometry> WaitForWindow(const std::string& display, const std::string& name,
+                                            std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const child::Result info = child::Run("/usr/bin/xwininfo", {"-name", name}, {"DISPLAY=" + display});
+    if (info.exitCode == 0) {
+      WindowGeometry geometry{FieldAfter(info.standardOutput, "Absolute upper-left X:"),
+                              FieldAfter(info.standardOutput, "Absolute upper-left Y:"),
+                              FieldAfter(info.standardOutput, "Width:"), FieldAfter(info.standardOutput, "Height:")};
+      if (geometry.width > 0 && geometry.height > 0) return geometry;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return std::nullopt;
+}
+
+std::optional<Screenshot> CaptureScreen(const std::string& display) {
+  const child::Result capture =
+      child::Run("/usr/bin/import", {"-window", "root", "-depth", "8", "ppm:-"}, {"DISPLAY=" + display});
+  if (capture.exitCode != 0) return std::nullopt;
+  // A binary PPM: "P6", width, height, 255, one whitespace, then the pixels.
+  std::istringstream header(capture.standardOutput);
+  std::string magic;
+  Screenshot shot;
+  int maximum = 0;
+  header >> magic >> shot.width >> shot.height >> maximum;
+  if (magic != "P6" || maximum != 255 || !header) return std::nullopt;
+  const auto start = static_cast<std::size_t>(header.tellg()) + 1;
+  const auto bytes = static_cast<std::size_t>(shot.width) * static_cast<std::size_t>(shot.height) * 3;
+  if (capture.standardOutput.size() < start + bytes) return std::nullopt;
+  shot.rgb.assign(capture.standardOutput.begin() + static_cast<std::ptrdiff_t>(start),
+                  capture.standardOutput.begin() + static_cast<std::ptrdiff_t>(start + bytes));
+  return shot;
+}
+
+}  // namespace xserver

@@ -1,0 +1,47 @@
+// An X server of a test's own: Xvfb on a display number it picks itself, stopped at the end.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace xserver {
+
+class XServer {
+ public:
+  // Starts Xvfb with one screen of width × height × 24 bits; nullptr, with the reason in `whyNot`,
+  // when it cannot start (not installed, no free display).
+  static std::unique_ptr<XServer> Start(int width, int height, std::string& whyNot);
+  ~XServer();
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  const std::string& Display() const { return display_; }  // ":N"
+
+ private:
+  XServer(pid_t pid, std::string display) : pid_(pid), display_(std::move(display)) {}
+  pid_t pid_;
+  std::string display_;
+};
+
+struct WindowGeometry {
+  int x = 0, y = 0, width = 0, height = 0;  // on the root window
+};
+
+// Asks xwininfo for the top-level window named `name` until it appears or the time runs out.
+std::optional<WindowGeometry> WaitForWindow(const std::string& display, const std::string& name,
+                                            std::chrono::milliseconds limit);
+
+struct Screenshot {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;  // 3 bytes a pixel, rows from the top
+};
+
+// The whole X screen as ImageMagick's import takes it; nullopt when that fails.
+std::optional<Screenshot> CaptureScreen(const std::string& display);
+
+}  // namespace xserver
