@@ -1,11 +1,11 @@
 // The show timeline against the recording platform: the stages as they show at the seam, Ctrl-Break,
 // the start in a graphics mode and the frame block that cannot be allocated.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -359,9 +359,8 @@ TEST_F(Timeline, TooLittleMemoryForTheFrameEndsWithRuntimeError203) {
   ASSERT_TRUE(calls.Take(Call::ExitProcess, 203));
   EXPECT_TRUE(calls.AtEnd()) << "no seed, no table, no mode switch";
 
-  EXPECT_TRUE(std::regex_match(fake::State().standardOutput,
-                               std::regex("Runtime error 203 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
-      << fake::State().standardOutput;
+  EXPECT_THAT(fake::State().standardOutput,
+              ::testing::MatchesRegex("Runtime error 203 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n"));
   EXPECT_EQ(fake::State().console, "");
   EXPECT_EQ(fake::State().mode, 0x03);
   EXPECT_EQ(fake::State().breakVector, PreviousBreakHandler);
