@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "display/frame.h"
 #include "points/particles.h"
 #include "points/point_set.h"
 #include "show/show.h"
@@ -142,15 +141,15 @@ TEST_F(Timeline, RunsTheStagesInOrder) {
   // 6 Strip, straight into video memory; (7 particles: nothing at the seam).
   ASSERT_TRUE(calls.Take(Call::VideoMemory));
   // 8 Emitter phases: no pause, no retrace wait.
-  for (int frame = 0; frame < 4008; ++frame) {
-    ASSERT_TRUE(calls.Take(Call::VideoMemory)) << "emitter frame " << frame;
-    ASSERT_TRUE(calls.Take(Call::ScreenWritten)) << "emitter frame " << frame;
+  for (int n = 0; n < 4008; ++n) {
+    ASSERT_TRUE(calls.Take(Call::VideoMemory)) << "emitter frame " << n;
+    ASSERT_TRUE(calls.Take(Call::ScreenWritten)) << "emitter frame " << n;
   }
   // 10 Collapse and 14 Grow, 5 ms after each frame.
-  for (int frame = 0; frame < 202; ++frame) {
-    ASSERT_TRUE(calls.Take(Call::VideoMemory)) << "morph frame " << frame;
-    ASSERT_TRUE(calls.Take(Call::ScreenWritten)) << "morph frame " << frame;
-    ASSERT_TRUE(calls.Take(Call::DelayMs, 5)) << "morph frame " << frame;
+  for (int n = 0; n < 202; ++n) {
+    ASSERT_TRUE(calls.Take(Call::VideoMemory)) << "morph frame " << n;
+    ASSERT_TRUE(calls.Take(Call::ScreenWritten)) << "morph frame " << n;
+    ASSERT_TRUE(calls.Take(Call::DelayMs, 5)) << "morph frame " << n;
   }
   // 15 Hold, 16 Flash.
   ASSERT_TRUE(calls.Take(Call::DelayMs, 20));
