@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct StartModeCase {
   uint8_t startMode;
   uint8_t modeAtFirstStage;
 };
+
+void PrintTo(const StartModeCase& c, std::ostream* out) {
+  *out << "mode " << std::hex << int{c.startMode} << "h";
+}
 
 class ConsoleStartUp : public ::testing::TestWithParam<StartModeCase> {};
 
@@ -74,6 +79,8 @@ struct BreakCase {
   const char* name;
   std::set<uint64_t> refreshes;  // at the default speed: emitter frames until 4,009, the fade from 4,284
 };
+
+void PrintTo(const BreakCase& c, std::ostream* out) { *out << c.name; }
 
 class BreakDuringTheShow : public ::testing::TestWithParam<BreakCase> {};
 

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -206,6 +208,8 @@ struct RetraceCase {
   Tick enteredAt;     // ticks into refresh 1
   Tick returnsAt;     // ticks after the start of refresh 1
 };
+
+void PrintTo(const RetraceCase& c, std::ostream* out) { *out << c.name; }
 
 class WaitRetraceOnMachine : public ::testing::TestWithParam<RetraceCase> {};
 

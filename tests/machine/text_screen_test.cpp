@@ -1,6 +1,7 @@
 // The 80 × 25 text screen's teletype output: CR, LF, wrapping and scrolling.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct TeletypeCase {
   int cursorRow;
   int cursorColumn;
 };
+
+void PrintTo(const TeletypeCase& c, std::ostream* out) { *out << c.name; }
 
 class Teletype : public ::testing::TestWithParam<TeletypeCase> {};
 

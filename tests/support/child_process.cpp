@@ -9,8 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 
 namespace child {
 
@@ -115,6 +118,22 @@ bool OnTerminal::WaitForOutput(const std::string& text, std::chrono::millisecond
     ReadAvailable(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
   }
   return true;
+}
+
+bool OnTerminal::WaitUntilCatching(int signalNumber, std::chrono::milliseconds limit) {
+  const uint64_t bit = uint64_t{1} << (signalNumber - 1);
+  const std::string statusPath = "/proc/" + std::to_string(pid_) + "/status";
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream status(statusPath);
+    if (!status) return false;
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) & bit) != 0) return true;
+    }
+    ReadAvailable(std::chrono::milliseconds(5));
+  }
+  return false;
 }
 
 void OnTerminal::Signal(int signalNumber) { kill(pid_, signalNumber); }
