@@ -138,6 +138,8 @@ bool OnTerminal::WaitUntilCatching(int signalNumber, std::chrono::milliseconds l
 
 void OnTerminal::Signal(int signalNumber) { kill(pid_, signalNumber); }
 
+void OnTerminal::SignalGroup(int signalNumber) { kill(-pid_, signalNumber); }
+
 void OnTerminal::Type(const std::string& text) {
   if (write(terminal_, text.data(), text.size()) < 0) throw std::runtime_error("write to terminal failed");
 }

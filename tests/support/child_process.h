@@ -33,6 +33,9 @@ class OnTerminal {
   // or the child has gone.
   bool WaitUntilCatching(int signalNumber, std::chrono::milliseconds limit);
   void Signal(int signalNumber);
+  // Sends the signal to the child's whole process group, as a terminal's Ctrl-C does, but
+  // without the terminal discarding its pending input.
+  void SignalGroup(int signalNumber);
   void Type(const std::string& text);
   // Reads the terminal to the end and waits for the exit; returns the exit code.
   int Wait(std::chrono::milliseconds limit = std::chrono::seconds(120));
