@@ -21,7 +21,7 @@ std::optional<host::Options> Parse(std::vector<std::string> arguments) {
   return result.options;
 }
 
-TEST(CommandLine, WithoutOptionsTheMachineRunsAsSpecified) {
+TEST(CommandLine, WithoutOptionsTheMachineHasItsDefaults) {
   const auto options = Parse({});
   ASSERT_TRUE(options);
   EXPECT_FALSE(options->machine.fixedTime);
