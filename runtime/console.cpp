@@ -33,12 +33,6 @@ void WriteConsoleLine(std::string_view text) {
   CheckBreak();
 }
 
-void WriteConsoleLine(std::string_view text) {
-  platform::ConsoleWrite(text);
-  platform::ConsoleWrite("\r\n");
-  CheckBreak();
-}
-
 void CheckBreak() {
   if (breakPending == 0) return;
   breakPending = 0;

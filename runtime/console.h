@@ -14,9 +14,6 @@ void StartConsole();
 // on a pending break: "^C" then lands at the start of the next line.
 void WriteConsoleLine(std::string_view text);
 
-// Writes text and a line break (CR, LF), then flushes: a pending break's "^C" starts the next line.
-void WriteConsoleLine(std::string_view text);
-
 // The flush's look at breakPending: on a recorded press it empties the keyboard buffer, writes
 // "^C" and a line break and ends the program with exit code 255. Otherwise it does nothing.
 void CheckBreak();
