@@ -141,9 +141,10 @@ void Machine::WritePort(uint16_t port, uint8_t value) {
 
 void Machine::SetMode(uint8_t mode) { vga_.SetMode(mode); }
 
+void Machine::ScreenWriteStarts() { Advance(settings_.frameTicks); }
+
 void Machine::ScreenWritten() {
   for (FrontEnd* frontEnd : frontEnds_) frontEnd->ScreenWritten(vga_, now_);
-  Advance(settings_.frameTicks);
 }
 
 uint8_t* Machine::Allocate(std::size_t bytes) {

@@ -55,6 +55,7 @@ class Machine {
   uint8_t ReadPort(uint16_t port);
   void WritePort(uint16_t port, uint8_t value);
   void SetMode(uint8_t mode);
+  void ScreenWriteStarts();
   void ScreenWritten();
   uint8_t* Allocate(std::size_t bytes);
   void Release(uint8_t* block, std::size_t bytes);
