@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "host/frame_capture.h"
 #include "host/headless.h"
 #include "host/options.h"
 #include "machine/host_error.h"
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
 
   try {
     std::vector<std::unique_ptr<machine::FrontEnd>> frontEnds;
+    // The capture never waits: it writes each frame as the machine produces it.
+    if (options.frames) frontEnds.push_back(std::make_unique<host::FrameCapture>(*options.frames));
     if (options.realtime) frontEnds.push_back(std::make_unique<host::RealtimeHeadless>(machine::SystemWallClock()));
 
     std::vector<machine::FrontEnd*> attached;

@@ -122,7 +122,10 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     options.machine.freeMemory = *bytes;
   }
   if (headless) options.frontEnd = FrontEndChoice::Headless;
-  if (!frames.empty()) options.frames = frames;
+  if (app.count("--frames") > 0) {
+    if (frames.empty()) return fail("--frames: the directory name is empty");
+    options.frames = frames;
+  }
   options.machine.mirrorConsoleToTerminal = true;
   options.machine.breakOnInterruptSignal = true;
   return ParseResult{options, 0};
