@@ -21,6 +21,8 @@ Machine* current = nullptr;
 // Fresh heap memory is not zero on a real PC; a pattern makes a missing fill show.
 constexpr uint8_t uninitialisedHeapByte = 0xA5;
 
+constexpr std::align_val_t heapBlockAlignment{64};
+
 void WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t written = ::write(fd, text.data(), text.size());
@@ -142,14 +144,12 @@ void Machine::ScreenWritten() {
   Advance(settings_.frameTicks);
 }
 
+void Machine::HeapBlockDelete::operator()(uint8_t* block) const { ::operator delete[](block, heapBlockAlignment); }
+
 uint8_t* Machine::Allocate(std::size_t bytes) {
   if (bytes > freeMemory_) return nullptr;
-  std::unique_ptr<uint8_t[]> block;
-  try {
-    block = std::make_unique_for_overwrite<uint8_t[]>(bytes);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  std::unique_ptr<uint8_t[], HeapBlockDelete> block(new (heapBlockAlignment, std::nothrow) uint8_t[bytes]);
+  if (!block) return nullptr;
   std::fill_n(block.get(), bytes, uninitialisedHeapByte);
   freeMemory_ -= bytes;
   heapBlocks_.push_back(std::move(block));

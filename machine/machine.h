@@ -75,7 +75,11 @@ class Machine {
   Tick now_ = 0;
   uint64_t nextRefresh_ = 0;  // number of the next refresh to start
   std::size_t freeMemory_;
-  std::vector<std::unique_ptr<uint8_t[]>> heapBlocks_;
+  // Heap blocks start on a cache line, so that the frame's vectorised block moves do not straddle lines.
+  struct HeapBlockDelete {
+    void operator()(uint8_t* block) const;
+  };
+  std::vector<std::unique_ptr<uint8_t[], HeapBlockDelete>> heapBlocks_;
   platform::InterruptHandler breakVector_ = nullptr;  // the BIOS leaves 1Bh doing nothing
   bool inInterrupt_ = false;
   bool ran_ = false;

@@ -40,7 +40,8 @@ class Vga {
 
  private:
   uint8_t mode_ = 0x03;
-  std::array<uint8_t, pixelCount> pixels_{};
+  // On a cache line: the present's vector moves then never straddle two lines.
+  alignas(64) std::array<uint8_t, pixelCount> pixels_{};
   DacPalette dac_{};
   uint8_t dacIndex_ = 0;
   uint8_t dacComponent_ = 0;  // 0 red, 1 green, 2 blue
