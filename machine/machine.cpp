@@ -16,8 +16,6 @@ namespace machine {
 
 namespace {
 
-Machine* current = nullptr;
-
 // Fresh heap memory is not zero on a real PC; a pattern makes a missing fill show.
 constexpr uint8_t uninitialisedHeapByte = 0xA5;
 
@@ -78,8 +76,6 @@ Machine::Machine(Settings settings, std::vector<FrontEnd*> frontEnds)
 
 Machine::~Machine() = default;
 
-Machine& Machine::Current() { return *current; }
-
 int Machine::Run(void (*program)()) {
   if (ran_) throw HostError("a machine runs its program once");
   ran_ = true;
@@ -92,8 +88,8 @@ int Machine::Run(void (*program)()) {
   Keyboard::TakeBreak();  // a press from before the run belongs to nobody
 
   struct CurrentMachine {
-    explicit CurrentMachine(Machine* machine) { current = machine; }
-    ~CurrentMachine() { current = nullptr; }
+    explicit CurrentMachine(Machine* machine) { current_ = machine; }
+    ~CurrentMachine() { current_ = nullptr; }
   } makeCurrent(this);
 
   int exitCode = 0;
@@ -118,8 +114,7 @@ void Machine::Advance(Tick ticks) {
   }
 }
 
-void Machine::ServiceInterrupts() {
-  if (inInterrupt_ || !Keyboard::TakeBreak()) return;
+void Machine::RunBreakInterrupt() {
   if (breakVector_ == nullptr) return;
   inInterrupt_ = true;
   breakVector_();

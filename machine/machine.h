@@ -38,7 +38,7 @@ class Machine {
   int Run(void (*program)());
 
   // The machine whose program is running: the platform seam's calls go to it.
-  static Machine& Current();
+  static Machine& Current() { return *current_; }
 
   Vga& Display() { return vga_; }
   const Vga& Display() const { return vga_; }
@@ -51,7 +51,10 @@ class Machine {
   void Advance(Tick ticks);
 
   // ---- the platform seam's implementation (machine/platform.cpp forwards here) ----
-  void ServiceInterrupts();  // runs interrupt 1Bh when Ctrl-Break was pressed
+  // Runs interrupt 1Bh when Ctrl-Break was pressed. Every seam call asks first, so the test is inline.
+  void ServiceInterrupts() {
+    if (!inInterrupt_ && Keyboard::TakeBreak()) RunBreakInterrupt();
+  }
   uint8_t ReadPort(uint16_t port);
   void WritePort(uint16_t port, uint8_t value);
   void SetMode(uint8_t mode);
@@ -67,6 +70,10 @@ class Machine {
  private:
   struct TerminalMirror;
   struct InterruptSignal;
+
+  void RunBreakInterrupt();
+
+  static inline Machine* current_ = nullptr;  // set for the length of Run
 
   Settings settings_;
   std::vector<FrontEnd*> frontEnds_;

@@ -30,7 +30,16 @@ class Vga {
   void WriteDacData(uint8_t value);
 
   // Port 3DAh at the given moment: bit 3 during vertical sync, bit 0 whenever the beam is blanked.
-  static uint8_t InputStatus1(Tick now);
+  // Inline: the fade's retrace waits read it some 280,000 times a show.
+  static uint8_t InputStatus1(Tick now) {
+    const Tick withinRefresh = now % ticksPerRefresh;
+    const Tick line = withinRefresh / ticksPerLine;
+    const Tick dot = withinRefresh % ticksPerLine;
+    uint8_t status = 0;
+    if (line >= retraceStartLine && line < retraceStartLine + retraceLines) status |= 0x08;
+    if (line >= visibleLines || dot >= 640) status |= 0x01;
+    return status;
+  }
 
   uint8_t* Pixels() { return pixels_.data(); }
   std::span<const uint8_t, pixelCount> Pixels() const { return std::span<const uint8_t, pixelCount>(pixels_.data(), pixelCount); }
