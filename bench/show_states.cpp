@@ -2,6 +2,7 @@
 #include "bench/show_states.h"
 
 #include <algorithm>
+
 #include "bench/on_machine.h"
 #include "display/frame.h"
 #include "machine/host_error.h"
