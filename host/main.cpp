@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "host/frame_capture.h"
 #include "host/front_end_choice.h"
 #include "host/headless.h"
 #include "host/options.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
     if (!decision.kind) throw machine::HostError(decision.error);
 
     std::vector<std::unique_ptr<machine::FrontEnd>> frontEnds;
+    // The capture never waits: it writes each frame as the machine produces it.
+    if (options.frames) frontEnds.push_back(std::make_unique<host::FrameCapture>(*options.frames));
     host::WindowFrontEnd* window = nullptr;
     if (*decision.kind == host::FrontEndKind::Window) {
       auto opened = std::make_unique<host::WindowFrontEnd>(options.window, machine::SystemWallClock());

@@ -98,9 +98,4 @@ TEST(WindowWithoutDisplay, UnaskedTheShowRunsHeadless) {
   EXPECT_EQ(result.standardError, "");
 }
 
-TEST(WindowOptions, WindowAndHeadlessTogetherIsABadCommandLine) {
-  EXPECT_EQ(child::Run(INTRO_BINARY, {"--window", "--headless"}).exitCode, 2);
-  EXPECT_EQ(child::Run(INTRO_BINARY, {"--aspect", "16:9"}).exitCode, 2);
-}
-
 }  // namespace

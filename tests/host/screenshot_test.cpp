@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include "host/picture/monitor_picture.h"
 #include "host/window/screenshot.h"
 #include "machine/host_error.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
@@ -63,11 +63,6 @@ TEST(ScreenshotPicture, TextRowsAreThreeHighAndEveryCharacterCellTwentyByFortyEi
 
 class ScreenshotFiles : public ::testing::Test {
  protected:
-  ScreenshotFiles() {
-    char pattern[] = "/tmp/intro-screenshots-XXXXXX";
-    directory = ::mkdtemp(pattern);
-  }
-  ~ScreenshotFiles() override { fs::remove_all(directory); }
 
   // The PNG read back, as libpng's simplified interface gives RGB.
   MonitorPicture Read(const fs::path& path) {
@@ -83,7 +78,8 @@ class ScreenshotFiles : public ::testing::Test {
     return picture;
   }
 
-  fs::path directory;
+  scratch::TemporaryDirectory scratchDirectory;
+  const fs::path& directory = scratchDirectory.Path();
   int nextNumber = 1;
 };
 
@@ -103,8 +99,7 @@ TEST_F(ScreenshotFiles, NeverOverwriteAFileAlreadyThere) {
   const MonitorPicture source = NumberedPicture(320, 200);
   EXPECT_EQ(host::SaveScreenshot(source, directory, nextNumber), directory / "intro-0002.png");
   EXPECT_EQ(host::SaveScreenshot(source, directory, nextNumber), directory / "intro-0004.png");
-  std::ifstream kept(directory / "intro-0001.png");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "someone else's");
+  EXPECT_EQ(scratch::ReadWholeFile(directory / "intro-0001.png"), "someone else's");
 }
 
 TEST_F(ScreenshotFiles, AFolderThatCannotBeWrittenIsAHostErrorNamingThePath) {

@@ -4,7 +4,6 @@
 
 #include <SDL2/SDL.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "machine/host_error.h"
 #include "machine/keyboard.h"
 #include "machine/vga.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
@@ -120,15 +120,6 @@ class WindowFrontEndTest : public ::testing::Test {
     ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
   }
 
-  WindowFrontEndTest() {
-    char pattern[] = "/tmp/intro-window-XXXXXX";
-    directory = ::mkdtemp(pattern);
-  }
-  ~WindowFrontEndTest() override {
-    window.reset();
-    fs::remove_all(directory);
-  }
-
   void Open(host::WindowSettings settings = {}) {
     settings.screenshotDirectory = directory;
     window = std::make_unique<host::WindowFrontEnd>(settings, clock);
@@ -150,7 +141,8 @@ class WindowFrontEndTest : public ::testing::Test {
   FakeWallClock clock;
   machine::Vga vga;
   machine::Keyboard keyboard;
-  fs::path directory;
+  scratch::TemporaryDirectory scratchDirectory;
+  const fs::path& directory = scratchDirectory.Path();
   std::unique_ptr<host::WindowFrontEnd> window;
   uint64_t refresh = 0;
 };

@@ -1,0 +1,80 @@
+// The window's options on the command line, and which front end they ask for.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/options.h"
+#include "machine/host_error.h"
+
+namespace {
+
+using host::FrontEndChoice;
+
+host::ParseResult Parse(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "intro");
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  return host::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+struct ChoiceCase {
+  std::vector<std::string> arguments;
+  FrontEndChoice expected;
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* out) {
+  for (const std::string& argument : c.arguments) *out << argument << ' ';
+}
+
+class FrontEndAskedFor : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(FrontEndAskedFor, ByTheCommandLine) {
+  const host::ParseResult parsed = Parse(GetParam().arguments);
+  ASSERT_TRUE(parsed.options);
+  EXPECT_EQ(parsed.options->frontEnd, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, FrontEndAskedFor,
+    ::testing::Values(ChoiceCase{{}, FrontEndChoice::Automatic}, ChoiceCase{{"--window"}, FrontEndChoice::Window},
+                      ChoiceCase{{"--headless"}, FrontEndChoice::Headless},
+                      ChoiceCase{{"--frames", "/tmp/f"}, FrontEndChoice::Headless},  // a capture runs flat out
+                      ChoiceCase{{"--frames", "/tmp/f", "--window"}, FrontEndChoice::Window}));
+
+TEST(WindowOptions, DefaultsAreA43WindowThatWaitsAtTheEnd) {
+  const host::ParseResult parsed = Parse({});
+  ASSERT_TRUE(parsed.options);
+  const host::WindowSettings& window = parsed.options->window;
+  EXPECT_EQ(window.aspect, host::PixelAspect::Monitor);
+  EXPECT_FALSE(window.fullscreen);
+  EXPECT_FALSE(window.exitAtEnd);
+  EXPECT_EQ(window.screenshotDirectory, ".");
+  EXPECT_FALSE(parsed.options->stats);
+}
+
+TEST(WindowOptions, EachSetsItsOwn) {
+  const host::ParseResult parsed =
+      Parse({"--aspect", "square", "--fullscreen", "--exit-at-end", "--stats", "--screenshot-dir", "/tmp/shots"});
+  ASSERT_TRUE(parsed.options);
+  const host::WindowSettings& window = parsed.options->window;
+  EXPECT_EQ(window.aspect, host::PixelAspect::Square);
+  EXPECT_TRUE(window.fullscreen);
+  EXPECT_TRUE(window.exitAtEnd);
+  EXPECT_EQ(window.screenshotDirectory, "/tmp/shots");
+  EXPECT_TRUE(parsed.options->stats);
+  EXPECT_EQ(Parse({"--aspect", "4:3"}).options->window.aspect, host::PixelAspect::Monitor);
+}
+
+TEST(WindowOptions, BadValuesAreUsageErrors) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--aspect", "16:9"}, {"--aspect", ""}, {"--aspect"}, {"--screenshot-dir", ""},
+        {"--window", "--headless"}}) {
+    const host::ParseResult parsed = Parse(arguments);
+    EXPECT_FALSE(parsed.options) << arguments[0];
+    EXPECT_EQ(parsed.exitCode, machine::usageExitCode) << arguments[0];
+  }
+}
+
+}  // namespace
