@@ -9,7 +9,7 @@
 #include "host/front_end_choice.h"
 #include "host/headless.h"
 #include "host/options.h"
-#include "host/window/window_front_end.h"
+#include "host/window/window.h"
 #include "machine/host_error.h"
 #include "machine/machine.h"
 #include "show/show.h"
@@ -29,9 +29,9 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<machine::FrontEnd>> frontEnds;
     // The capture never waits: it writes each frame as the machine produces it.
     if (options.frames) frontEnds.push_back(std::make_unique<host::FrameCapture>(*options.frames));
-    host::WindowFrontEnd* window = nullptr;
+    host::Window* window = nullptr;
     if (*decision.kind == host::FrontEndKind::Window) {
-      auto opened = std::make_unique<host::WindowFrontEnd>(options.window, machine::SystemWallClock());
+      std::unique_ptr<host::Window> opened = host::OpenWindow(options.window, machine::SystemWallClock());
       window = opened.get();
       frontEnds.push_back(std::move(opened));
     } else if (options.realtime) {
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     machine::Machine pc(options.machine, attached);
     if (window != nullptr) window->ConnectKeyboard(pc.Keys());
     const int exitCode = pc.Run(ProgramEntry);
-    if (window != nullptr && options.stats) std::cerr << host::FormatStatistics(window->Statistics()) << '\n';
+    if (window != nullptr && options.stats) std::cerr << window->StatisticsLine() << '\n';
     return exitCode;
   } catch (const machine::HostError& error) {
     std::cerr << "intro: " << error.what() << '\n';

@@ -106,22 +106,16 @@ void WindowFrontEnd::WindowDeleter::operator()(SDL_Window* window) const { SDL_D
 void WindowFrontEnd::RendererDeleter::operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
 void WindowFrontEnd::TextureDeleter::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 
-bool DisplayReachable() {
-  auto named = [](const char* variable) {
-    const char* value = std::getenv(variable);
-    return value != nullptr && *value != '\0';
-  };
-  const bool forced = named("SDL_VIDEODRIVER");
-  // Without a display named, SDL would try a bare console (KMS), and Wayland's client library
-  // would complain on standard error: a desktop is not there to be found.
-  if (!forced && !named("DISPLAY") && !named("WAYLAND_DISPLAY")) return false;
+bool SdlDisplayReachable() {
+  const char* forced = std::getenv("SDL_VIDEODRIVER");
   KeepSignalsForTheMachine();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string driverName = driver ? driver : "";
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
-  return forced || driverName == "x11" || driverName == "wayland";
+  // Unasked, SDL may settle for a bare console (KMS): that is no desktop.
+  return (forced != nullptr && *forced != '\0') || driverName == "x11" || driverName == "wayland";
 }
 
 WindowFrontEnd::WindowFrontEnd(const WindowSettings& settings, machine::WallClock& clock)

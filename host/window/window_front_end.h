@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/picture/monitor_picture.h"
 #include "host/window/refresh_schedule.h"
+#include "host/window/window.h"
 #include "host/window/window_layout.h"
 #include "host/window/window_settings.h"
 #include "machine/front_end.h"
@@ -20,28 +22,28 @@ struct SDL_Texture;
 
 namespace host {
 
-// True when SDL's video reaches an X11 or Wayland display (or the driver SDL_VIDEODRIVER names).
-bool DisplayReachable();
+// True when SDL's video starts on an X11 or Wayland display (or the driver SDL_VIDEODRIVER names).
+bool SdlDisplayReachable();
 
 // Opens the window at construction (HostError when it cannot) and shows the machine's display at
 // each refresh, paced by `clock`. Keys go to the connected keyboard; closing the window ends the
 // program at once with exit code 255 (machine::ProgramStop). After the program's own end the last
 // screen stays until a key is pressed or the window is closed, unless exitAtEnd.
-class WindowFrontEnd final : public machine::FrontEnd {
+class WindowFrontEnd final : public Window {
  public:
   WindowFrontEnd(const WindowSettings& settings, machine::WallClock& clock);
   ~WindowFrontEnd() override;
   WindowFrontEnd(const WindowFrontEnd&) = delete;
   WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
 
-  // Where typed keys go (the machine's BIOS buffer); until connected they are dropped.
-  void ConnectKeyboard(machine::Keyboard& keyboard) { keyboard_ = &keyboard; }
+  void ConnectKeyboard(machine::Keyboard& keyboard) override { keyboard_ = &keyboard; }
 
   void Refresh(const machine::Vga& vga, uint64_t refresh, machine::Tick now) override;
   void ScreenWritten(const machine::Vga& vga, machine::Tick now) override;
   void ProgramEnded(const machine::Vga& vga, machine::Tick now, int exitCode) override;
 
   const RefreshSchedule::Statistics& Statistics() const { return schedule_.Stats(); }
+  std::string StatisticsLine() const override { return FormatStatistics(schedule_.Stats()); }
 
   // The picture last shown, as the monitor showed it (320 × 200 or 640 × 400).
   MonitorPicture ShownPicture() const;

@@ -82,6 +82,17 @@ TEST_F(WindowInXServer, InterruptSignalIsStillCtrlBreak) {
   EXPECT_THAT(intro.Output(), HasSubstr("^C")) << "the show's break hook ran, so SDL left SIGINT alone";
 }
 
+// SDL's offscreen video with its software renderer: the window module loaded and run with no
+// display and no GL, so that the leak checker of a sanitizer build sees all of it.
+TEST(WindowModule, RunsTheShowOnOffscreenVideo) {
+  const child::Result result =
+      child::Run(INTRO_BINARY, {"--window", "--exit-at-end", "--speed", "max", "--stats"},
+                 {"SDL_VIDEODRIVER=offscreen", "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0"});
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_THAT(result.standardError, HasSubstr("refreshes shown"));
+  EXPECT_EQ(result.standardOutput, "");
+}
+
 const std::vector<std::string> noDisplay = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
 
 TEST(WindowWithoutDisplay, AskedForItFailsWithOneLineAndExitCode3) {
