@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <tuple>
 
 #include "machine/host_error.h"
 
@@ -42,6 +43,29 @@ std::optional<machine::Tick> ParseSpeed(const std::string& text) {
   return static_cast<machine::Tick>(std::llround(static_cast<double>(machine::ticksPerSecond) / framesPerSecond));
 }
 
+// A number of seconds of virtual time, 0 to a day, as dot-clock ticks.
+std::optional<machine::Tick> ParseSeconds(const std::string& text) {
+  double seconds = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (!(seconds >= 0) || seconds > 86400) return std::nullopt;
+  return static_cast<machine::Tick>(std::llround(seconds * static_cast<double>(machine::ticksPerSecond)));
+}
+
+// WxH, both even (the 4:2:0 chroma of H.264 halves each) and at most 8192.
+std::optional<FrameSize> ParseFrameSize(const std::string& text) {
+  FrameSize size;
+  const char* const last = text.data() + text.size();
+  const auto [afterWidth, widthError] = std::from_chars(text.data(), last, size.width);
+  if (widthError != std::errc() || afterWidth == last || (*afterWidth != 'x' && *afterWidth != 'X')) return std::nullopt;
+  const auto [afterHeight, heightError] = std::from_chars(afterWidth + 1, last, size.height);
+  if (heightError != std::errc() || afterHeight != last) return std::nullopt;
+  for (const int length : {size.width, size.height}) {
+    if (length < 2 || length > 8192 || length % 2 != 0) return std::nullopt;
+  }
+  return size;
+}
+
 }  // namespace
 
 ParseResult ParseCommandLine(int argc, char** argv) {
@@ -57,6 +81,12 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   std::string speed;
   std::size_t freeMemory = machine::defaultFreeMemory;
   std::string frames;
+  std::string record;
+  std::string recordSize;
+  std::string tail;
+  std::string from;
+  std::string to;
+  bool force = false;
 
   app.add_flag("--headless", headless, "Show nothing (for tests, benchmarks and scripts)");
   app.add_option("--time", time, "Fixed time of day DOS reports, HH:MM:SS.hh (seeds the show)")
@@ -71,6 +101,21 @@ ParseResult ParseCommandLine(int argc, char** argv) {
       ->check(CLI::Range(std::size_t{0}, std::size_t{1} << 32));
   app.add_option("--frames", frames, "Write every frame written to video memory as a PNG into DIR")
       ->type_name("DIR");
+
+  app.add_option("--record", record,
+                 "Record a video of the show into FILE, at full speed, one frame per display refresh; "
+                 "the extension chooses the format: .mp4 (H.264, 1600x1200), .mkv (lossless FFV1, 640x400), "
+                 ".gif (640x480, half the refresh rate)")
+      ->type_name("FILE");
+  app.add_option("--record-size", recordSize, "Frame size of an .mp4 recording (default 1600x1200)")
+      ->type_name("WxH");
+  app.add_option("--tail", tail, "Seconds the recording holds the final screen after the program's exit (default 3)")
+      ->type_name("SECONDS");
+  app.add_option("--from", from, "Record from this moment of the show's virtual time (default 0)")
+      ->type_name("SECONDS");
+  app.add_option("--to", to, "Record up to this moment of virtual time, and end the show there")
+      ->type_name("SECONDS");
+  app.add_flag("--force", force, "Let --record overwrite an existing file");
 
   try {
     app.parse(argc, argv);
@@ -101,8 +146,42 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   options.machine.freeMemory = freeMemory;
   if (headless) options.frontEnd = FrontEndChoice::Headless;
   if (!frames.empty()) options.frames = frames;
-  options.machine.mirrorConsoleToTerminal = true;
-  options.machine.breakOnInterruptSignal = true;
+
+  if (app.count("--record") == 0) {
+    for (const auto* recordingOnly : {"--record-size", "--tail", "--from", "--to", "--force"}) {
+      if (app.count(recordingOnly) > 0) return fail(std::string(recordingOnly) + " needs --record FILE");
+    }
+  } else {
+    const std::optional<VideoFormat> format = FormatForPath(record);
+    if (!format) {
+      return fail("--record: '" + record + "' has an extension this program cannot record; use one of " +
+                  SupportedExtensions());
+    }
+    RecordOptions recording{record, *format, format->defaultSize, RecordingSpan{}, force};
+    if (!recordSize.empty()) {
+      if (!format->sizeCanChange) return fail("--record-size applies to .mp4 only");
+      const auto size = ParseFrameSize(recordSize);
+      if (!size) return fail("--record-size: '" + recordSize + "' is not WxH with even sizes from 2 to 8192");
+      recording.size = *size;
+    }
+    std::optional<machine::Tick> tailTicks, fromTicks, toTicks;
+    const std::tuple<const char*, const std::string*, std::optional<machine::Tick>*> moments[] = {
+        {"--tail", &tail, &tailTicks}, {"--from", &from, &fromTicks}, {"--to", &to, &toTicks}};
+    for (const auto& [name, text, ticks] : moments) {
+      if (app.count(name) == 0) continue;
+      *ticks = ParseSeconds(*text);
+      if (!*ticks) return fail(std::string(name) + ": '" + *text + "' is not a number of seconds from 0 to 86400");
+    }
+    recording.span = RecordingSpan{fromTicks.value_or(0), toTicks, tailTicks.value_or(defaultTail)};
+    if (recording.span.to && *recording.span.to <= recording.span.from) return fail("--to must come after --from");
+    if (options.realtime) return fail("--record runs at full speed; --realtime does not go with it");
+    options.record = recording;
+  }
+
+  // A recording keeps the terminal for its progress bar and takes Ctrl-C to stop it: the
+  // console's text and Ctrl-Break go to the show only when nothing is recorded.
+  options.machine.mirrorConsoleToTerminal = !options.record;
+  options.machine.breakOnInterruptSignal = !options.record;
   return ParseResult{options, 0};
 }
 

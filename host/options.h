@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/record/record_options.h"
 #include "machine/machine.h"
 
 namespace host {
@@ -17,6 +18,7 @@ struct Options {
   FrontEndChoice frontEnd = FrontEndChoice::Automatic;
   bool realtime = false;                        // headless: the virtual clock follows the wall clock
   std::optional<std::filesystem::path> frames;  // write every screen write as a PNG here
+  std::optional<RecordOptions> record;          // --record: a video of the show
 };
 
 // What parsing the command line came to: options to run with, or an exit code with its text
