@@ -100,13 +100,13 @@ FfmpegEncoder::FfmpegEncoder(const VideoFormat& format, FrameSize size, const st
   }
 }
 
-FfmpegEncoder::~FfmpegEncoder() {
-  if (pid_ > 0) {
-    ::kill(pid_, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+void FfmpegEncoder::Abandon() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
+  pid_ = -1;
 }
 
 void FfmpegEncoder::WriteFrame(std::span<const uint8_t> rgb) {

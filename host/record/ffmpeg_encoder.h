@@ -22,7 +22,7 @@ class FfmpegEncoder final : public FrameSink {
   // Starts ffmpeg writing `format` at `size` into `output`. `shownName` names the file in messages.
   FfmpegEncoder(const VideoFormat& format, FrameSize size, const std::filesystem::path& output,
                 std::string shownName);
-  ~FfmpegEncoder() override;  // an ffmpeg still running is killed: its output is unfinished
+  ~FfmpegEncoder() override { Abandon(); }
   FfmpegEncoder(const FfmpegEncoder&) = delete;
   FfmpegEncoder& operator=(const FfmpegEncoder&) = delete;
 
@@ -30,6 +30,9 @@ class FfmpegEncoder final : public FrameSink {
 
   // Ends the input and waits for ffmpeg to finish the file. Throws HostError when it failed.
   void Finish();
+
+  // Kills an ffmpeg still running and reaps it: its output is not to be finished.
+  void Abandon();
 
  private:
   // The pipe broke or ffmpeg ended badly: waits for it and throws with its last lines of output.

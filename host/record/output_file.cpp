@@ -57,8 +57,9 @@ OutputFile::OutputFile(std::filesystem::path target, bool overwrite)
   temporary_ = name.data();
 }
 
-OutputFile::~OutputFile() {
+void OutputFile::Discard() {
   if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
 }
 
 void OutputFile::Commit() {

@@ -11,7 +11,7 @@ class OutputFile {
   // Refuses an existing `target` unless `overwrite`, and a directory always; creates the empty
   // temporary file in the target's directory (proving it writable). Throws HostError.
   OutputFile(std::filesystem::path target, bool overwrite);
-  ~OutputFile();  // removes the temporary file unless committed
+  ~OutputFile() { Discard(); }
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
@@ -21,6 +21,9 @@ class OutputFile {
   // Renames the temporary file to the target; without `overwrite`, never over a file that has
   // appeared there meanwhile. Throws HostError.
   void Commit();
+
+  // Removes the temporary file, unless committed.
+  void Discard();
 
  private:
   std::filesystem::path target_;

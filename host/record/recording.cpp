@@ -27,6 +27,17 @@ Recording::Recording(const RecordOptions& options, machine::Tick frameTicks)
       recorder_(options.format.refreshesPerFrame, options.span, encoder_, &progress_) {}
 
 int Recording::Finish(int exitCode) {
+  try {
+    Complete(exitCode);
+  } catch (...) {
+    encoder_.Abandon();
+    output_.Discard();
+    throw;
+  }
+  return exitCode;
+}
+
+void Recording::Complete(int exitCode) {
   if (!recorder_.Complete()) {
     throw Interrupted("the run stopped before the end of the recording (exit code " + std::to_string(exitCode) +
                           "): the partial video was removed",
@@ -39,7 +50,6 @@ int Recording::Finish(int exitCode) {
   encoder_.Finish();
   output_.Commit();
   progress_.Finish();
-  return exitCode;
 }
 
 }  // namespace host

@@ -27,10 +27,13 @@ class Recording {
 
   // After the machine's run, with its exit code: completes the file and returns the exit code.
   // A run that ended before the recording's end (a closed window) leaves no file and throws
-  // Interrupted; a span that holds no frame throws HostError.
+  // Interrupted; a span that holds no frame throws HostError. Whatever it throws, the partial
+  // file is gone by then.
   int Finish(int exitCode);
 
  private:
+  void Complete(int exitCode);
+
   RecordOptions options_;
   StopSignals signals_;
   OutputFile output_;

@@ -2,20 +2,14 @@
 // at that refresh, over the stretch of virtual time asked for.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstring>
 #include <optional>
-#include <span>
-#include <string>
 #include <vector>
 
-#include "host/picture/dac_colours.h"
-#include "host/picture/monitor_picture.h"
 #include "host/record/recorder.h"
-#include "host/record/video_format.h"
 #include "machine/host_error.h"
 #include "machine/machine.h"
 #include "show/show.h"
+#include "tests/support/expected_frame.h"
 
 namespace {
 
@@ -23,43 +17,10 @@ using machine::Tick;
 using machine::ticksPerRefresh;
 using machine::ticksPerSecond;
 
-constexpr host::FrameSize pipeSize{640, 400};
-
 // The refreshes whose moments fall in [from, to).
 uint64_t RefreshesBetween(Tick from, Tick to) {
   auto firstAtOrAfter = [](Tick moment) { return (moment + ticksPerRefresh - 1) / ticksPerRefresh; };
   return firstAtOrAfter(to) - firstAtOrAfter(from);
-}
-
-// Whether `rgb` is the picture the monitor shows, worked out from the VGA directly: mode 13h
-// through the DAC, each pixel doubled; the text screen as the shared renderer draws it.
-bool ShowsTheVga(std::span<const uint8_t> rgb, const machine::Vga& vga, uint64_t refresh) {
-  if (rgb.size() != static_cast<std::size_t>(pipeSize.width * pipeSize.height * 3)) return false;
-  if (vga.InTextMode()) {
-    host::MonitorPicture text;
-    host::RenderMonitor(vga, host::CursorVisibleAt(refresh), text);
-    for (std::size_t i = 0; i < text.pixels.size(); ++i) {
-      if (rgb[i * 3] != text.pixels[i].red || rgb[i * 3 + 1] != text.pixels[i].green ||
-          rgb[i * 3 + 2] != text.pixels[i].blue) {
-        return false;
-      }
-    }
-    return true;
-  }
-  std::array<host::Rgb, 256> colours{};
-  for (unsigned entry = 0; entry < 256; ++entry) {
-    const auto level = [&](unsigned component) { return host::sixBitToEightBit[vga.Dac()[entry * 3 + component]]; };
-    colours[entry] = host::Rgb{level(0), level(1), level(2)};
-  }
-  std::vector<host::Rgb> row(static_cast<std::size_t>(pipeSize.width));
-  const std::size_t rowBytes = row.size() * 3;
-  for (int y = 0; y < 200; ++y) {
-    for (std::size_t x = 0; x < row.size(); ++x) row[x] = colours[vga.Pixels()[static_cast<std::size_t>(y) * 320 + x / 2]];
-    for (const int outputRow : {2 * y, 2 * y + 1}) {
-      if (std::memcmp(row.data(), rgb.data() + static_cast<std::size_t>(outputRow) * rowBytes, rowBytes) != 0) return false;
-    }
-  }
-  return true;
 }
 
 // Checks each frame as it arrives against the VGA at the refresh it stands for: frame n is
@@ -72,7 +33,7 @@ class CheckingSink final : public host::FrameSink {
 
   void WriteFrame(std::span<const uint8_t> rgb) override {
     const uint64_t refresh = firstRefresh_ + frames * step_;
-    if (!ShowsTheVga(rgb, *vga_, refresh) && wrongRefreshes.size() < 10) {
+    if (!fake::ShowsTheVga(rgb, *vga_, refresh) && wrongRefreshes.size() < 10) {
       wrongRefreshes.push_back(refresh);
     }
     textFrames += vga_->InTextMode() ? 1 : 0;
