@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "host/frame_capture.h"
 #include "host/headless.h"
 #include "host/options.h"
 #include "host/record/recording.h"
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
 
   try {
     std::vector<std::unique_ptr<machine::FrontEnd>> frontEnds;
+    // The capture never waits: it writes each frame as the machine produces it.
+    if (options.frames) frontEnds.push_back(std::make_unique<host::FrameCapture>(*options.frames));
     if (options.realtime) frontEnds.push_back(std::make_unique<host::RealtimeHeadless>(machine::SystemWallClock()));
     // Declared inside the try block, so that a failed or interrupted recording has removed its
     // partial file by the time the message is printed.

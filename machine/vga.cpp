@@ -7,6 +7,7 @@ Vga::Vga() { text_.Clear(); }
 
 void Vga::SetMode(uint8_t mode) {
   mode_ = static_cast<uint8_t>(mode & 0x7F);
+  if ((mode & 0x80) != 0) return;  // bit 7 set: the BIOS keeps the display memory
   if (mode_ == 0x13) {
     pixels_.fill(0);
   } else {
@@ -25,16 +26,6 @@ void Vga::WriteDacData(uint8_t value) {
     dacComponent_ = 0;
     dacIndex_ = static_cast<uint8_t>(dacIndex_ + 1);
   }
-}
-
-uint8_t Vga::InputStatus1(Tick now) {
-  const Tick withinRefresh = now % ticksPerRefresh;
-  const Tick line = withinRefresh / ticksPerLine;
-  const Tick dot = withinRefresh % ticksPerLine;
-  uint8_t status = 0;
-  if (line >= retraceStartLine && line < retraceStartLine + retraceLines) status |= 0x08;
-  if (line >= visibleLines || dot >= 640) status |= 0x01;
-  return status;
 }
 
 }  // namespace machine

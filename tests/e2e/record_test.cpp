@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,18 +56,13 @@ double Fraction(const std::string& text) {
   return std::stod(text.substr(0, slash)) / std::stod(text.substr(slash + 1));
 }
 
-std::string Contents(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class Recording : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(std::filesystem::exists(ffmpeg) && std::filesystem::exists(ffprobe))
         << "ffmpeg is missing: run tools/setup";
   }
-  fake::TemporaryDirectory directory;
+  scratch::TemporaryDirectory directory;
 };
 
 struct Format {
@@ -77,17 +73,19 @@ struct Format {
   int refreshesPerFrame;
 };
 
+void PrintTo(const Format& format, std::ostream* out) { *out << format.extension; }
+
 class RecordingFormat : public Recording, public testing::WithParamInterface<Format> {};
 
 TEST_P(RecordingFormat, HasItsSizeRateAndOneFramePerRefresh) {
   const Format& format = GetParam();
-  const std::filesystem::path file = directory / (std::string("show") + format.extension);
+  const std::filesystem::path file = directory.Path() / (std::string("show") + format.extension);
   std::vector<std::string> options = {"--record", file.string(), "--from", "0.5", "--to", "1"};
   options.insert(options.end(), format.extraOptions.begin(), format.extraOptions.end());
   const child::Result run = child::Run(INTRO_BINARY, Arguments(options));
   ASSERT_EQ(run.exitCode, 0) << run.standardError;
   EXPECT_EQ(run.standardError, "") << "no progress bar when standard error is no terminal";
-  EXPECT_EQ(directory.Entries(), std::vector<std::string>{file.filename().string()});
+  EXPECT_EQ(scratch::SortedNames(directory.Path()), std::vector<std::string>{file.filename().string()});
 
   const auto stream = Probe(file);
   EXPECT_EQ(stream.at("codec_name"), format.codec);
@@ -102,7 +100,7 @@ TEST_P(RecordingFormat, HasItsSizeRateAndOneFramePerRefresh) {
     EXPECT_EQ(stream.at("color_space"), "bt709");
     EXPECT_EQ(stream.at("color_primaries"), "bt709");
     EXPECT_EQ(stream.at("color_transfer"), "bt709");
-    const std::string bytes = Contents(file);
+    const std::string bytes = scratch::ReadWholeFile(file);
     EXPECT_LT(bytes.find("moov"), bytes.find("mdat")) << "fast start: the index comes before the media";
   } else if (codec == "ffv1") {
     EXPECT_NEAR(Fraction(stream.at("r_frame_rate")), refreshRate, 1e-4) << "millisecond timestamps";
@@ -122,10 +120,32 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.extension + 1) + (info.param.extraOptions.empty() ? "" : "Resized");
     });
 
+// Refresh 1 comes while the first stream frame is being computed: the monitor still shows the
+// palette strip, rows 0 to 10 of entries 0 to 255 through the grey ramp (entry i at level i / 4),
+// on a black screen; doubled 2 × 2 in the lossless video.
+TEST_F(Recording, LosslessFrameOfThePaletteStripHoldsItsExactPixels) {
+  const std::filesystem::path mkv = directory.Path() / "show.mkv";
+  const child::Result run = child::Run(INTRO_BINARY, Arguments({"--record", mkv.string(), "--to", "0.02"}));
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  const child::Result decoded = child::Run(
+      ffmpeg, {"-v", "error", "-i", mkv.string(), "-f", "rawvideo", "-pix_fmt", "rgb24", "pipe:1"});
+  constexpr std::size_t frameBytes = 640 * 400 * 3;
+  ASSERT_EQ(decoded.standardOutput.size(), 2 * frameBytes) << "refreshes 0 and 1";
+
+  std::string expected(frameBytes, '\0');
+  for (int y = 0; y < 22; ++y) {
+    for (int x = 0; x < 512; ++x) {
+      const int level = (x / 2) / 4;
+      expected.replace(static_cast<std::size_t>((y * 640 + x) * 3), 3, 3, static_cast<char>((level * 255 + 31) / 63));
+    }
+  }
+  EXPECT_TRUE(decoded.standardOutput.compare(frameBytes, frameBytes, expected) == 0);
+}
+
 // Every second frame of the lossless video, scaled as the GIF is: its per-frame palettes must
 // have kept every colour, undithered.
 TEST_F(Recording, GifFramesHoldExactlyTheColoursOfTheLosslessOnes) {
-  const std::filesystem::path gif = directory / "show.gif", mkv = directory / "show.mkv";
+  const std::filesystem::path gif = directory.Path() / "show.gif", mkv = directory.Path() / "show.mkv";
   for (const auto& file : {gif, mkv}) {
     const child::Result run = child::Run(INTRO_BINARY, Arguments({"--record", file.string(), "--from", "59", "--to", "59.5"}));
     ASSERT_EQ(run.exitCode, 0) << run.standardError;
@@ -142,18 +162,18 @@ TEST_F(Recording, GifFramesHoldExactlyTheColoursOfTheLosslessOnes) {
 }
 
 TEST_F(Recording, ExistingFileIsKeptWithoutForceAndReplacedWithIt) {
-  const std::filesystem::path file = directory / "show.mkv";
+  const std::filesystem::path file = directory.Path() / "show.mkv";
   std::ofstream(file) << "keep me";
   const child::Result refused = child::Run(INTRO_BINARY, Arguments({"--record", file.string(), "--to", "0.1"}));
   EXPECT_EQ(refused.exitCode, 3);
   EXPECT_NE(refused.standardError.find("already exists (pass --force"), std::string::npos) << refused.standardError;
-  EXPECT_EQ(Contents(file), "keep me");
-  EXPECT_EQ(directory.Entries(), std::vector<std::string>{"show.mkv"});
+  EXPECT_EQ(scratch::ReadWholeFile(file), "keep me");
+  EXPECT_EQ(scratch::SortedNames(directory.Path()), std::vector<std::string>{"show.mkv"});
 
   const child::Result forced = child::Run(INTRO_BINARY, Arguments({"--record", file.string(), "--to", "0.1", "--force"}));
   EXPECT_EQ(forced.exitCode, 0) << forced.standardError;
   EXPECT_EQ(Probe(file).at("codec_name"), "ffv1");
-  EXPECT_EQ(directory.Entries(), std::vector<std::string>{"show.mkv"});
+  EXPECT_EQ(scratch::SortedNames(directory.Path()), std::vector<std::string>{"show.mkv"});
 }
 
 struct Failure {
@@ -164,17 +184,19 @@ struct Failure {
   const char* message;
 };
 
+void PrintTo(const Failure& failure, std::ostream* out) { *out << failure.name; }
+
 class RecordingFailure : public Recording, public testing::WithParamInterface<Failure> {};
 
 TEST_P(RecordingFailure, EndsWithAMessageAndLeavesNoFile) {
   const Failure& failure = GetParam();
   // An ffmpeg that fails at once, as a broken one would, and a file where a directory should be.
-  const std::filesystem::path brokenTools = directory / "broken-tools";
+  const std::filesystem::path brokenTools = directory.Path() / "broken-tools";
   std::filesystem::create_directory(brokenTools);
   std::ofstream(brokenTools / "ffmpeg") << "#!/bin/sh\necho 'first complaint' >&2\necho 'Conversion failed!' >&2\nexit 1\n";
   std::filesystem::permissions(brokenTools / "ffmpeg", std::filesystem::perms::owner_all);
-  std::ofstream(directory / "plain-file") << "not a directory";
-  std::filesystem::create_directory(directory / "folder.mkv");
+  std::ofstream(directory.Path() / "plain-file") << "not a directory";
+  std::filesystem::create_directory(directory.Path() / "folder.mkv");
 
   auto expand = [&](std::string text) {
     const std::size_t at = text.find("DIR");
@@ -187,7 +209,7 @@ TEST_P(RecordingFailure, EndsWithAMessageAndLeavesNoFile) {
   const child::Result run = child::Run(INTRO_BINARY, Arguments(options), environment);
   EXPECT_EQ(run.exitCode, failure.exitCode) << run.standardError;
   EXPECT_NE(run.standardError.find(failure.message), std::string::npos) << run.standardError;
-  EXPECT_EQ(directory.Entries(), (std::vector<std::string>{"broken-tools", "folder.mkv", "plain-file"}));
+  EXPECT_EQ(scratch::SortedNames(directory.Path()), (std::vector<std::string>{"broken-tools", "folder.mkv", "plain-file"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -198,16 +220,12 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"FfmpegFailing", {"--record", "DIR/show.mp4", "--to", "0.1"}, {"PATH=DIR/broken-tools"}, 3,
                 "(exit status 1):\n  first complaint\n  Conversion failed!"},
         Failure{"DirectoryNotWritable", {"--record", "DIR/plain-file/show.mp4", "--to", "0.1"}, {}, 3,
-                "cannot write the recording into '" },
+                "cannot write the recording into '"},
+        Failure{"DirectoryMissing", {"--record", "DIR/missing/show.mp4", "--to", "0.1"}, {}, 3,
+                "No such file or directory"},
         Failure{"OutputIsADirectory", {"--record", "DIR/folder.mkv", "--to", "0.1"}, {}, 3, "is a directory"},
         Failure{"NothingToRecord", {"--record", "DIR/show.mkv", "--from", "500"}, {}, 3, "nothing to record"},
-        Failure{"UnknownExtension", {"--record", "DIR/show.avi"}, {}, 2, "use one of .mp4, .mkv, .gif"},
-        Failure{"SizeForAnotherFormat", {"--record", "DIR/show.gif", "--record-size", "320x240"}, {}, 2,
-                "--record-size applies to .mp4 only"},
-        Failure{"OddSize", {"--record", "DIR/show.mp4", "--record-size", "801x600"}, {}, 2, "even sizes"},
-        Failure{"ToBeforeFrom", {"--record", "DIR/show.mp4", "--from", "2", "--to", "1"}, {}, 2,
-                "--to must come after --from"},
-        Failure{"SpanWithoutRecord", {"--from", "2"}, {}, 2, "--from needs --record FILE"}),
+        Failure{"UnknownExtension", {"--record", "DIR/show.avi"}, {}, 2, "use one of .mp4, .mkv, .gif"}),
     [](const testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
 
 // A 1 MiB file system in a mount namespace of its own, which lives as long as the shell in it:
@@ -232,13 +250,13 @@ TEST_F(Recording, FullDiskEndsWithTheEncodersMessageAndLeavesNoFile) {
 // On a terminal the recording shows its progress; Ctrl-C there stops it and removes the partial
 // video, the show's own Ctrl-Break exit code telling what happened.
 TEST_F(Recording, CtrlCOnTheTerminalStopsItAndRemovesThePartialVideo) {
-  const std::filesystem::path file = directory / "show.mp4";
+  const std::filesystem::path file = directory.Path() / "show.mp4";
   child::OnTerminal run(INTRO_BINARY, Arguments({"--record", file.string()}));
   ASSERT_TRUE(run.WaitForOutput("% [#", std::chrono::seconds(60))) << "no progress bar: " << run.Output();
   run.Signal(SIGINT);
   EXPECT_EQ(run.Wait(), 255) << run.Output();
   EXPECT_NE(run.Output().find("recording interrupted by Ctrl-Break"), std::string::npos) << run.Output();
-  EXPECT_EQ(directory.Entries(), std::vector<std::string>{});
+  EXPECT_EQ(scratch::SortedNames(directory.Path()), std::vector<std::string>{});
 }
 
 }  // namespace

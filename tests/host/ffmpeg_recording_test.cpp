@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,8 @@ struct Stretch {
   double tailSeconds;
 };
 
+void PrintTo(const Stretch& stretch, std::ostream* out) { *out << stretch.name; }
+
 class LosslessRecording : public testing::TestWithParam<Stretch> {};
 
 TEST_P(LosslessRecording, DecodesToExactlyThePicturesOfItsRefreshes) {
@@ -100,15 +103,15 @@ TEST_P(LosslessRecording, DecodesToExactlyThePicturesOfItsRefreshes) {
   if (stretch.lengthSeconds) span.to = span.from + ticks(*stretch.lengthSeconds);
   span.tail = ticks(stretch.tailSeconds);
 
-  fake::TemporaryDirectory directory;
-  const std::filesystem::path file = directory / "show.mkv";
+  scratch::TemporaryDirectory directory;
+  const std::filesystem::path file = directory.Path() / "show.mkv";
   Witness witness(span);
   {
     host::Recording recording(MkvInto(file, span), ticksPerRefresh);
     machine::Machine pc(FixedShow(), {&recording.FrontEnd(), &witness});
     EXPECT_EQ(recording.Finish(pc.Run(ProgramEntry)), 0);
   }
-  EXPECT_EQ(directory.Entries(), std::vector<std::string>{"show.mkv"});
+  EXPECT_EQ(scratch::SortedNames(directory.Path()), std::vector<std::string>{"show.mkv"});
 
   const std::string decoded = Decode(file);
   ASSERT_FALSE(witness.frames.empty());
@@ -128,8 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Stretch>& info) { return std::string(info.param.name); });
 
 TEST(Recording, RunStoppedBeforeItsEndLeavesNoFile) {
-  fake::TemporaryDirectory directory;
-  host::Recording recording(MkvInto(directory / "show.mkv", host::RecordingSpan{}), ticksPerRefresh);
+  scratch::TemporaryDirectory directory;
+  host::Recording recording(MkvInto(directory.Path() / "show.mkv", host::RecordingSpan{}), ticksPerRefresh);
   StopAt closedWindow(50);
   machine::Machine pc(FixedShow(), {&recording.FrontEnd(), &closedWindow});
   const int exitCode = pc.Run(ProgramEntry);
@@ -139,7 +142,7 @@ TEST(Recording, RunStoppedBeforeItsEndLeavesNoFile) {
   } catch (const host::Interrupted& interruption) {
     EXPECT_EQ(interruption.exitCode, 255);
   }
-  EXPECT_EQ(directory.Entries(), std::vector<std::string>{}) << "only the temporary file existed, and it is gone";
+  EXPECT_EQ(scratch::SortedNames(directory.Path()), std::vector<std::string>{}) << "only the temporary file existed, and it is gone";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ Platform state;
 
 void Log(Call call, uint32_t first = 0, uint32_t second = 0, std::string text = {}) {
   state.log.push_back(Event{call, first, second, std::move(text)});
+  if (state.onCall) state.onCall(state.log.back());
 }
 
 }  // namespace
@@ -77,6 +78,7 @@ uint8_t* VideoMemory() {
   Log(Call::VideoMemory);
   return state.video.data();
 }
+void ScreenWriteStarts() { Log(Call::ScreenWriteStarts); }
 void ScreenWritten() {
   ++state.screenWrites;
   if (state.onScreenWritten) state.onScreenWritten(state.screenWrites);
