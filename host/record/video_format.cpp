@@ -94,7 +94,7 @@ std::vector<std::string> EncoderArguments(const VideoFormat& format, FrameSize s
            "-movflags", "+faststart", "-f", "mp4"});
       break;
     case Container::Mkv:
-      add({"-vf", ScaleTo(size) + ",setsar=" + MonitorAspect(size), "-c:v", "ffv1", "-level", "3", "-slicecrc", "1",
+      add({"-vf", ScaleTo(size) + ",setsar=" + MonitorAspect(size), "-c:v", "ffv1", "-level", "3", "-slices", "16", "-slicecrc", "1",
            "-f", "matroska"});
       break;
     case Container::Gif:
