@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 #include "host/record/pipe_frame.h"
 #include "host/record/stop_signals.h"

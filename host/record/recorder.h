@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "host/picture/monitor_picture.h"
 #include "host/record/frame_sink.h"

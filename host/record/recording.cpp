@@ -1,7 +1,8 @@
 // A recording from start to finish: the parts in the order they must come up and go down.
 #include "host/record/recording.h"
 
-#include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace host {
 

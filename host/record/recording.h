@@ -2,8 +2,6 @@
 // progress bar and the front end that feeds them, finished or removed as the run ends.
 #pragma once
 
-#include <optional>
-
 #include "host/record/ffmpeg_encoder.h"
 #include "host/record/output_file.h"
 #include "host/record/progress_bar.h"

@@ -248,9 +248,10 @@ TEST_F(Recording, FullDiskEndsWithTheEncodersMessageAndLeavesNoFile) {
 }
 
 // On a terminal the recording shows its progress; Ctrl-C there stops it and removes the partial
-// video, the show's own Ctrl-Break exit code telling what happened.
+// video, the show's own Ctrl-Break exit code telling what happened. (A GIF: its encoder keeps to
+// a core or two, leaving the others to the tests that run beside this one.)
 TEST_F(Recording, CtrlCOnTheTerminalStopsItAndRemovesThePartialVideo) {
-  const std::filesystem::path file = directory.Path() / "show.mp4";
+  const std::filesystem::path file = directory.Path() / "show.gif";
   child::OnTerminal run(INTRO_BINARY, Arguments({"--record", file.string()}));
   ASSERT_TRUE(run.WaitForOutput("% [#", std::chrono::seconds(60))) << "no progress bar: " << run.Output();
   run.Signal(SIGINT);
