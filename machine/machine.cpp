@@ -135,7 +135,10 @@ void Machine::WritePort(uint16_t port, uint8_t value) {
   if (port == platform::dacDataPort) vga_.WriteDacData(value);
 }
 
-void Machine::SetMode(uint8_t mode) { vga_.SetMode(mode); }
+void Machine::SetMode(uint8_t mode) {
+  vga_.SetMode(mode);
+  for (FrontEnd* frontEnd : frontEnds_) frontEnd->ModeSet(vga_, now_);
+}
 
 void Machine::ScreenWritten() {
   for (FrontEnd* frontEnd : frontEnds_) frontEnd->ScreenWritten(vga_, now_);
