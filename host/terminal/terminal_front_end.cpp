@@ -1,0 +1,61 @@
+// Pacing, dropping and drawing the refreshes in the terminal; the hand-back in text mode.
+#include "host/terminal/terminal_front_end.h"
+
+#include <chrono>
+
+namespace host::terminal {
+
+namespace {
+
+// A terminal that takes longer than this for one frame keeps real time by dropping refreshes; a
+// longer stall (a suspended laptop, a stopped process) moves the pacing on instead.
+constexpr std::chrono::milliseconds longestCatchUp{250};
+
+}  // namespace
+
+TerminalFrontEnd::TerminalFrontEnd(int fd, machine::WallClock& clock, ColourDepth depth)
+    : screen_(fd), pacer_(clock, longestCatchUp), encoder_(depth) {}
+
+void TerminalFrontEnd::Refresh(const machine::Vga& vga, uint64_t, machine::Tick now) {
+  const bool onTime = pacer_.WaitFor(now);
+  if (vga.InTextMode()) {
+    screen_.Leave();
+    return;
+  }
+  if (!onTime || (screen_.InAlternateScreen() && !screen_.Writable())) {
+    ++counts_.dropped;
+    return;
+  }
+  Draw(vga);
+}
+
+void TerminalFrontEnd::ModeSet(const machine::Vga& vga, machine::Tick) {
+  if (vga.InTextMode()) screen_.Leave();
+}
+
+void TerminalFrontEnd::ProgramEnded(const machine::Vga&, machine::Tick, int) { screen_.Leave(); }
+
+void TerminalFrontEnd::Draw(const machine::Vga& vga) {
+  bool measure = TerminalScreen::TakeResize();
+  const bool repaint = TerminalScreen::TakeRepaint();
+  if (!screen_.InAlternateScreen()) {
+    screen_.Enter();
+    measure = true;
+  }
+  if (measure) {
+    const TerminalScreen::Size size = screen_.Measure();
+    fit_ = FitPicture(size.columns, size.rows, size.cell);
+    encoder_.Reset(size.columns, size.rows);
+  } else if (repaint) {
+    encoder_.Reset(fit_.columns, fit_.rows);
+  }
+  RenderMonitor(vga, false, picture_);
+  DrawOnCanvas(picture_, fit_, canvas_);
+  output_.clear();
+  encoder_.Encode(canvas_, output_);
+  if (!output_.empty()) screen_.Write(output_);
+  ++counts_.drawn;
+  counts_.bytes += output_.size();
+}
+
+}  // namespace host::terminal
