@@ -5,8 +5,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <string>
 
 #include "machine/host_error.h"
 
@@ -32,14 +34,29 @@ std::optional<platform::TimeOfDay> ParseTimeOfDay(const std::string& text) {
                              static_cast<uint8_t>(seconds), static_cast<uint8_t>(hundredths)};
 }
 
-// FPS as a positive number, or "max": the processor time of one frame in dot-clock ticks.
+// Slower than this, the 4,210 frames would take more than an hour and a run would look hung.
+constexpr double slowestFramesPerSecond = 1.0;
+
+// FPS as a number of at least slowestFramesPerSecond, or "max": the processor time of one frame
+// in dot-clock ticks.
 std::optional<machine::Tick> ParseSpeed(const std::string& text) {
   if (text == "max") return machine::Tick{0};
   double framesPerSecond = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), framesPerSecond);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  if (!(framesPerSecond > 0) || !std::isfinite(framesPerSecond)) return std::nullopt;
+  if (!(framesPerSecond >= slowestFramesPerSecond) || !std::isfinite(framesPerSecond)) return std::nullopt;
   return static_cast<machine::Tick>(std::llround(static_cast<double>(machine::ticksPerSecond) / framesPerSecond));
+}
+
+// The free memory as a plain decimal count of bytes, up to 4 GiB.
+std::optional<std::size_t> ParseBytes(const std::string& text) {
+  constexpr uint64_t mostBytes = uint64_t{1} << 32;
+  uint64_t bytes = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), bytes);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || bytes > mostBytes) {
+    return std::nullopt;
+  }
+  return static_cast<std::size_t>(bytes);
 }
 
 }  // namespace
@@ -56,7 +73,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   std::string colours = "24bit";
   std::string time;
   std::string speed;
-  std::size_t freeMemory = machine::defaultFreeMemory;
+  std::string freeMemory;
   std::string frames;
 
   CLI::Option* headlessFlag = app.add_flag("--headless", headless, "Show nothing (for tests, benchmarks and scripts)");
@@ -72,13 +89,13 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   app.add_option("--time", time, "Fixed time of day DOS reports, HH:MM:SS.hh (seeds the show)")
       ->type_name("HH:MM:SS.hh");
   app.add_option("--speed", speed,
-                 "Frames the processor computes per second, or max (default: one a refresh, ~70.086)")
+                 "Frames the processor computes per second (at least 1), or max (default: one a refresh, ~70.086)")
       ->type_name("FPS|max");
   app.add_flag("--realtime", options.realtime,
                "Pace the virtual clock by the wall clock (a headless run otherwise goes flat out)");
-  app.add_option("--free-memory", freeMemory, "Bytes of free conventional memory")
-      ->type_name("BYTES")
-      ->check(CLI::Range(std::size_t{0}, std::size_t{1} << 32));
+  app.add_option("--free-memory", freeMemory, 
+                 "Bytes of free conventional memory (default " + std::to_string(machine::defaultFreeMemory) + ")")
+      ->type_name("BYTES");
   app.add_option("--frames", frames, "Write every frame written to video memory as a PNG into DIR")
       ->type_name("DIR");
 
@@ -99,16 +116,21 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     std::cerr << "intro: " << message << " (see intro --help)\n";
     return ParseResult{std::nullopt, machine::usageExitCode};
   };
-  if (!time.empty()) {
+  // An option given with an empty value ("--time=") is as malformed as any other value.
+  if (app.count("--time") > 0) {
     options.machine.fixedTime = ParseTimeOfDay(time);
     if (!options.machine.fixedTime) return fail("--time: '" + time + "' is not a time of day HH:MM:SS.hh");
   }
-  if (!speed.empty()) {
+  if (app.count("--speed") > 0) {
     const auto frameTicks = ParseSpeed(speed);
-    if (!frameTicks) return fail("--speed: '" + speed + "' is neither a positive number of frames a second nor max");
+    if (!frameTicks) return fail("--speed: '" + speed + "' is neither a number of frames a second of at least 1 nor max");
     options.machine.frameTicks = *frameTicks;
   }
-  options.machine.freeMemory = freeMemory;
+  if (app.count("--free-memory") > 0) {
+    const auto bytes = ParseBytes(freeMemory);
+    if (!bytes) return fail("--free-memory: '" + freeMemory + "' is not a number of bytes from 0 to 4294967296");
+    options.machine.freeMemory = *bytes;
+  }
   if (headless) options.frontEnd = FrontEndChoice::Headless;
   if (showInWindow) options.frontEnd = FrontEndChoice::Window;
   if (showInTerminal) options.frontEnd = FrontEndChoice::Terminal;

@@ -108,12 +108,16 @@ int Machine::Run(void (*program)()) {
   return exitCode;
 }
 
+// The clock stops at each boundary on the way, so that a front end sees the refresh at its own
+// moment (a long pause spans several) and a pacing front end sleeps until that moment, not later.
 void Machine::Advance(Tick ticks) {
-  now_ += ticks;
-  while (nextRefresh_ * ticksPerRefresh <= now_) {
+  const Tick end = now_ + ticks;
+  while (nextRefresh_ * ticksPerRefresh <= end) {
     const uint64_t refresh = nextRefresh_++;
+    now_ = refresh * ticksPerRefresh;
     for (FrontEnd* frontEnd : frontEnds_) frontEnd->Refresh(vga_, refresh, now_);
   }
+  now_ = end;
 }
 
 void Machine::ServiceInterrupts() {

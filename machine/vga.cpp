@@ -7,6 +7,7 @@ Vga::Vga() { text_.Clear(); }
 
 void Vga::SetMode(uint8_t mode) {
   mode_ = static_cast<uint8_t>(mode & 0x7F);
+  if ((mode & 0x80) != 0) return;  // bit 7 set: the BIOS keeps the display memory
   if (mode_ == 0x13) {
     pixels_.fill(0);
   } else {

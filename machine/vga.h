@@ -19,7 +19,7 @@ class Vga {
   Vga();
 
   // The BIOS mode switch: 13h clears the pixel memory, 03h clears the text screen and homes the
-  // cursor. The DAC keeps its values.
+  // cursor, unless bit 7 of the mode byte asks to keep the display memory. The DAC keeps its values.
   void SetMode(uint8_t mode);
   uint8_t Mode() const { return mode_; }
   bool InTextMode() const { return mode_ != 0x13; }

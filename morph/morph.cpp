@@ -16,8 +16,8 @@ int16_t StepFor(int16_t distance) {
   return RoundNearest(static_cast<double>(static_cast<int32_t>(distance)) / 100.0 * 128.0);
 }
 
-// The product wraps to 16 bits before the division, as in the original 16-bit code: a step of
-// magnitude 328 or more jumps at the last frames (only the stuck particle's depth reaches that).
+// The product wraps to 16 bits before the division, as 16-bit arithmetic does: a step of magnitude
+// 328 or more jumps at the last frames (only the stuck particle's depth reaches that).
 int16_t Interpolate(int16_t base, int16_t step, uint16_t k) {
   const auto product = static_cast<int16_t>(static_cast<uint16_t>(step * k));
   return static_cast<int16_t>(static_cast<uint16_t>(base) + static_cast<uint16_t>(product / 128));

@@ -27,8 +27,9 @@ void StartConsole() {
   platform::SetBreakVector(BreakHook);
 }
 
-void WriteConsole(std::string_view text) {
+void WriteConsoleLine(std::string_view text) {
   platform::ConsoleWrite(text);
+  platform::ConsoleWrite("\r\n");
   CheckBreak();
 }
 

@@ -10,8 +10,9 @@ extern volatile uint8_t breakPending;  // 1 from a Ctrl-Break press until it is 
 // graphics mode is active, clears breakPending and takes over the Ctrl-Break vector.
 void StartConsole();
 
-// Writes text at the cursor of the text screen, then flushes, which acts on a pending break.
-void WriteConsole(std::string_view text);
+// Writes text and a line break (CR, LF) at the cursor of the text screen, then flushes, which acts
+// on a pending break: "^C" then lands at the start of the next line.
+void WriteConsoleLine(std::string_view text);
 
 // The flush's look at breakPending: on a recorded press it empties the keyboard buffer, writes
 // "^C" and a line break and ends the program with exit code 255. Otherwise it does nothing.

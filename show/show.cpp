@@ -42,11 +42,8 @@ void Hold() { platform::DelayMs(20); }
 
 void EnterTextMode() { SetVideoMode(platform::textMode); }
 
-// The console acts on a pending break right after this text is written.
-void WriteCredit() {
-  WriteConsole(creditLine);
-  WriteConsole("\r\n");
-}
+// The console acts on a pending break right after the line and its line break are written.
+void WriteCredit() { WriteConsoleLine(creditLine); }
 
 [[noreturn]] void ExitNormally() { Halt(0); }
 

@@ -9,8 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 
 namespace child {
 
@@ -117,7 +120,25 @@ bool OnTerminal::WaitForOutput(const std::string& text, std::chrono::millisecond
   return true;
 }
 
+bool OnTerminal::WaitUntilCatching(int signalNumber, std::chrono::milliseconds limit) {
+  const uint64_t bit = uint64_t{1} << (signalNumber - 1);
+  const std::string statusPath = "/proc/" + std::to_string(pid_) + "/status";
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream status(statusPath);
+    if (!status) return false;
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) & bit) != 0) return true;
+    }
+    ReadAvailable(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
 void OnTerminal::Signal(int signalNumber) { kill(pid_, signalNumber); }
+
+void OnTerminal::SignalGroup(int signalNumber) { kill(-pid_, signalNumber); }
 
 void OnTerminal::Type(const std::string& text) {
   if (write(terminal_, text.data(), text.size()) < 0) throw std::runtime_error("write to terminal failed");

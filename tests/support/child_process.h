@@ -28,7 +28,14 @@ class OnTerminal {
 
   // Reads the terminal until its output contains `text` or the time runs out.
   bool WaitForOutput(const std::string& text, std::chrono::milliseconds limit);
+  // Waits until the child catches `signalNumber` (it has installed a handler for it), so that a
+  // signal sent afterwards reaches the program rather than ending it. False when the time runs out
+  // or the child has gone.
+  bool WaitUntilCatching(int signalNumber, std::chrono::milliseconds limit);
   void Signal(int signalNumber);
+  // Sends the signal to the child's whole process group, as a terminal's Ctrl-C does, but
+  // without the terminal discarding its pending input.
+  void SignalGroup(int signalNumber);
   void Type(const std::string& text);
   // Reads the terminal to the end and waits for the exit; returns the exit code.
   int Wait(std::chrono::milliseconds limit = std::chrono::seconds(120));

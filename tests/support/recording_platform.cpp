@@ -12,6 +12,7 @@ Platform state;
 
 void Log(Call call, uint32_t first = 0, uint32_t second = 0, std::string text = {}) {
   state.log.push_back(Event{call, first, second, std::move(text)});
+  if (state.onCall) state.onCall(state.log.back());
 }
 
 }  // namespace

@@ -53,6 +53,9 @@ struct Platform {
   // Called before each screen write is logged, e.g. to press Ctrl-Break at a chosen frame.
   std::function<void(int screenWrites)> onScreenWritten;
   int screenWrites = 0;
+  // Called as each call is logged, so that a test can look at the show's state at that moment. It
+  // must not call the platform itself.
+  std::function<void(const Event& call)> onCall;
 };
 
 // The fake's state; Reset gives a fresh one (text mode, empty log, nothing allocated).

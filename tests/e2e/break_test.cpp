@@ -1,0 +1,59 @@
+// Ctrl-Break as SIGINT on a terminal: the show runs on, then the credit line, "^C" and exit 255.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <thread>
+
+#include "tests/support/child_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string creditLine = "A Tarvolink Intro by Sennovarrik at Tolvenia Party `96...";
+
+std::string WithoutCarriageReturns(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
+// About two seconds of real time: the pauses and the fade, with the frames costing nothing.
+const std::vector<std::string> realtimeShow = {"--headless", "--realtime", "--speed", "max", "--time", "12:00:00.00"};
+
+class BreakOnTerminal : public ::testing::TestWithParam<int> {};
+
+TEST_P(BreakOnTerminal, ShowsTheCreditLineThenCaretCAndExits255) {
+  child::OnTerminal run(INTRO_BINARY, realtimeShow);
+  ASSERT_TRUE(run.WaitUntilCatching(SIGINT, 10s)) << "the program never took over SIGINT";
+  for (int press = 0; press < GetParam(); ++press) {
+    run.Signal(SIGINT);
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_FALSE(run.WaitForOutput("Tarvolink", 300ms)) << "the break cut the show short";
+  EXPECT_EQ(run.Wait(), 255);
+  EXPECT_EQ(WithoutCarriageReturns(run.Output()), creditLine + "\n^C\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, BreakOnTerminal, ::testing::Values(1, 3),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Presses"; });
+
+// Ctrl-C typed at the terminal: the terminal echoes it at once, the program answers after the credit.
+TEST(BreakOnTerminal, TypedCtrlCIsAnsweredAfterTheCreditLine) {
+  child::OnTerminal run(INTRO_BINARY, realtimeShow);
+  ASSERT_TRUE(run.WaitUntilCatching(SIGINT, 10s));
+  run.Type("\x03");
+  EXPECT_EQ(run.Wait(), 255);
+  const std::string output = WithoutCarriageReturns(run.Output());
+  const std::size_t credit = output.find(creditLine);
+  ASSERT_NE(credit, std::string::npos) << output;
+  EXPECT_EQ(output.substr(credit), creditLine + "\n^C\n");
+}
+
+TEST(BreakOnTerminal, WithoutABreakTheRealTimeShowExitsZero) {
+  child::OnTerminal run(INTRO_BINARY, realtimeShow);
+  EXPECT_EQ(run.Wait(), 0);
+  EXPECT_EQ(WithoutCarriageReturns(run.Output()), creditLine + "\n");
+}
+
+}  // namespace
