@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 
 // The shell ignores SIGINT so that only the program answers it; the program takes it over.
 child::OnTerminal ShellAround(const std::vector<std::string>& options) {
-  std::string script = "trap '' INT; \"$0\"";
+  std::string script = "trap '' INT; echo ready; \"$0\"";
   for (const std::string& option : options) script += " " + option;
   script += "; echo \"exit:$?\"; read line; echo \"got:$line\"";
   return child::OnTerminal("/bin/sh", {"-c", script, INTRO_BINARY});
@@ -30,6 +30,7 @@ TEST(TypedKeys, AreStillWaitingAfterANormalExit) {
 
 TEST(TypedKeys, AreDiscardedWhenABreakIsActedOn) {
   child::OnTerminal run = ShellAround({"--headless", "--realtime", "--speed", "max"});
+  ASSERT_TRUE(run.WaitForOutput("ready", 10s)) << "the shell never started";  // a press before would end it
   run.Type("abc\n");
   // Until the program has taken SIGINT over it ignores it, as the shell does; a press counts once.
   for (int press = 0; press < 20; ++press) {
