@@ -1,14 +1,16 @@
-// Changed cells as cursor moves, colour changes and half-block characters.
+// Changed cells as cursor moves, colour changes and half-block characters, grouped by colour.
 #include "host/terminal/cell_encoder.h"
 
+#include <algorithm>
 #include <charconv>
+#include <tuple>
 
 namespace host::terminal {
 
 namespace {
 
 constexpr std::string_view upperHalf = "\u2580";  // ▀: foreground above, background below
-constexpr std::string_view lowerHalf = "\u2584";  // ▄: the same cell with the colours swapped
+constexpr std::string_view lowerHalf = "\u2584";  // ▄: foreground below, background above
 constexpr std::string_view beginFrame = "\x1b[?2026h";
 constexpr std::string_view endFrame = "\x1b[?2026l";
 
@@ -42,67 +44,81 @@ void CellEncoder::Reset(int columns, int rows) {
   shown_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), Cell{});
 }
 
+ColourCode CellEncoder::Code(Rgb colour) {
+  if (colour != lastColour_) {
+    lastColour_ = colour;
+    lastCode_ = CodeOf(colour, depth_);
+  }
+  return lastCode_;
+}
+
 void CellEncoder::Encode(std::span<const Rgb> canvas, std::string& out) {
   const auto width = static_cast<std::size_t>(columns_);
   if (canvas.size() != width * 2 * static_cast<std::size_t>(rows_)) return;
-  bool started = false;
-  int cursorRow = -1, cursorColumn = -1;  // unknown until the first move
-  ColourCode foreground = unknownColour, background = unknownColour;
+  const ColourCode black = CodeOf(Rgb{0, 0, 0}, depth_);
 
+  // A two-coloured cell is drawn on its black half where it has one, so that the many cells of a
+  // point on black share one background.
+  strokes_.clear();
   for (int row = 0; row < rows_; ++row) {
     const Rgb* upperRow = canvas.data() + 2 * static_cast<std::size_t>(row) * width;
     const Rgb* lowerRow = upperRow + width;
     for (int column = 0; column < columns_; ++column) {
-      const Cell wanted{CodeOf(upperRow[column], depth_), CodeOf(lowerRow[column], depth_)};
+      const Cell wanted{Code(upperRow[column]), Code(lowerRow[column])};
       Cell& shown = shown_[static_cast<std::size_t>(row) * width + static_cast<std::size_t>(column)];
       if (wanted == shown) continue;
-      if (!started) {
-        out += beginFrame;
-        started = true;
-      }
-
-      if (row == cursorRow && column > cursorColumn) {
-        out += "\x1b[";
-        if (column - cursorColumn > 1) AppendNumber(out, static_cast<unsigned>(column - cursorColumn));
-        out += 'C';
-      } else if (row != cursorRow || column != cursorColumn) {
-        out += "\x1b[";
-        AppendNumber(out, static_cast<unsigned>(row + 1));
-        out += ';';
-        AppendNumber(out, static_cast<unsigned>(column + 1));
-        out += 'H';
-      }
-
-      // A cell of one colour is a blank on that background; two colours take a half block, the
-      // upper or the lower one, whichever needs fewer colour changes.
-      ColourCode wantedForeground = foreground, wantedBackground = wanted.upper;
-      std::string_view glyph = " ";
-      if (wanted.upper != wanted.lower) {
-        const int upperCost = (foreground != wanted.upper) + (background != wanted.lower);
-        const int lowerCost = (foreground != wanted.lower) + (background != wanted.upper);
-        const bool upper = upperCost <= lowerCost;
-        wantedForeground = upper ? wanted.upper : wanted.lower;
-        wantedBackground = upper ? wanted.lower : wanted.upper;
-        glyph = upper ? upperHalf : lowerHalf;
-      }
-      if (wantedForeground != foreground || wantedBackground != background) {
-        out += "\x1b[";
-        if (wantedForeground != foreground) AppendColour(out, 38, wantedForeground, depth_);
-        if (wantedForeground != foreground && wantedBackground != background) out += ';';
-        if (wantedBackground != background) AppendColour(out, 48, wantedBackground, depth_);
-        out += 'm';
-        foreground = wantedForeground;
-        background = wantedBackground;
-      }
-      out += glyph;
       shown = wanted;
-      cursorRow = row;
-      // Without automatic margins the cursor stays in the last column after writing it.
-      cursorColumn = column + 1 < columns_ ? column + 1 : -1;
-      if (cursorColumn < 0) cursorRow = -1;
+      if (wanted.upper == wanted.lower) {
+        strokes_.push_back({wanted.upper, 0, true, false, row, column});
+      } else if (wanted.upper == black) {
+        strokes_.push_back({wanted.upper, wanted.lower, false, false, row, column});
+      } else {
+        strokes_.push_back({wanted.lower, wanted.upper, false, true, row, column});
+      }
     }
   }
-  if (started) out += endFrame;
+  if (strokes_.empty()) return;
+  // By background, then blanks (which need no foreground), then by foreground; in screen order
+  // within one colour pair, so that neighbours need no cursor move.
+  std::sort(strokes_.begin(), strokes_.end(), [](const Stroke& a, const Stroke& b) {
+    return std::tuple(a.background, !a.blank, a.blank ? 0 : a.foreground, a.row, a.column) <
+           std::tuple(b.background, !b.blank, b.blank ? 0 : b.foreground, b.row, b.column);
+  });
+
+  out += beginFrame;
+  int cursorRow = -1, cursorColumn = -1;  // unknown until the first move
+  ColourCode foreground = unknownColour, background = unknownColour;
+  for (const Stroke& stroke : strokes_) {
+    if (stroke.row == cursorRow && stroke.column > cursorColumn) {
+      out += "\x1b[";
+      if (stroke.column - cursorColumn > 1) AppendNumber(out, static_cast<unsigned>(stroke.column - cursorColumn));
+      out += 'C';
+    } else if (stroke.row != cursorRow || stroke.column != cursorColumn) {
+      out += "\x1b[";
+      AppendNumber(out, static_cast<unsigned>(stroke.row + 1));
+      out += ';';
+      AppendNumber(out, static_cast<unsigned>(stroke.column + 1));
+      out += 'H';
+    }
+
+    const bool newForeground = !stroke.blank && stroke.foreground != foreground;
+    const bool newBackground = stroke.background != background;
+    if (newForeground || newBackground) {
+      out += "\x1b[";
+      if (newForeground) AppendColour(out, 38, stroke.foreground, depth_);
+      if (newForeground && newBackground) out += ';';
+      if (newBackground) AppendColour(out, 48, stroke.background, depth_);
+      out += 'm';
+      if (newForeground) foreground = stroke.foreground;
+      background = stroke.background;
+    }
+    out += stroke.blank ? " " : stroke.upperHalf ? upperHalf : lowerHalf;
+
+    // Without automatic margins the cursor stays in the last column after writing it.
+    cursorRow = stroke.column + 1 < columns_ ? stroke.row : -1;
+    cursorColumn = stroke.column + 1;
+  }
+  out += endFrame;
 }
 
 }  // namespace host::terminal

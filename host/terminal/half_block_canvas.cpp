@@ -2,6 +2,7 @@
 #include "host/terminal/half_block_canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace host::terminal {
@@ -43,11 +44,13 @@ PictureFit FitPicture(int columns, int rows, CellShape cell) {
   return fit;
 }
 
-void DrawOnCanvas(const MonitorPicture& picture, const PictureFit& fit, std::vector<Rgb>& canvas) {
+void DrawOnCanvas(const IndexedPicture& picture, const PictureFit& fit, std::vector<Rgb>& canvas) {
   const int canvasWidth = fit.CanvasWidth();
   canvas.assign(static_cast<std::size_t>(canvasWidth) * static_cast<std::size_t>(fit.CanvasHeight()), Rgb{0, 0, 0});
   if (fit.width == 0 || fit.height == 0 || picture.width == 0 || picture.height == 0) return;
 
+  std::array<int, 256> brightness{};
+  for (std::size_t i = 0; i < brightness.size(); ++i) brightness[i] = Brightness(picture.palette[i]);
   std::vector<Span> columnSpans(static_cast<std::size_t>(fit.width));
   for (int x = 0; x < fit.width; ++x) columnSpans[static_cast<std::size_t>(x)] = Covered(x, fit.width, picture.width);
 
@@ -56,19 +59,14 @@ void DrawOnCanvas(const MonitorPicture& picture, const PictureFit& fit, std::vec
     Rgb* out = canvas.data() + static_cast<std::size_t>(fit.top + y) * canvasWidth + fit.left;
     for (int x = 0; x < fit.width; ++x) {
       const Span columnSpan = columnSpans[static_cast<std::size_t>(x)];
-      Rgb brightest = picture.pixels[static_cast<std::size_t>(rowSpan.first) * picture.width + columnSpan.first];
-      int brightestLevel = Brightness(brightest);
+      uint8_t brightest = picture.pixels[static_cast<std::size_t>(rowSpan.first) * picture.width + columnSpan.first];
       for (int sy = rowSpan.first; sy < rowSpan.last; ++sy) {
-        const Rgb* row = picture.pixels.data() + static_cast<std::size_t>(sy) * picture.width;
+        const uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(sy) * picture.width;
         for (int sx = columnSpan.first; sx < columnSpan.last; ++sx) {
-          const int level = Brightness(row[sx]);
-          if (level > brightestLevel) {
-            brightestLevel = level;
-            brightest = row[sx];
-          }
+          if (brightness[row[sx]] > brightness[brightest]) brightest = row[sx];
         }
       }
-      out[x] = brightest;
+      out[x] = picture.palette[brightest];
     }
   }
 }

@@ -3,7 +3,10 @@
 
 #include <vector>
 
-#include "host/picture/monitor_picture.h"
+#include <cstdint>
+#include <span>
+
+#include "host/picture/dac_colours.h"
 
 namespace host::terminal {
 
@@ -26,10 +29,17 @@ struct CellShape {
 // The largest 4:3 picture that fits, with the cell shape taken into account.
 PictureFit FitPicture(int columns, int rows, CellShape cell = {});
 
+// An indexed picture, such as mode 13h's video memory with the DAC's colours.
+struct IndexedPicture {
+  std::span<const uint8_t> pixels;  // rows from the top, width × height
+  int width = 0, height = 0;
+  const RgbPalette& palette;
+};
+
 // Scales `picture` onto `canvas` (CanvasWidth × CanvasHeight, rows from the top), black around it.
 // Each canvas pixel shows the brightest pixel of the block of the picture it covers, so that a
 // single lit point survives any reduction instead of fading into an average.
-void DrawOnCanvas(const MonitorPicture& picture, const PictureFit& fit, std::vector<Rgb>& canvas);
+void DrawOnCanvas(const IndexedPicture& picture, const PictureFit& fit, std::vector<Rgb>& canvas);
 
 // Perceived brightness, for choosing the brightest pixel of a block (0 to 255,000).
 constexpr int Brightness(Rgb colour) { return 299 * colour.red + 587 * colour.green + 114 * colour.blue; }

@@ -3,6 +3,8 @@
 
 #include <chrono>
 
+#include "host/picture/monitor_picture.h"
+
 namespace host::terminal {
 
 namespace {
@@ -49,8 +51,8 @@ void TerminalFrontEnd::Draw(const machine::Vga& vga) {
   } else if (repaint) {
     encoder_.Reset(fit_.columns, fit_.rows);
   }
-  RenderMonitor(vga, false, picture_);
-  DrawOnCanvas(picture_, fit_, canvas_);
+  const RgbPalette palette = ExpandDac(vga.Dac());
+  DrawOnCanvas(IndexedPicture{vga.Pixels(), graphicsWidth, graphicsHeight, palette}, fit_, canvas_);
   output_.clear();
   encoder_.Encode(canvas_, output_);
   if (!output_.empty()) screen_.Write(output_);

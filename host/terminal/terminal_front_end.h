@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/picture/monitor_picture.h"
+#include "host/picture/dac_colours.h"
 #include "host/terminal/cell_encoder.h"
 #include "host/terminal/half_block_canvas.h"
 #include "host/terminal/terminal_screen.h"
@@ -41,7 +41,6 @@ class TerminalFrontEnd final : public machine::FrontEnd {
   machine::Pacer pacer_;
   CellEncoder encoder_;
   PictureFit fit_;
-  MonitorPicture picture_;
   std::vector<Rgb> canvas_;
   std::string output_;
   Counts counts_;

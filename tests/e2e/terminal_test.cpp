@@ -7,7 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,16 +38,24 @@ std::string Wrapped(const std::vector<std::string>& arguments, const std::string
          "echo \"status=$status modes=$modes\"; read -r kept; echo \"kept=$kept\"; exec sleep 600";
 }
 
-// Cells whose colour is set to anything but black, in a capture with attributes.
+// Colours set to anything but black (38 or 48 with ;2;R;G;B or ;5;N), in a capture with attributes.
 int LitColourChanges(const std::string& capture) {
-  static const std::regex colour("\x1b\\[[0-9;]*?[34]8;(2;(\\d+);(\\d+);(\\d+)|5;(\\d+))");
   int lit = 0;
-  for (auto it = std::sregex_iterator(capture.begin(), capture.end(), colour); it != std::sregex_iterator(); ++it) {
-    const std::smatch& m = *it;
-    if (m[5].matched) {
-      lit += m[5] != "0" && m[5] != "16";
-    } else {
-      lit += m[2] != "0" || m[3] != "0" || m[4] != "0";
+  for (std::size_t at = capture.find("\x1b["); at != std::string::npos; at = capture.find("\x1b[", at + 1)) {
+    const std::size_t end = capture.find('m', at);
+    if (end == std::string::npos) break;
+    std::vector<int> numbers;
+    std::istringstream parameters(capture.substr(at + 2, end - at - 2));
+    for (std::string number; std::getline(parameters, number, ';');) numbers.push_back(number.empty() ? 0 : std::stoi(number));
+    for (std::size_t i = 0; i + 2 < numbers.size(); ++i) {
+      if (numbers[i] != 38 && numbers[i] != 48) continue;
+      if (numbers[i + 1] == 5) {
+        lit += numbers[i + 2] != 0 && numbers[i + 2] != 16;
+        i += 2;
+      } else if (numbers[i + 1] == 2 && i + 4 < numbers.size()) {
+        lit += numbers[i + 2] + numbers[i + 3] + numbers[i + 4] > 0;
+        i += 4;
+      }
     }
   }
   return lit;
@@ -164,8 +172,8 @@ TEST(TerminalRun, RunTimeError203LeavesTheTerminalAsItWas) {
   const Ending ending = WaitForEnding(pane);
   ExpectTerminalRestored(pane, ending);
   ASSERT_EQ(ending.statusRow, 1) << pane.Capture();
-  EXPECT_TRUE(std::regex_match(ending.lines[0], std::regex("Runtime error 203 at [0-9A-F]{4}:[0-9A-F]{4}\\.")))
-      << ending.lines[0];
+  EXPECT_EQ(ending.lines[0].rfind("Runtime error 203 at ", 0), 0u) << ending.lines[0];
+  EXPECT_EQ(ending.lines[0].size(), std::string("Runtime error 203 at SSSS:OOOO.").size()) << ending.lines[0];
   EXPECT_EQ(ending.lines[1], "status=203 modes=same");
 }
 

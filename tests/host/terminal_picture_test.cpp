@@ -47,13 +47,14 @@ TEST(Fit, OfAnEmptyTerminalIsEmpty) {
   EXPECT_EQ(fit.width * fit.height, 0);
 }
 
-host::MonitorPicture BlackPicture() {
-  host::MonitorPicture picture;
-  picture.width = host::graphicsWidth;
-  picture.height = host::graphicsHeight;
-  picture.pixels.assign(static_cast<std::size_t>(picture.width * picture.height), Rgb{0, 0, 0});
-  return picture;
-}
+// Mode 13h's 320 × 200 indices, all 0, under a palette of black but for the entries a test sets.
+struct Picture {
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(static_cast<std::size_t>(host::graphicsWidth * host::graphicsHeight), 0);
+  host::RgbPalette palette{};
+  host::terminal::IndexedPicture Indexed() const {
+    return {pixels, host::graphicsWidth, host::graphicsHeight, palette};
+  }
+};
 
 struct Point {
   int x, y;
@@ -70,10 +71,11 @@ TEST_P(SinglePoint, StaysVisibleWhereverItIs) {
   const bool reduced = fit.width <= host::graphicsWidth && fit.height <= host::graphicsHeight;
   for (const Point point : {Point{0, 0}, Point{319, 0}, Point{0, 199}, Point{319, 199}, Point{160, 100}, Point{123, 77}}) {
     SCOPED_TRACE(testing::Message() << "point (" << point.x << ", " << point.y << ")");
-    host::MonitorPicture picture = BlackPicture();
-    picture.pixels[static_cast<std::size_t>(point.y * picture.width + point.x)] = dimmest;
+    Picture picture;
+    picture.palette[1] = dimmest;
+    picture.pixels[static_cast<std::size_t>(point.y * host::graphicsWidth + point.x)] = 1;
     std::vector<Rgb> canvas;
-    host::terminal::DrawOnCanvas(picture, fit, canvas);
+    host::terminal::DrawOnCanvas(picture.Indexed(), fit, canvas);
     ASSERT_EQ(canvas.size(), static_cast<std::size_t>(fit.CanvasWidth() * fit.CanvasHeight()));
 
     int lit = 0;
@@ -104,12 +106,14 @@ INSTANTIATE_TEST_SUITE_P(TerminalSizes, SinglePoint,
                                          std::pair{400, 150}));
 
 TEST(Reduction, ShowsTheBrightestPixelOfABlockNotTheAverage) {
-  host::MonitorPicture picture = BlackPicture();
-  std::fill(picture.pixels.begin(), picture.pixels.end(), Rgb{40, 40, 40});
-  picture.pixels[static_cast<std::size_t>(57 * picture.width + 201)] = Rgb{255, 255, 255};
+  Picture picture;
+  picture.palette[7] = Rgb{40, 40, 40};
+  picture.palette[2] = Rgb{255, 255, 255};  // a lower index, so the index is no stand-in for brightness
+  std::fill(picture.pixels.begin(), picture.pixels.end(), 7);
+  picture.pixels[static_cast<std::size_t>(57 * host::graphicsWidth + 201)] = 2;
   const PictureFit fit = FitPicture(80, 25);
   std::vector<Rgb> canvas;
-  host::terminal::DrawOnCanvas(picture, fit, canvas);
+  host::terminal::DrawOnCanvas(picture.Indexed(), fit, canvas);
   const int white = static_cast<int>(std::count(canvas.begin(), canvas.end(), Rgb{255, 255, 255}));
   const int grey = static_cast<int>(std::count(canvas.begin(), canvas.end(), Rgb{40, 40, 40}));
   EXPECT_EQ(white, 1);
