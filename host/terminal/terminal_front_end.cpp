@@ -2,6 +2,7 @@
 #include "host/terminal/terminal_front_end.h"
 
 #include <chrono>
+#include <utility>
 
 #include "host/picture/monitor_picture.h"
 
@@ -9,17 +10,22 @@ namespace host::terminal {
 
 namespace {
 
-// A terminal that takes longer than this for one frame keeps real time by dropping refreshes; a
-// longer stall (a suspended laptop, a stopped process) moves the pacing on instead.
-constexpr std::chrono::milliseconds longestCatchUp{250};
+// A terminal that takes up to this long for one frame (a slow link) keeps real time by dropping
+// the refreshes it missed; a longer stall (a suspended laptop) moves the pacing on instead, and so
+// does a stop and continue (Ctrl-Z, fg), however short.
+constexpr std::chrono::milliseconds longestCatchUp{1000};
 
 }  // namespace
 
 TerminalFrontEnd::TerminalFrontEnd(int fd, machine::WallClock& clock, ColourDepth depth)
-    : screen_(fd), pacer_(clock, longestCatchUp), encoder_(depth) {}
+    : screen_(fd), clock_(clock), pacer_(std::in_place, clock, longestCatchUp), encoder_(depth) {}
 
 void TerminalFrontEnd::Refresh(const machine::Vga& vga, uint64_t, machine::Tick now) {
-  const bool onTime = pacer_.WaitFor(now);
+  if (TerminalScreen::TakeRepaint()) {
+    pacer_.emplace(clock_, longestCatchUp);  // anchored afresh at this refresh
+    repaint_ = true;
+  }
+  const bool onTime = pacer_->WaitFor(now);
   if (vga.InTextMode()) {
     screen_.Leave();
     return;
@@ -39,7 +45,7 @@ void TerminalFrontEnd::ProgramEnded(const machine::Vga&, machine::Tick, int) { s
 
 void TerminalFrontEnd::Draw(const machine::Vga& vga) {
   bool measure = TerminalScreen::TakeResize();
-  const bool repaint = TerminalScreen::TakeRepaint();
+  const bool repaint = std::exchange(repaint_, false);
   if (!screen_.InAlternateScreen()) {
     screen_.Enter();
     measure = true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,9 @@ class TerminalFrontEnd final : public machine::FrontEnd {
   void Draw(const machine::Vga& vga);
 
   TerminalScreen screen_;
-  machine::Pacer pacer_;
+  machine::WallClock& clock_;
+  std::optional<machine::Pacer> pacer_;  // made afresh when the process continues after a stop
+  bool repaint_ = false;                 // the screen may have been drawn over meanwhile
   CellEncoder encoder_;
   PictureFit fit_;
   std::vector<Rgb> canvas_;

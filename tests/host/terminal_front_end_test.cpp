@@ -147,6 +147,23 @@ TEST_F(TerminalFrontEndTest, DropsTheRefreshesWhoseMomentHasPassed) {
   EXPECT_EQ(clock.now - machine::WallClock::Time{}, std::chrono::nanoseconds(8 * ticksPerRefresh * 1'000'000'000 / machine::ticksPerSecond));
 }
 
+// A stopped process (Ctrl-Z) comes back to a screen the shell has drawn on, and must not skip the
+// show it missed.
+TEST_F(TerminalFrontEndTest, AfterAStopAndContinueRepaintsAndPacesAfresh) {
+  TerminalFrontEnd frontEnd(terminal.slave, clock, ColourDepth::Direct);
+  const machine::Vga vga = PointOnBlack();
+  frontEnd.Refresh(vga, 0, 0);
+  screen.Feed(terminal.Read());
+
+  clock.now += 500ms;
+  raise(SIGCONT);
+  frontEnd.Refresh(vga, 1, ticksPerRefresh);
+  EXPECT_EQ(frontEnd.Statistics().dropped, 0u);
+  EXPECT_EQ(frontEnd.Statistics().drawn, 2u);
+  screen.Feed(terminal.Read());
+  EXPECT_EQ(screen.CellsWritten(), 2 * 80 * 25);
+}
+
 TEST_F(TerminalFrontEndTest, RedrawsWholeAtTheNewSizeAfterAResize) {
   TerminalFrontEnd frontEnd(terminal.slave, clock, ColourDepth::Palette256);
   const machine::Vga vga = PointOnBlack();
