@@ -21,6 +21,7 @@ void ReleaseFrame() {
 // Each 4-byte group is read, cleared and written out in one step, so no separate clearing pass is
 // made; memcpy moves the 32-bit words without breaking the aliasing rules.
 void PresentFrame() {
+  platform::ScreenWriteStarts();
   uint8_t* const image = frame;
   uint8_t* const screen = platform::VideoMemory();
   constexpr uint32_t zero = 0;

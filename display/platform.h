@@ -39,8 +39,12 @@ uint8_t PortRead(uint16_t port);
 // CopyFrame and DrawPaletteStrip; never read.
 uint8_t* VideoMemory();
 
-// Called by the display after each whole-screen write of video memory (every PresentFrame and the
-// flash's copy): that work takes the processor time of one frame, and capture sees the picture.
+// Called by the display just before each whole-screen write of video memory (every PresentFrame
+// and the flash's copy): the processor time of the work that made the frame passes here, while the
+// screen still shows what it showed before (the palette strip, the previous frame).
+void ScreenWriteStarts();
+
+// Called right after that write: capture front ends see the new picture.
 void ScreenWritten();
 
 // ---- Runtime services -----------------------------------------------------------------------

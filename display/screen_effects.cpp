@@ -17,6 +17,7 @@ void DrawPaletteStrip() {
 
 void FlashWhite() {
   platform::FillMemory(frame, frameBlockSize, 255);
+  platform::ScreenWriteStarts();
   CopyFrame(frame, platform::VideoMemory());
   platform::ScreenWritten();
 }

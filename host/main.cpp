@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "host/frame_capture.h"
 #include "host/front_end_choice.h"
 #include "host/headless.h"
 #include "host/options.h"
@@ -29,9 +30,11 @@ int main(int argc, char** argv) {
   try {
     const host::FrontEndDecision decision =
         host::ChooseFrontEnd(options.frontEnd, displayReachable, ::isatty(STDOUT_FILENO) == 1);
-    if (decision.note) std::cerr << *decision.note << '\n';
+    if (decision.note && !options.frames) std::cerr << *decision.note << '\n';  // unless something is saved
 
     std::vector<std::unique_ptr<machine::FrontEnd>> frontEnds;
+    // The capture never waits: it writes each frame as the machine produces it.
+    if (options.frames) frontEnds.push_back(std::make_unique<host::FrameCapture>(*options.frames));
     switch (decision.frontEnd) {
       case host::FrontEndChoice::Window:
         throw machine::HostError("--window: this build has no window front end");

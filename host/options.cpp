@@ -135,7 +135,10 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   if (showInWindow) options.frontEnd = FrontEndChoice::Window;
   if (showInTerminal) options.frontEnd = FrontEndChoice::Terminal;
   if (colours == "256") options.terminalColours = terminal::ColourDepth::Palette256;
-  if (!frames.empty()) options.frames = frames;
+  if (app.count("--frames") > 0) {
+    if (frames.empty()) return fail("--frames: the directory name is empty");
+    options.frames = frames;
+  }
   options.machine.mirrorConsoleToTerminal = true;
   options.machine.breakOnInterruptSignal = true;
   return ParseResult{options, 0};

@@ -11,12 +11,6 @@ void Keyboard::Type(uint16_t key) {
   ++count_;
 }
 
-bool Keyboard::TakeBreak() {
-  if (breakLine == 0) return false;
-  breakLine = 0;
-  return true;
-}
-
 bool Keyboard::KeyAvailable() {
   if (count_ == 0 && hostInput_) {
     if (const auto key = hostInput_()) Type(*key);

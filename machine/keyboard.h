@@ -18,8 +18,13 @@ class Keyboard {
 
   // Ctrl-Break. Safe to call from a signal handler: it only raises a flag.
   static void PressBreak() { breakLine = 1; }
-  // Takes the raised flag, if any; the machine then runs interrupt 1Bh.
-  static bool TakeBreak();
+  // Takes the raised flag, if any; the machine then runs interrupt 1Bh. Asked before every
+  // platform call, so it stays inline.
+  static bool TakeBreak() {
+    if (breakLine == 0) return false;
+    breakLine = 0;
+    return true;
+  }
 
   // Interrupt 16h: function 01h and 00h (00h on an empty buffer returns 0 rather than waiting).
   bool KeyAvailable();

@@ -16,10 +16,10 @@ namespace machine {
 
 namespace {
 
-Machine* current = nullptr;
-
 // Fresh heap memory is not zero on a real PC; a pattern makes a missing fill show.
 constexpr uint8_t uninitialisedHeapByte = 0xA5;
+
+constexpr std::align_val_t heapBlockAlignment{64};
 
 void WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -76,8 +76,6 @@ Machine::Machine(Settings settings, std::vector<FrontEnd*> frontEnds)
 
 Machine::~Machine() = default;
 
-Machine& Machine::Current() { return *current; }
-
 int Machine::Run(void (*program)()) {
   if (ran_) throw HostError("a machine runs its program once");
   ran_ = true;
@@ -90,8 +88,8 @@ int Machine::Run(void (*program)()) {
   Keyboard::TakeBreak();  // a press from before the run belongs to nobody
 
   struct CurrentMachine {
-    explicit CurrentMachine(Machine* machine) { current = machine; }
-    ~CurrentMachine() { current = nullptr; }
+    explicit CurrentMachine(Machine* machine) { current_ = machine; }
+    ~CurrentMachine() { current_ = nullptr; }
   } makeCurrent(this);
 
   int exitCode = 0;
@@ -120,8 +118,7 @@ void Machine::Advance(Tick ticks) {
   now_ = end;
 }
 
-void Machine::ServiceInterrupts() {
-  if (inInterrupt_ || !Keyboard::TakeBreak()) return;
+void Machine::RunBreakInterrupt() {
   if (breakVector_ == nullptr) return;
   inInterrupt_ = true;
   breakVector_();
@@ -144,19 +141,18 @@ void Machine::SetMode(uint8_t mode) {
   for (FrontEnd* frontEnd : frontEnds_) frontEnd->ModeSet(vga_, now_);
 }
 
+void Machine::ScreenWriteStarts() { Advance(settings_.frameTicks); }
+
 void Machine::ScreenWritten() {
   for (FrontEnd* frontEnd : frontEnds_) frontEnd->ScreenWritten(vga_, now_);
-  Advance(settings_.frameTicks);
 }
+
+void Machine::HeapBlockDelete::operator()(uint8_t* block) const { ::operator delete[](block, heapBlockAlignment); }
 
 uint8_t* Machine::Allocate(std::size_t bytes) {
   if (bytes > freeMemory_) return nullptr;
-  std::unique_ptr<uint8_t[]> block;
-  try {
-    block = std::make_unique_for_overwrite<uint8_t[]>(bytes);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  std::unique_ptr<uint8_t[], HeapBlockDelete> block(new (heapBlockAlignment, std::nothrow) uint8_t[bytes]);
+  if (!block) return nullptr;
   std::fill_n(block.get(), bytes, uninitialisedHeapByte);
   freeMemory_ -= bytes;
   heapBlocks_.push_back(std::move(block));

@@ -38,7 +38,7 @@ class Machine {
   int Run(void (*program)());
 
   // The machine whose program is running: the platform seam's calls go to it.
-  static Machine& Current();
+  static Machine& Current() { return *current_; }
 
   Vga& Display() { return vga_; }
   const Vga& Display() const { return vga_; }
@@ -51,10 +51,14 @@ class Machine {
   void Advance(Tick ticks);
 
   // ---- the platform seam's implementation (machine/platform.cpp forwards here) ----
-  void ServiceInterrupts();  // runs interrupt 1Bh when Ctrl-Break was pressed
+  // Runs interrupt 1Bh when Ctrl-Break was pressed. Every seam call asks first, so the test is inline.
+  void ServiceInterrupts() {
+    if (!inInterrupt_ && Keyboard::TakeBreak()) RunBreakInterrupt();
+  }
   uint8_t ReadPort(uint16_t port);
   void WritePort(uint16_t port, uint8_t value);
   void SetMode(uint8_t mode);
+  void ScreenWriteStarts();
   void ScreenWritten();
   uint8_t* Allocate(std::size_t bytes);
   void Release(uint8_t* block, std::size_t bytes);
@@ -68,6 +72,10 @@ class Machine {
   struct TerminalMirror;
   struct InterruptSignal;
 
+  void RunBreakInterrupt();
+
+  static inline Machine* current_ = nullptr;  // set for the length of Run
+
   Settings settings_;
   std::vector<FrontEnd*> frontEnds_;
   Vga vga_;
@@ -75,7 +83,11 @@ class Machine {
   Tick now_ = 0;
   uint64_t nextRefresh_ = 0;  // number of the next refresh to start
   std::size_t freeMemory_;
-  std::vector<std::unique_ptr<uint8_t[]>> heapBlocks_;
+  // Heap blocks start on a cache line, so that the frame's vectorised block moves do not straddle lines.
+  struct HeapBlockDelete {
+    void operator()(uint8_t* block) const;
+  };
+  std::vector<std::unique_ptr<uint8_t[], HeapBlockDelete>> heapBlocks_;
   platform::InterruptHandler breakVector_ = nullptr;  // the BIOS leaves 1Bh doing nothing
   bool inInterrupt_ = false;
   bool ran_ = false;

@@ -23,6 +23,7 @@ uint8_t BiosGetMode() { return Pc().Display().Mode(); }
 void PortWrite(uint16_t port, uint8_t value) { Pc().WritePort(port, value); }
 uint8_t PortRead(uint16_t port) { return Pc().ReadPort(port); }
 uint8_t* VideoMemory() { return Pc().Display().Pixels(); }
+void ScreenWriteStarts() { Pc().ScreenWriteStarts(); }
 void ScreenWritten() { Pc().ScreenWritten(); }
 
 uint8_t* HeapAllocate(std::size_t bytes) { return Pc().Allocate(bytes); }

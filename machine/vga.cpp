@@ -28,14 +28,4 @@ void Vga::WriteDacData(uint8_t value) {
   }
 }
 
-uint8_t Vga::InputStatus1(Tick now) {
-  const Tick withinRefresh = now % ticksPerRefresh;
-  const Tick line = withinRefresh / ticksPerLine;
-  const Tick dot = withinRefresh % ticksPerLine;
-  uint8_t status = 0;
-  if (line >= retraceStartLine && line < retraceStartLine + retraceLines) status |= 0x08;
-  if (line >= visibleLines || dot >= 640) status |= 0x01;
-  return status;
-}
-
 }  // namespace machine

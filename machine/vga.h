@@ -30,7 +30,16 @@ class Vga {
   void WriteDacData(uint8_t value);
 
   // Port 3DAh at the given moment: bit 3 during vertical sync, bit 0 whenever the beam is blanked.
-  static uint8_t InputStatus1(Tick now);
+  // Inline: the fade's retrace waits read it some 280,000 times a show.
+  static uint8_t InputStatus1(Tick now) {
+    const Tick withinRefresh = now % ticksPerRefresh;
+    const Tick line = withinRefresh / ticksPerLine;
+    const Tick dot = withinRefresh % ticksPerLine;
+    uint8_t status = 0;
+    if (line >= retraceStartLine && line < retraceStartLine + retraceLines) status |= 0x08;
+    if (line >= visibleLines || dot >= 640) status |= 0x01;
+    return status;
+  }
 
   uint8_t* Pixels() { return pixels_.data(); }
   std::span<const uint8_t, pixelCount> Pixels() const { return std::span<const uint8_t, pixelCount>(pixels_.data(), pixelCount); }
@@ -40,7 +49,8 @@ class Vga {
 
  private:
   uint8_t mode_ = 0x03;
-  std::array<uint8_t, pixelCount> pixels_{};
+  // On a cache line: the present's vector moves then never straddle two lines.
+  alignas(64) std::array<uint8_t, pixelCount> pixels_{};
   DacPalette dac_{};
   uint8_t dacIndex_ = 0;
   uint8_t dacComponent_ = 0;  // 0 red, 1 green, 2 blue

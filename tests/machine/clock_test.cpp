@@ -52,9 +52,10 @@ TEST(Clock, EachScreenWriteCostsTheProcessorTimeOfOneFrame) {
     settings.frameTicks = frameTicks;
     machine::Machine pc(settings, {});
     harness::RunOn(pc, [] {
-      platform::ScreenWritten();
-      platform::ScreenWritten();
-      platform::ScreenWritten();
+      for (int n = 0; n < 3; ++n) {
+        platform::ScreenWriteStarts();
+        platform::ScreenWritten();
+      }
     });
     EXPECT_EQ(pc.Now(), 3 * frameTicks) << frameTicks;
   }
@@ -104,9 +105,10 @@ TEST(Clock, RefreshBoundariesReachTheFrontEndsInOrderWithTheStateOfTheirMoment) 
   EXPECT_EQ(pc.Now(), 4 * t + 7);
 }
 
-// A screen write is handed over before its cost: the front end sees it at the moment it is made,
-// and the refresh that follows the frame's time shows it.
-TEST(Clock, ScreenWritesReachTheFrontEndsBeforeTheFrameTime) {
+// A frame's time passes before its screen write: meanwhile the refreshes show the picture before it
+// (so the palette strip is seen before the first frame), and the write reaches the front ends as
+// it is made.
+TEST(Clock, TheFrameTimePassesBeforeItsScreenWrite) {
   std::vector<Tick> writes;
   std::vector<uint8_t> shownAtRefresh;
   harness::CallbackFrontEnd frontEnd;
@@ -115,12 +117,14 @@ TEST(Clock, ScreenWritesReachTheFrontEndsBeforeTheFrameTime) {
   machine::Machine pc(machine::Settings{}, {&frontEnd});
   harness::RunOn(pc, [] {
     for (uint8_t n = 1; n <= 3; ++n) {
+      platform::ScreenWriteStarts();
       platform::VideoMemory()[0] = n;
       platform::ScreenWritten();
     }
   });
-  EXPECT_EQ(writes, (std::vector<Tick>{0, ticksPerRefresh, 2 * ticksPerRefresh}));
-  EXPECT_EQ(shownAtRefresh, (std::vector<uint8_t>{0, 1, 2, 3}));  // each frame seen once
+  EXPECT_EQ(writes, (std::vector<Tick>{ticksPerRefresh, 2 * ticksPerRefresh, 3 * ticksPerRefresh}));
+  // Each refresh boundary falls at the end of a frame's time, just before its write.
+  EXPECT_EQ(shownAtRefresh, (std::vector<uint8_t>{0, 0, 1, 2}));
 }
 
 TEST(Clock, AMachineRunsItsProgramOnce) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -48,6 +49,7 @@ struct ShowRecord {
   bool rampAtFirstWrite = false;
   bool entries0To254KeptFromRefresh1 = true;
   std::vector<uint8_t> entry255AtRefresh;
+  int refreshesShowingTheStrip = 0;
   PointSet liveAtCollapseEnd{};
   PointSet shownAtCollapseEnd{};
   PointSet shownAtGrowthEnd{};
@@ -64,6 +66,16 @@ class Recorder final : public machine::FrontEnd {
   void Refresh(const machine::Vga& vga, uint64_t refresh, Tick) override {
     if (refresh >= 1 && !IsGreyRamp(vga.Dac(), 254)) record_.entries0To254KeptFromRefresh1 = false;
     record_.entry255AtRefresh.push_back(vga.Dac()[255 * 3]);
+    if (!vga.InTextMode() && ShowsTheStrip(vga.Pixels())) ++record_.refreshesShowingTheStrip;
+  }
+
+  static bool ShowsTheStrip(std::span<const uint8_t, machine::pixelCount> pixels) {
+    for (int row = 0; row <= 10; ++row) {
+      for (int column = 0; column <= 255; ++column) {
+        if (pixels[static_cast<std::size_t>(row * 320 + column)] != column) return false;
+      }
+    }
+    return pixels[11 * 320] == 0 && pixels[256] == 0;
   }
 
   void ScreenWritten(const machine::Vga& vga, Tick) override {
@@ -114,6 +126,13 @@ constexpr platform::TimeOfDay noon{12, 0, 0, 0};
 constexpr platform::TimeOfDay lastHundredth{23, 59, 59, 99};
 constexpr platform::TimeOfDay midnight{0, 0, 0, 0};
 constexpr platform::TimeOfDay seeds[] = {noon, lastHundredth, midnight};
+
+// The seeding and the first particle frame take a frame's processor time: at the default speed
+// the strip is up for the one refresh in between, at unlimited speed for none.
+TEST(WholeShow, ThePaletteStripIsSeenUntilTheFirstFrame) {
+  EXPECT_EQ(Show(noon).refreshesShowingTheStrip, 1);
+  EXPECT_EQ(Show(noon, 0).refreshesShowingTheStrip, 0);
+}
 
 TEST(WholeShow, PresentsEveryFrameThenTheFlashAndExitsZero) {
   const ShowRecord& show = Show(noon);

@@ -187,12 +187,13 @@ TEST(RunMorph, DrawsPresentsAndPausesForEachFrameFromZeroTo100) {
   EXPECT_EQ(fake::State().screenWrites, 101);
   EXPECT_EQ(wrongPictures, 0);
   const std::vector<fake::Event>& log = fake::State().log;
-  ASSERT_EQ(log.size(), 101u * 3);
+  ASSERT_EQ(log.size(), 101u * 4);
   for (std::size_t n = 0; n < 101; ++n) {
-    EXPECT_EQ(log[3 * n].call, fake::Call::VideoMemory) << "frame " << n;
-    EXPECT_EQ(log[3 * n + 1].call, fake::Call::ScreenWritten) << "frame " << n;
-    EXPECT_EQ(log[3 * n + 2].call, fake::Call::DelayMs) << "frame " << n;
-    EXPECT_EQ(log[3 * n + 2].first, 5u) << "frame " << n;
+    EXPECT_EQ(log[4 * n].call, fake::Call::ScreenWriteStarts) << "frame " << n;
+    EXPECT_EQ(log[4 * n + 1].call, fake::Call::VideoMemory) << "frame " << n;
+    EXPECT_EQ(log[4 * n + 2].call, fake::Call::ScreenWritten) << "frame " << n;
+    EXPECT_EQ(log[4 * n + 3].call, fake::Call::DelayMs) << "frame " << n;
+    EXPECT_EQ(log[4 * n + 3].first, 5u) << "frame " << n;
   }
   EXPECT_TRUE(std::all_of(frame, frame + frameImageSize, [](uint8_t v) { return v == 0; }));
 }

@@ -28,6 +28,7 @@ const char* NameOf(Call call) {
     case Call::PortWrite: return "PortWrite";
     case Call::PortRead: return "PortRead";
     case Call::VideoMemory: return "VideoMemory";
+    case Call::ScreenWriteStarts: return "ScreenWriteStarts";
     case Call::ScreenWritten: return "ScreenWritten";
     case Call::HeapAllocate: return "HeapAllocate";
     case Call::HeapRelease: return "HeapRelease";
@@ -142,11 +143,13 @@ TEST_F(Timeline, RunsTheStagesInOrder) {
   ASSERT_TRUE(calls.Take(Call::VideoMemory));
   // 8 Emitter phases: no pause, no retrace wait.
   for (int n = 0; n < 4008; ++n) {
+    ASSERT_TRUE(calls.Take(Call::ScreenWriteStarts)) << "emitter frame " << n;
     ASSERT_TRUE(calls.Take(Call::VideoMemory)) << "emitter frame " << n;
     ASSERT_TRUE(calls.Take(Call::ScreenWritten)) << "emitter frame " << n;
   }
   // 10 Collapse and 14 Grow, 5 ms after each frame.
   for (int n = 0; n < 202; ++n) {
+    ASSERT_TRUE(calls.Take(Call::ScreenWriteStarts)) << "morph frame " << n;
     ASSERT_TRUE(calls.Take(Call::VideoMemory)) << "morph frame " << n;
     ASSERT_TRUE(calls.Take(Call::ScreenWritten)) << "morph frame " << n;
     ASSERT_TRUE(calls.Take(Call::DelayMs, 5)) << "morph frame " << n;
@@ -154,6 +157,7 @@ TEST_F(Timeline, RunsTheStagesInOrder) {
   // 15 Hold, 16 Flash.
   ASSERT_TRUE(calls.Take(Call::DelayMs, 20));
   ASSERT_TRUE(calls.Take(Call::FillMemory, 65000, 255));
+  ASSERT_TRUE(calls.Take(Call::ScreenWriteStarts));
   ASSERT_TRUE(calls.Take(Call::VideoMemory));
   ASSERT_TRUE(calls.Take(Call::ScreenWritten));
   // 17 Fade: each step waits for a retrace, writes entry 255 and pauses 10 ms.

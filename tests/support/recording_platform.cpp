@@ -78,6 +78,7 @@ uint8_t* VideoMemory() {
   Log(Call::VideoMemory);
   return state.video.data();
 }
+void ScreenWriteStarts() { Log(Call::ScreenWriteStarts); }
 void ScreenWritten() {
   ++state.screenWrites;
   if (state.onScreenWritten) state.onScreenWritten(state.screenWrites);

@@ -14,7 +14,7 @@
 namespace fake {
 
 enum class Call {
-  BiosSetMode, BiosGetMode, PortWrite, PortRead, VideoMemory, ScreenWritten, HeapAllocate,
+  BiosSetMode, BiosGetMode, PortWrite, PortRead, VideoMemory, ScreenWriteStarts, ScreenWritten, HeapAllocate,
   HeapRelease, FillMemory, DelayMs, GetTimeOfDay, ConsoleWrite, WriteStandardOutput,
   KeyAvailable, ReadKey, GetBreakVector, SetBreakVector, ExitProcess,
 };

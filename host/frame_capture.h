@@ -1,0 +1,35 @@
+// The frame capture front end: every whole-screen write as its own indexed PNG file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "machine/front_end.h"
+
+namespace host {
+
+// Writes DIR/frame-00001.png onward, one for each present and for the flash's copy, in order:
+// the 320 × 200 palette indices as an 8-bit indexed PNG with the DAC as it is at that moment.
+// It never waits for the wall clock. Any failure to create, write or close a file throws
+// machine::HostError naming the path, so a run never ends in success over a partial capture.
+class FrameCapture final : public machine::FrontEnd {
+ public:
+  // Creates `directory` (and its parents) if missing.
+  explicit FrameCapture(std::filesystem::path directory);
+
+  void ScreenWritten(const machine::Vga& vga, machine::Tick now) override;
+
+  std::size_t FramesWritten() const { return framesWritten_; }
+
+  // The file of frame `number`, counted from 1.
+  std::filesystem::path FramePath(std::size_t number) const;
+
+ private:
+  std::filesystem::path directory_;
+  std::size_t framesWritten_ = 0;
+  std::vector<uint8_t> encoded_;  // one frame's PNG, reused from frame to frame
+};
+
+}  // namespace host

@@ -1,0 +1,88 @@
+// intro --frames DIR as a user runs it: the frames of a whole show, reproducible by --time at any
+// --speed, and a capture that cannot be written ending with exit code 3 and the path named.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/child_process.h"
+#include "tests/support/temporary_directory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+constexpr int hostFailureExitCode = 3;
+
+std::string FrameName(int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame-%05d.png", number);
+  return name;
+}
+
+std::vector<std::string> FrameNames(int count) {
+  std::vector<std::string> names;
+  for (int number = 1; number <= count; ++number) names.push_back(FrameName(number));
+  return names;
+}
+
+TEST(FrameCapture, TwoRunsAtOneTimeOfDayWriteTheSameFramesWhateverTheSpeed) {
+  scratch::TemporaryDirectory scratchDirectory;
+  const fs::path flatOut = scratchDirectory.Path() / "max";
+  const fs::path paced = scratchDirectory.Path() / "slow" / "frames";  // made with its parent
+  const child::Result first = child::Run(INTRO_BINARY, {"--frames", flatOut.string(), "--time", "07:45:12.34", "--speed", "max"});
+  const child::Result second = child::Run(INTRO_BINARY, {"--frames", paced.string(), "--time", "07:45:12.34", "--speed", "35"});
+  ASSERT_EQ(first.exitCode, 0) << first.standardError;
+  ASSERT_EQ(second.exitCode, 0) << second.standardError;
+  EXPECT_EQ(first.standardOutput, "");
+
+  const std::vector<std::string> names = scratch::SortedNames(flatOut);
+  ASSERT_EQ(names, FrameNames(4211));  // 4,210 presents and the flash
+  ASSERT_EQ(scratch::SortedNames(paced), names);
+  int differing = 0;
+  for (const std::string& name : names) {
+    if (scratch::ReadWholeFile(flatOut / name) != scratch::ReadWholeFile(paced / name)) {
+      if (++differing <= 3) ADD_FAILURE() << name << " differs between the runs";
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+class UnwritableCapture : public ::testing::Test {
+ protected:
+  UnwritableCapture() {
+    std::FILE* file = std::fopen(regularFile.c_str(), "w");
+    if (file != nullptr) std::fclose(file);
+  }
+  scratch::TemporaryDirectory scratchDirectory;
+  fs::path regularFile = scratchDirectory.Path() / "a-file";
+};
+
+// These fail for root too, as CI runs.
+TEST_F(UnwritableCapture, ADirectoryThatCannotBeMadeEndsWithExitCode3AndItsPath) {
+  for (const fs::path& directory : {regularFile / "frames", fs::path("/proc/intro-frames")}) {
+    SCOPED_TRACE(directory.string());
+    const child::Result result = child::Run(INTRO_BINARY, {"--frames", directory.string(), "--speed", "max"});
+    EXPECT_EQ(result.exitCode, hostFailureExitCode);
+    EXPECT_THAT(result.standardError, HasSubstr(directory.string()));
+    EXPECT_EQ(result.standardOutput, "");
+  }
+}
+
+TEST_F(UnwritableCapture, ADiskThatFillsMidShowEndsWithExitCode3NotSuccess) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const fs::path frames = scratchDirectory.Path() / "frames";
+  fs::create_directory(frames);
+  fs::create_symlink("/dev/full", frames / FrameName(100));  // the disk is full from frame 100 on
+
+  const child::Result result = child::Run(INTRO_BINARY, {"--frames", frames.string(), "--speed", "max"});
+  EXPECT_EQ(result.exitCode, hostFailureExitCode);
+  EXPECT_THAT(result.standardError, HasSubstr((frames / FrameName(100)).string()));
+  EXPECT_EQ(scratch::SortedNames(frames), FrameNames(99));  // the run stopped there
+}
+
+}  // namespace

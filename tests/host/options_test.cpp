@@ -1,0 +1,40 @@
+// The command line's --frames option.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/options.h"
+#include "machine/host_error.h"
+
+namespace {
+
+host::ParseResult Parse(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "intro");
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  return host::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(FramesOption, NamesTheCaptureDirectory) {
+  const host::ParseResult parsed = Parse({"--frames", "/tmp/show"});
+  ASSERT_TRUE(parsed.options);
+  ASSERT_TRUE(parsed.options->frames);
+  EXPECT_EQ(*parsed.options->frames, "/tmp/show");
+}
+
+TEST(FramesOption, AbsentMeansNoCapture) {
+  const host::ParseResult parsed = Parse({"--headless"});
+  ASSERT_TRUE(parsed.options);
+  EXPECT_FALSE(parsed.options->frames);
+}
+
+TEST(FramesOption, AnEmptyOrMissingDirectoryIsAUsageError) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--frames", ""}, {"--frames"}}) {
+    const host::ParseResult parsed = Parse(arguments);
+    EXPECT_FALSE(parsed.options);
+    EXPECT_EQ(parsed.exitCode, machine::usageExitCode);
+  }
+}
+
+}  // namespace
