@@ -1,15 +1,27 @@
 // intro: the show on its virtual PC, with the front ends the command line chose.
+#include <unistd.h>
+
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <vector>
 
 #include "host/frame_capture.h"
+#include "host/front_end_choice.h"
 #include "host/headless.h"
 #include "host/options.h"
 #include "host/record/recording.h"
+#include "host/terminal/terminal_front_end.h"
 #include "machine/host_error.h"
 #include "machine/machine.h"
 #include "show/show.h"
+
+namespace {
+
+// This build has no window front end, so for the default choice no display is ever reachable.
+constexpr bool displayReachable = false;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const host::ParseResult parsed = host::ParseCommandLine(argc, argv);
@@ -17,10 +29,30 @@ int main(int argc, char** argv) {
   const host::Options& options = *parsed.options;
 
   try {
+    // A capture runs flat out and shows nothing meanwhile, unless a front end is asked for.
+    const bool capturing = options.frames || options.record;
+    const host::FrontEndChoice wanted =
+        capturing && options.frontEnd == host::FrontEndChoice::Automatic ? host::FrontEndChoice::Headless
+                                                                          : options.frontEnd;
+    const host::FrontEndDecision decision =
+        host::ChooseFrontEnd(wanted, displayReachable, ::isatty(STDOUT_FILENO) == 1);
+    if (decision.note) std::cerr << *decision.note << '\n';
+
     std::vector<std::unique_ptr<machine::FrontEnd>> frontEnds;
     // The capture never waits: it writes each frame as the machine produces it.
     if (options.frames) frontEnds.push_back(std::make_unique<host::FrameCapture>(*options.frames));
-    if (options.realtime) frontEnds.push_back(std::make_unique<host::RealtimeHeadless>(machine::SystemWallClock()));
+    switch (decision.frontEnd) {
+      case host::FrontEndChoice::Window:
+        throw machine::HostError("--window: this build has no window front end");
+      case host::FrontEndChoice::Terminal:
+        frontEnds.push_back(std::make_unique<host::terminal::TerminalFrontEnd>(
+            STDOUT_FILENO, machine::SystemWallClock(), options.terminalColours));
+        break;
+      case host::FrontEndChoice::Automatic:
+      case host::FrontEndChoice::Headless:
+        if (options.realtime) frontEnds.push_back(std::make_unique<host::RealtimeHeadless>(machine::SystemWallClock()));
+        break;
+    }
     // Declared inside the try block, so that a failed or interrupted recording has removed its
     // partial file by the time the message is printed.
     std::unique_ptr<host::Recording> recording;
@@ -37,6 +69,10 @@ int main(int argc, char** argv) {
     return interruption.exitCode;
   } catch (const machine::HostError& error) {
     std::cerr << "intro: " << error.what() << '\n';
+    return machine::hostFailureExitCode;
+  } catch (const std::exception& error) {
+    // Caught so that the stack unwinds and every front end gives back what it holds.
+    std::cerr << "intro: internal error: " << error.what() << '\n';
     return machine::hostFailureExitCode;
   }
 }

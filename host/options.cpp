@@ -93,7 +93,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   app.set_version_flag("--version", std::string("intro ") + version);
 
   Options options;
-  bool headless = false;
+  bool headless = false, showInWindow = false, showInTerminal = false;
+  std::string colours = "24bit";
   std::string time;
   std::string speed;
   std::string freeMemory;
@@ -105,7 +106,16 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   std::string to;
   bool force = false;
 
-  app.add_flag("--headless", headless, "Show nothing (for tests, benchmarks and scripts)");
+  CLI::Option* headlessFlag = app.add_flag("--headless", headless, "Show nothing (for tests, benchmarks and scripts)");
+  CLI::Option* windowFlag = app.add_flag("--window", showInWindow, "Show it in a window (the default when a display is reachable)");
+  CLI::Option* terminalFlag =
+      app.add_flag("--terminal", showInTerminal,
+                   "Show it in this terminal (the default without a display when standard output is a terminal)");
+  headlessFlag->excludes(windowFlag)->excludes(terminalFlag);
+  windowFlag->excludes(terminalFlag);
+  app.add_option("--colors", colours, "Terminal colours: 24bit, or 256 for terminals without 24-bit colour")
+      ->type_name("24bit|256")
+      ->check(CLI::IsMember({"24bit", "256"}));
   app.add_option("--time", time, "Fixed time of day DOS reports, HH:MM:SS.hh (seeds the show)")
       ->type_name("HH:MM:SS.hh");
   app.add_option("--speed", speed,
@@ -167,6 +177,9 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     options.machine.freeMemory = *bytes;
   }
   if (headless) options.frontEnd = FrontEndChoice::Headless;
+  if (showInWindow) options.frontEnd = FrontEndChoice::Window;
+  if (showInTerminal) options.frontEnd = FrontEndChoice::Terminal;
+  if (colours == "256") options.terminalColours = terminal::ColourDepth::Palette256;
   if (app.count("--frames") > 0) {
     if (frames.empty()) return fail("--frames: the directory name is empty");
     options.frames = frames;

@@ -6,17 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "host/front_end_choice.h"
+#include "host/terminal/terminal_colours.h"
 #include "host/record/record_options.h"
 #include "machine/machine.h"
 
 namespace host {
 
-enum class FrontEndChoice { Automatic, Headless };
-
 struct Options {
   machine::Settings machine;
   FrontEndChoice frontEnd = FrontEndChoice::Automatic;
   bool realtime = false;                        // headless: the virtual clock follows the wall clock
+  terminal::ColourDepth terminalColours = terminal::ColourDepth::Direct;  // --colors
   std::optional<std::filesystem::path> frames;  // write every screen write as a PNG here
   std::optional<RecordOptions> record;          // --record: a video of the show
 };

@@ -31,7 +31,7 @@ TEST(TypedKeys, AreStillWaitingAfterANormalExit) {
 
 TEST(TypedKeys, AreDiscardedWhenABreakIsActedOn) {
   child::OnTerminal run = ShellAround({"--headless", "--realtime", "--speed", "max"});
-  ASSERT_TRUE(run.WaitForOutput("ready", 30s)) << run.Output();
+  ASSERT_TRUE(run.WaitForOutput("ready", 30s)) << run.Output();  // a press before would end the shell
   run.Type("abc\n");
   // Until the program has taken SIGINT over it ignores it, as the shell does (on a loaded machine
   // that can take a while); a press counts once.

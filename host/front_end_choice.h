@@ -1,0 +1,24 @@
+// Which front end a run uses: the one the command line forces, or the best one this host offers.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace host {
+
+enum class FrontEndChoice { Automatic, Headless, Window, Terminal };
+
+struct FrontEndDecision {
+  FrontEndChoice frontEnd;               // never Automatic
+  std::optional<std::string_view> note;  // one line for standard error, when nothing will be seen
+};
+
+inline constexpr std::string_view nothingShownNote =
+    "intro: nothing is shown (no display, and standard output is not a terminal); "
+    "--record FILE saves it as a video, --frames DIR as pictures";
+
+// Forced: that one. Otherwise the window when a display is reachable, else the terminal when
+// standard output is one, else headless with nothingShownNote.
+FrontEndDecision ChooseFrontEnd(FrontEndChoice forced, bool displayReachable, bool standardOutputIsTerminal);
+
+}  // namespace host
