@@ -1,19 +1,14 @@
-// The front end that runs, from the command line's choice and what the program finds around it.
+// The default front end: window, then terminal, then nothing.
 #include "host/front_end_choice.h"
 
 namespace host {
 
-FrontEndDecision ChooseFrontEnd(FrontEndChoice asked, const Surroundings& surroundings) {
-  switch (asked) {
-    case FrontEndChoice::Headless:
-      return {FrontEndKind::Headless, {}};
-    case FrontEndChoice::Window:
-      if (surroundings.displayReachable) return {FrontEndKind::Window, {}};
-      return {std::nullopt, "--window: no display reachable (neither an X11 nor a Wayland display answered)"};
-    case FrontEndChoice::Automatic:
-      break;
-  }
-  return {surroundings.displayReachable ? FrontEndKind::Window : FrontEndKind::Headless, {}};
+FrontEndDecision ChooseFrontEnd(FrontEndChoice forced, bool displayReachable, bool standardOutputIsTerminal) {
+  if (forced == FrontEndChoice::Window && !displayReachable) return {forced, std::nullopt, noDisplayError};
+  if (forced != FrontEndChoice::Automatic) return {forced, std::nullopt, std::nullopt};
+  if (displayReachable) return {FrontEndChoice::Window, std::nullopt, std::nullopt};
+  if (standardOutputIsTerminal) return {FrontEndChoice::Terminal, std::nullopt, std::nullopt};
+  return {FrontEndChoice::Headless, nothingShownNote, std::nullopt};
 }
 
 }  // namespace host

@@ -1,30 +1,29 @@
-// Which front end shows the show: what the command line asked for, met against the surroundings.
+// Which front end a run uses: the one the command line forces, or the best one this host offers.
 #pragma once
 
 #include <optional>
-#include <string>
+#include <string_view>
 
 namespace host {
 
-// What the command line asks for.
-enum class FrontEndChoice { Automatic, Headless, Window };
-
-// The front end that runs.
-enum class FrontEndKind { Headless, Window };
-
-// What the program finds around it when it starts.
-struct Surroundings {
-  bool displayReachable = false;          // an X11 or Wayland display answered
-  bool standardOutputIsTerminal = false;  // for a front end that draws in the terminal
-};
+enum class FrontEndChoice { Automatic, Headless, Window, Terminal };
 
 struct FrontEndDecision {
-  std::optional<FrontEndKind> kind;  // unset when the choice cannot be met
-  std::string error;                 // then: why, in one line
+  FrontEndChoice frontEnd;                // never Automatic
+  std::optional<std::string_view> note;   // one line for standard error, when nothing will be seen
+  std::optional<std::string_view> error;  // the forced choice cannot be met: the run stops with this
 };
 
-// Automatic: the window when a display is reachable, headless otherwise. A forced window without a
-// display is an error, never a silent fallback.
-FrontEndDecision ChooseFrontEnd(FrontEndChoice asked, const Surroundings& surroundings);
+inline constexpr std::string_view nothingShownNote =
+    "intro: nothing is shown (no display, and standard output is not a terminal); "
+    "--record FILE saves it as a video, --frames DIR as pictures";
+
+inline constexpr std::string_view noDisplayError =
+    "--window: no display reachable (neither an X11 nor a Wayland display answered)";
+
+// Forced: that one (a forced window without a display: noDisplayError, never a silent fallback).
+// Otherwise the window when a display is reachable, else the terminal when standard output is
+// one, else headless with nothingShownNote.
+FrontEndDecision ChooseFrontEnd(FrontEndChoice forced, bool displayReachable, bool standardOutputIsTerminal);
 
 }  // namespace host

@@ -1,14 +1,18 @@
 // intro: the show on its virtual PC, with the front ends the command line chose.
 #include <unistd.h>
 
+#include <exception>
 #include <iostream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/frame_capture.h"
 #include "host/front_end_choice.h"
 #include "host/headless.h"
 #include "host/options.h"
+#include "host/record/recording.h"
+#include "host/terminal/terminal_front_end.h"
 #include "host/window/window.h"
 #include "machine/host_error.h"
 #include "machine/machine.h"
@@ -20,33 +24,61 @@ int main(int argc, char** argv) {
   const host::Options& options = *parsed.options;
 
   try {
-    host::Surroundings surroundings;
-    surroundings.standardOutputIsTerminal = ::isatty(STDOUT_FILENO) == 1;
-    if (options.frontEnd != host::FrontEndChoice::Headless) surroundings.displayReachable = host::DisplayReachable();
-    const host::FrontEndDecision decision = host::ChooseFrontEnd(options.frontEnd, surroundings);
-    if (!decision.kind) throw machine::HostError(decision.error);
+    // A capture runs flat out and shows nothing meanwhile, unless a front end is asked for.
+    const bool capturing = options.frames || options.record;
+    const host::FrontEndChoice wanted =
+        capturing && options.frontEnd == host::FrontEndChoice::Automatic ? host::FrontEndChoice::Headless
+                                                                          : options.frontEnd;
+    // Looking for a display loads the window's module: only when the window may be the one.
+    const bool mayShowWindow = wanted == host::FrontEndChoice::Automatic || wanted == host::FrontEndChoice::Window;
+    const bool displayReachable = mayShowWindow && host::DisplayReachable();
+    const host::FrontEndDecision decision =
+        host::ChooseFrontEnd(wanted, displayReachable, ::isatty(STDOUT_FILENO) == 1);
+    if (decision.error) throw machine::HostError(std::string(*decision.error));
+    if (decision.note) std::cerr << *decision.note << '\n';
 
     std::vector<std::unique_ptr<machine::FrontEnd>> frontEnds;
     // The capture never waits: it writes each frame as the machine produces it.
     if (options.frames) frontEnds.push_back(std::make_unique<host::FrameCapture>(*options.frames));
     host::Window* window = nullptr;
-    if (*decision.kind == host::FrontEndKind::Window) {
-      std::unique_ptr<host::Window> opened = host::OpenWindow(options.window, machine::SystemWallClock());
-      window = opened.get();
-      frontEnds.push_back(std::move(opened));
-    } else if (options.realtime) {
-      frontEnds.push_back(std::make_unique<host::RealtimeHeadless>(machine::SystemWallClock()));
+    switch (decision.frontEnd) {
+      case host::FrontEndChoice::Window: {
+        std::unique_ptr<host::Window> opened = host::OpenWindow(options.window, machine::SystemWallClock());
+        window = opened.get();
+        frontEnds.push_back(std::move(opened));
+        break;
+      }
+      case host::FrontEndChoice::Terminal:
+        frontEnds.push_back(std::make_unique<host::terminal::TerminalFrontEnd>(
+            STDOUT_FILENO, machine::SystemWallClock(), options.terminalColours));
+        break;
+      case host::FrontEndChoice::Automatic:
+      case host::FrontEndChoice::Headless:
+        if (options.realtime) frontEnds.push_back(std::make_unique<host::RealtimeHeadless>(machine::SystemWallClock()));
+        break;
     }
+    // Declared inside the try block, so that a failed or interrupted recording has removed its
+    // partial file by the time the message is printed.
+    std::unique_ptr<host::Recording> recording;
+    if (options.record) recording = std::make_unique<host::Recording>(*options.record, options.machine.frameTicks);
 
     std::vector<machine::FrontEnd*> attached;
     for (const auto& frontEnd : frontEnds) attached.push_back(frontEnd.get());
+    if (recording) attached.push_back(&recording->FrontEnd());
     machine::Machine pc(options.machine, attached);
     if (window != nullptr) window->ConnectKeyboard(pc.Keys());
     const int exitCode = pc.Run(ProgramEntry);
     if (window != nullptr && options.stats) std::cerr << window->StatisticsLine() << '\n';
-    return exitCode;
+    return recording ? recording->Finish(exitCode) : exitCode;
+  } catch (const host::Interrupted& interruption) {
+    std::cerr << "intro: " << interruption.what() << '\n';
+    return interruption.exitCode;
   } catch (const machine::HostError& error) {
     std::cerr << "intro: " << error.what() << '\n';
+    return machine::hostFailureExitCode;
+  } catch (const std::exception& error) {
+    // Caught so that the stack unwinds and every front end gives back what it holds.
+    std::cerr << "intro: internal error: " << error.what() << '\n';
     return machine::hostFailureExitCode;
   }
 }

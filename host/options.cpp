@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <tuple>
 
 #include "machine/host_error.h"
 
@@ -59,6 +60,29 @@ std::optional<std::size_t> ParseBytes(const std::string& text) {
   return static_cast<std::size_t>(bytes);
 }
 
+// A number of seconds of virtual time, 0 to a day, as dot-clock ticks.
+std::optional<machine::Tick> ParseSeconds(const std::string& text) {
+  double seconds = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (!(seconds >= 0) || seconds > 86400) return std::nullopt;
+  return static_cast<machine::Tick>(std::llround(seconds * static_cast<double>(machine::ticksPerSecond)));
+}
+
+// WxH, both even (the 4:2:0 chroma of H.264 halves each) and at most 8192.
+std::optional<FrameSize> ParseFrameSize(const std::string& text) {
+  FrameSize size;
+  const char* const last = text.data() + text.size();
+  const auto [afterWidth, widthError] = std::from_chars(text.data(), last, size.width);
+  if (widthError != std::errc() || afterWidth == last || (*afterWidth != 'x' && *afterWidth != 'X')) return std::nullopt;
+  const auto [afterHeight, heightError] = std::from_chars(afterWidth + 1, last, size.height);
+  if (heightError != std::errc() || afterHeight != last) return std::nullopt;
+  for (const int length : {size.width, size.height}) {
+    if (length < 2 || length > 8192 || length % 2 != 0) return std::nullopt;
+  }
+  return size;
+}
+
 }  // namespace
 
 ParseResult ParseCommandLine(int argc, char** argv) {
@@ -69,16 +93,31 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   app.set_version_flag("--version", std::string("intro ") + version);
 
   Options options;
-  bool headless = false;
-  bool window = false;
+  bool headless = false, showInWindow = false, showInTerminal = false;
+  std::string colours = "24bit";
   std::string aspect;
   std::string screenshotDirectory;
   std::string time;
   std::string speed;
   std::string freeMemory;
   std::string frames;
+  std::string record;
+  std::string recordSize;
+  std::string tail;
+  std::string from;
+  std::string to;
+  bool force = false;
 
-  auto* headlessFlag = app.add_flag("--headless", headless, "Show nothing (for tests, benchmarks and scripts)");
+  CLI::Option* headlessFlag = app.add_flag("--headless", headless, "Show nothing (for tests, benchmarks and scripts)");
+  CLI::Option* windowFlag = app.add_flag("--window", showInWindow, "Show it in a window (the default when a display is reachable)");
+  CLI::Option* terminalFlag =
+      app.add_flag("--terminal", showInTerminal,
+                   "Show it in this terminal (the default without a display when standard output is a terminal)");
+  headlessFlag->excludes(windowFlag)->excludes(terminalFlag);
+  windowFlag->excludes(terminalFlag);
+  app.add_option("--colors", colours, "Terminal colours: 24bit, or 256 for terminals without 24-bit colour")
+      ->type_name("24bit|256")
+      ->check(CLI::IsMember({"24bit", "256"}));
   app.add_option("--time", time, "Fixed time of day DOS reports, HH:MM:SS.hh (seeds the show)")
       ->type_name("HH:MM:SS.hh");
   app.add_option("--speed", speed,
@@ -93,10 +132,6 @@ ParseResult ParseCommandLine(int argc, char** argv) {
       ->type_name("DIR");
 
   const std::string windowGroup = "The window";
-  app.add_flag("--window", window,
-               "Show the show in a window, in real time (the default when a display is reachable)")
-      ->excludes(headlessFlag)
-      ->group(windowGroup);
   app.add_option("--aspect", aspect, "The window's pixel shape: 4:3 as on a VGA monitor (default), or square")
       ->type_name("4:3|square")
       ->group(windowGroup);
@@ -111,6 +146,21 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   app.add_flag("--stats", options.stats,
                "At the end, print the window's refreshes shown and dropped and its lag on standard error")
       ->group(windowGroup);
+
+  app.add_option("--record", record,
+                 "Record a video of the show into FILE, at full speed, one frame per display refresh; "
+                 "the extension chooses the format: .mp4 (H.264, 1600x1200), .mkv (lossless FFV1, 640x400), "
+                 ".gif (640x480, half the refresh rate)")
+      ->type_name("FILE");
+  app.add_option("--record-size", recordSize, "Frame size of an .mp4 recording (default 1600x1200)")
+      ->type_name("WxH");
+  app.add_option("--tail", tail, "Seconds the recording holds the final screen after the program's exit (default 3)")
+      ->type_name("SECONDS");
+  app.add_option("--from", from, "Record from this moment of the show's virtual time (default 0)")
+      ->type_name("SECONDS");
+  app.add_option("--to", to, "Record up to this moment of virtual time, and end the show there")
+      ->type_name("SECONDS");
+  app.add_flag("--force", force, "Let --record overwrite an existing file");
 
   try {
     app.parse(argc, argv);
@@ -144,6 +194,10 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     if (!bytes) return fail("--free-memory: '" + freeMemory + "' is not a number of bytes from 0 to 4294967296");
     options.machine.freeMemory = *bytes;
   }
+  if (headless) options.frontEnd = FrontEndChoice::Headless;
+  if (showInWindow) options.frontEnd = FrontEndChoice::Window;
+  if (showInTerminal) options.frontEnd = FrontEndChoice::Terminal;
+  if (colours == "256") options.terminalColours = terminal::ColourDepth::Palette256;
   if (app.count("--aspect") > 0) {
     if (aspect == "4:3") {
       options.window.aspect = PixelAspect::Monitor;
@@ -161,11 +215,42 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     if (frames.empty()) return fail("--frames: the directory name is empty");
     options.frames = frames;
   }
-  // A capture is a front end of its own: it runs flat out, with a window only when asked for.
-  if (headless || (options.frames && !window)) options.frontEnd = FrontEndChoice::Headless;
-  if (window) options.frontEnd = FrontEndChoice::Window;
-  options.machine.mirrorConsoleToTerminal = true;
-  options.machine.breakOnInterruptSignal = true;
+
+  if (app.count("--record") == 0) {
+    for (const auto* recordingOnly : {"--record-size", "--tail", "--from", "--to", "--force"}) {
+      if (app.count(recordingOnly) > 0) return fail(std::string(recordingOnly) + " needs --record FILE");
+    }
+  } else {
+    const std::optional<VideoFormat> format = FormatForPath(record);
+    if (!format) {
+      return fail("--record: '" + record + "' has an extension this program cannot record; use one of " +
+                  SupportedExtensions());
+    }
+    RecordOptions recording{record, *format, format->defaultSize, RecordingSpan{}, force};
+    if (app.count("--record-size") > 0) {
+      if (!format->sizeCanChange) return fail("--record-size applies to .mp4 only");
+      const auto size = ParseFrameSize(recordSize);
+      if (!size) return fail("--record-size: '" + recordSize + "' is not WxH with even sizes from 2 to 8192");
+      recording.size = *size;
+    }
+    std::optional<machine::Tick> tailTicks, fromTicks, toTicks;
+    const std::tuple<const char*, const std::string*, std::optional<machine::Tick>*> moments[] = {
+        {"--tail", &tail, &tailTicks}, {"--from", &from, &fromTicks}, {"--to", &to, &toTicks}};
+    for (const auto& [name, text, ticks] : moments) {
+      if (app.count(name) == 0) continue;
+      *ticks = ParseSeconds(*text);
+      if (!*ticks) return fail(std::string(name) + ": '" + *text + "' is not a number of seconds from 0 to 86400");
+    }
+    recording.span = RecordingSpan{fromTicks.value_or(0), toTicks, tailTicks.value_or(defaultTail)};
+    if (recording.span.to && *recording.span.to <= recording.span.from) return fail("--to must come after --from");
+    if (options.realtime) return fail("--record runs at full speed; --realtime does not go with it");
+    options.record = recording;
+  }
+
+  // A recording keeps the terminal for its progress bar and takes Ctrl-C to stop it: the
+  // console's text and Ctrl-Break go to the show only when nothing is recorded.
+  options.machine.mirrorConsoleToTerminal = !options.record;
+  options.machine.breakOnInterruptSignal = !options.record;
   return ParseResult{options, 0};
 }
 

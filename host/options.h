@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "host/front_end_choice.h"
+#include "host/record/record_options.h"
+#include "host/terminal/terminal_colours.h"
 #include "host/window/window_settings.h"
 #include "machine/machine.h"
 
@@ -16,7 +18,9 @@ struct Options {
   machine::Settings machine;
   FrontEndChoice frontEnd = FrontEndChoice::Automatic;
   bool realtime = false;                        // headless: the virtual clock follows the wall clock
+  terminal::ColourDepth terminalColours = terminal::ColourDepth::Direct;  // --colors
   std::optional<std::filesystem::path> frames;  // write every screen write as a PNG here
+  std::optional<RecordOptions> record;          // --record: a video of the show
   WindowSettings window;
   bool stats = false;  // the window's pacing figures on standard error at the end
 };

@@ -20,6 +20,11 @@ class FrontEnd {
     (void)vga, (void)refresh, (void)now;
   }
 
+  // The BIOS has just switched the video mode (the VGA holds the new mode). Console text written
+  // after a switch to text mode comes after this call, so a front end sharing the user's terminal
+  // can hand it back first.
+  virtual void ModeSet(const Vga& vga, Tick now) { (void)vga, (void)now; }
+
   // The program has just written the whole of video memory (a present or the flash's copy).
   virtual void ScreenWritten(const Vga& vga, Tick now) { (void)vga, (void)now; }
 

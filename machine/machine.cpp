@@ -136,7 +136,10 @@ void Machine::WritePort(uint16_t port, uint8_t value) {
   if (port == platform::dacDataPort) vga_.WriteDacData(value);
 }
 
-void Machine::SetMode(uint8_t mode) { vga_.SetMode(mode); }
+void Machine::SetMode(uint8_t mode) {
+  vga_.SetMode(mode);
+  for (FrontEnd* frontEnd : frontEnds_) frontEnd->ModeSet(vga_, now_);
+}
 
 void Machine::ScreenWriteStarts() { Advance(settings_.frameTicks); }
 

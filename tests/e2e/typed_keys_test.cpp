@@ -13,9 +13,9 @@ namespace {
 using namespace std::chrono_literals;
 
 // The shell ignores SIGINT so that only the program answers it; the program takes it over. The
-// shell says "trapped" once it ignores SIGINT: a press before that would end the shell itself.
+// shell says "ready" once it ignores SIGINT: a press before that would end the shell itself.
 child::OnTerminal ShellAround(const std::vector<std::string>& options) {
-  std::string script = "trap '' INT; echo trapped; \"$0\"";
+  std::string script = "trap '' INT; echo ready; \"$0\"";
   for (const std::string& option : options) script += " " + option;
   script += "; echo \"exit:$?\"; read line; echo \"got:$line\"";
   return child::OnTerminal("/bin/sh", {"-c", script, INTRO_BINARY});
@@ -31,10 +31,11 @@ TEST(TypedKeys, AreStillWaitingAfterANormalExit) {
 
 TEST(TypedKeys, AreDiscardedWhenABreakIsActedOn) {
   child::OnTerminal run = ShellAround({"--headless", "--realtime", "--speed", "max"});
+  ASSERT_TRUE(run.WaitForOutput("ready", 30s)) << run.Output();  // a press before would end the shell
   run.Type("abc\n");
-  ASSERT_TRUE(run.WaitForOutput("trapped", 10s)) << run.Output();
-  // Until the program has taken SIGINT over it ignores it, as the shell does; a press counts once.
-  for (int press = 0; press < 20; ++press) {
+  // Until the program has taken SIGINT over it ignores it, as the shell does (on a loaded machine
+  // that can take a while); a press counts once.
+  for (int press = 0; press < 200; ++press) {
     run.SignalGroup(SIGINT);
     if (run.WaitForOutput("exit:", 50ms)) break;
   }

@@ -103,10 +103,10 @@ TEST(WindowWithoutDisplay, AskedForItFailsWithOneLineAndExitCode3) {
   EXPECT_EQ(result.standardOutput, "");
 }
 
-TEST(WindowWithoutDisplay, UnaskedTheShowRunsHeadless) {
+TEST(WindowWithoutDisplay, UnaskedTheShowRunsWithoutIt) {
   const child::Result result = child::Run(INTRO_BINARY, {"--speed", "max"}, noDisplay);
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.standardError, "");
+  EXPECT_THAT(result.standardError, HasSubstr("nothing is shown")) << "no terminal either";
 }
 
 }  // namespace

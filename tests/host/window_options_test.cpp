@@ -1,7 +1,6 @@
-// The window's options on the command line, and which front end they ask for.
+// The window's options on the command line.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,38 +9,12 @@
 
 namespace {
 
-using host::FrontEndChoice;
-
 host::ParseResult Parse(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), "intro");
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   return host::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
 }
-
-struct ChoiceCase {
-  std::vector<std::string> arguments;
-  FrontEndChoice expected;
-};
-
-void PrintTo(const ChoiceCase& c, std::ostream* out) {
-  for (const std::string& argument : c.arguments) *out << argument << ' ';
-}
-
-class FrontEndAskedFor : public ::testing::TestWithParam<ChoiceCase> {};
-
-TEST_P(FrontEndAskedFor, ByTheCommandLine) {
-  const host::ParseResult parsed = Parse(GetParam().arguments);
-  ASSERT_TRUE(parsed.options);
-  EXPECT_EQ(parsed.options->frontEnd, GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Options, FrontEndAskedFor,
-    ::testing::Values(ChoiceCase{{}, FrontEndChoice::Automatic}, ChoiceCase{{"--window"}, FrontEndChoice::Window},
-                      ChoiceCase{{"--headless"}, FrontEndChoice::Headless},
-                      ChoiceCase{{"--frames", "/tmp/f"}, FrontEndChoice::Headless},  // a capture runs flat out
-                      ChoiceCase{{"--frames", "/tmp/f", "--window"}, FrontEndChoice::Window}));
 
 TEST(WindowOptions, DefaultsAreA43WindowThatWaitsAtTheEnd) {
   const host::ParseResult parsed = Parse({});

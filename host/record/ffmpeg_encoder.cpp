@@ -1,0 +1,172 @@
+// The ffmpeg child process: spawning it, feeding it, and reading its verdict.
+#include "host/record/ffmpeg_encoder.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "host/record/stop_signals.h"
+#include "machine/host_error.h"
+
+extern char** environ;
+
+namespace host {
+
+namespace {
+
+constexpr int shownErrorLines = 8;
+constexpr int pipeBytes = 1 << 20;  // fewer wake-ups per frame than the default 64 KiB
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+// The spawn's file actions and attributes, destroyed however the spawn goes.
+struct SpawnSetup {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  SpawnSetup() {
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+  }
+  ~SpawnSetup() {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+};
+
+// The last `count` non-empty lines of `text`, each indented.
+std::string LastLines(const std::string& text, int count) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  std::string shown;
+  const std::size_t first = lines.size() > static_cast<std::size_t>(count) ? lines.size() - static_cast<std::size_t>(count) : 0;
+  for (std::size_t i = first; i < lines.size(); ++i) shown += "\n  " + lines[i];
+  return shown;
+}
+
+}  // namespace
+
+FfmpegEncoder::FfmpegEncoder(const VideoFormat& format, FrameSize size, const std::filesystem::path& output,
+                             std::string shownName)
+    : shownName_(std::move(shownName)) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) throw machine::HostError("cannot make a pipe to ffmpeg: " + ErrorText(errno));
+  UniqueFd readEnd(ends[0]);
+  input_ = UniqueFd(ends[1]);
+  ::fcntl(input_.Get(), F_SETPIPE_SZ, pipeBytes);
+  errors_ = UniqueFd(::memfd_create("ffmpeg-stderr", MFD_CLOEXEC));
+  if (!errors_) throw machine::HostError("cannot keep ffmpeg's messages: " + ErrorText(errno));
+
+  SpawnSetup setup;
+  posix_spawn_file_actions_adddup2(&setup.actions, readEnd.Get(), STDIN_FILENO);
+  posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&setup.actions, errors_.Get(), STDERR_FILENO);
+  sigset_t defaults, unblocked;
+  sigemptyset(&defaults);
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, signalNumber);
+  sigemptyset(&unblocked);
+  posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
+  posix_spawnattr_setsigmask(&setup.attributes, &unblocked);
+  posix_spawnattr_setpgroup(&setup.attributes, 0);
+  posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+
+  std::vector<std::string> arguments = EncoderArguments(format, size, output);
+  arguments.insert(arguments.begin(), "ffmpeg");
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  const int result = ::posix_spawnp(&pid_, "ffmpeg", &setup.actions, &setup.attributes, argv.data(), environ);
+  if (result == ENOENT) {
+    pid_ = -1;
+    throw machine::HostError("ffmpeg was not found on the PATH: install the Debian package ffmpeg");
+  }
+  if (result != 0) {
+    pid_ = -1;
+    throw machine::HostError("cannot start ffmpeg: " + ErrorText(result));
+  }
+}
+
+void FfmpegEncoder::Abandon() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+}
+
+void FfmpegEncoder::WriteFrame(std::span<const uint8_t> rgb) {
+  const uint8_t* data = rgb.data();
+  std::size_t left = rgb.size();
+  while (left > 0) {
+    const ssize_t written = ::write(input_.Get(), data, left);
+    if (written < 0) {
+      if (errno == EINTR) {
+        ThrowIfStopped();
+        continue;
+      }
+      if (errno == EPIPE) Failed();
+      throw machine::HostError("cannot feed ffmpeg: " + ErrorText(errno));
+    }
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+}
+
+void FfmpegEncoder::Finish() {
+  input_.Close();
+  const int status = Wait();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw machine::HostError(FailureMessage(status));
+}
+
+void FfmpegEncoder::Failed() {
+  input_.Close();
+  throw machine::HostError(FailureMessage(Wait()));
+}
+
+int FfmpegEncoder::Wait() {
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0) {
+    if (errno != EINTR) throw machine::HostError("cannot wait for ffmpeg: " + ErrorText(errno));
+    ThrowIfStopped();
+  }
+  pid_ = -1;
+  return status;
+}
+
+std::string FfmpegEncoder::FailureMessage(int status) const {
+  std::string message = "ffmpeg failed writing '" + shownName_ + "' (";
+  if (WIFEXITED(status)) {
+    message += "exit status " + std::to_string(WEXITSTATUS(status));
+  } else if (WIFSIGNALED(status)) {
+    message += std::string("ended by signal ") + std::to_string(WTERMSIG(status)) + ", " + ::strsignal(WTERMSIG(status));
+  } else {
+    message += "wait status " + std::to_string(status);
+  }
+  message += ")";
+
+  std::string text;
+  char buffer[4096];
+  off_t offset = 0;
+  for (ssize_t n; (n = ::pread(errors_.Get(), buffer, sizeof buffer, offset)) > 0; offset += n) {
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  const std::string lines = LastLines(text, shownErrorLines);
+  return message + (lines.empty() ? ", with no message" : ":" + lines);
+}
+
+}  // namespace host

@@ -1,0 +1,49 @@
+// The ffmpeg child process that encodes a recording: raw RGB frames on a pipe to its standard
+// input, its standard error kept so that a failure can show its last lines.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <span>
+#include <string>
+
+#include "host/record/frame_sink.h"
+#include "host/record/unique_fd.h"
+#include "host/record/video_format.h"
+
+namespace host {
+
+// Started with posix_spawnp and an argument vector, never a shell, so no file name can change the
+// command; in a process group of its own, so that a Ctrl-C at the terminal reaches only us and we
+// decide what happens to the file. Expects a StopSignals to be installed (SIGPIPE ignored).
+class FfmpegEncoder final : public FrameSink {
+ public:
+  // Starts ffmpeg writing `format` at `size` into `output`. `shownName` names the file in messages.
+  FfmpegEncoder(const VideoFormat& format, FrameSize size, const std::filesystem::path& output,
+                std::string shownName);
+  ~FfmpegEncoder() override { Abandon(); }
+  FfmpegEncoder(const FfmpegEncoder&) = delete;
+  FfmpegEncoder& operator=(const FfmpegEncoder&) = delete;
+
+  void WriteFrame(std::span<const uint8_t> rgb) override;
+
+  // Ends the input and waits for ffmpeg to finish the file. Throws HostError when it failed.
+  void Finish();
+
+  // Kills an ffmpeg still running and reaps it: its output is not to be finished.
+  void Abandon();
+
+ private:
+  // The pipe broke or ffmpeg ended badly: waits for it and throws with its last lines of output.
+  [[noreturn]] void Failed();
+  int Wait();  // reaps ffmpeg; returns the wait status
+  std::string FailureMessage(int status) const;
+
+  pid_t pid_ = -1;
+  UniqueFd input_;   // the write end of ffmpeg's standard input
+  UniqueFd errors_;  // an in-memory file that is ffmpeg's standard error
+  std::string shownName_;
+};
+
+}  // namespace host

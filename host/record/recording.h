@@ -1,0 +1,43 @@
+// A recording as main runs it: the output file, the ffmpeg encoder, the stop signals, the
+// progress bar and the front end that feeds them, finished or removed as the run ends.
+#pragma once
+
+#include "host/record/ffmpeg_encoder.h"
+#include "host/record/output_file.h"
+#include "host/record/progress_bar.h"
+#include "host/record/record_options.h"
+#include "host/record/recorder.h"
+#include "host/record/stop_signals.h"
+#include "machine/clock.h"
+
+namespace host {
+
+// The show's length in virtual time for a processor frame time, for the progress bar only: 4,211
+// screen writes, 1,030 ms of pauses, and the fade's 64 steps of one refresh each.
+machine::Tick EstimatedShowLength(machine::Tick frameTicks);
+
+class Recording {
+ public:
+  // Checks the output and starts ffmpeg before the show runs. Throws HostError.
+  Recording(const RecordOptions& options, machine::Tick frameTicks);
+
+  machine::FrontEnd& FrontEnd() { return recorder_; }
+
+  // After the machine's run, with its exit code: completes the file and returns the exit code.
+  // A run that ended before the recording's end (a closed window) leaves no file and throws
+  // Interrupted; a span that holds no frame throws HostError. Whatever it throws, the partial
+  // file is gone by then.
+  int Finish(int exitCode);
+
+ private:
+  void Complete(int exitCode);
+
+  RecordOptions options_;
+  StopSignals signals_;
+  OutputFile output_;
+  FfmpegEncoder encoder_;
+  ProgressBar progress_;
+  Recorder recorder_;
+};
+
+}  // namespace host

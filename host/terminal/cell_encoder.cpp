@@ -1,0 +1,124 @@
+// Changed cells as cursor moves, colour changes and half-block characters, grouped by colour.
+#include "host/terminal/cell_encoder.h"
+
+#include <algorithm>
+#include <charconv>
+#include <tuple>
+
+namespace host::terminal {
+
+namespace {
+
+constexpr std::string_view upperHalf = "\u2580";  // ▀: foreground above, background below
+constexpr std::string_view lowerHalf = "\u2584";  // ▄: foreground below, background above
+constexpr std::string_view beginFrame = "\x1b[?2026h";
+constexpr std::string_view endFrame = "\x1b[?2026l";
+
+void AppendNumber(std::string& out, unsigned value) {
+  char digits[10];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
+}
+
+// "38;2;R;G;B" or "38;5;N" for the foreground (base 38), the same with 48 for the background.
+void AppendColour(std::string& out, unsigned base, ColourCode colour, ColourDepth depth) {
+  AppendNumber(out, base);
+  if (depth == ColourDepth::Palette256) {
+    out += ";5;";
+    AppendNumber(out, colour);
+    return;
+  }
+  out += ";2;";
+  AppendNumber(out, colour >> 16);
+  out += ';';
+  AppendNumber(out, (colour >> 8) & 0xFF);
+  out += ';';
+  AppendNumber(out, colour & 0xFF);
+}
+
+}  // namespace
+
+void CellEncoder::Reset(int columns, int rows) {
+  columns_ = columns;
+  rows_ = rows;
+  shown_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), Cell{});
+}
+
+ColourCode CellEncoder::Code(Rgb colour) {
+  if (colour != lastColour_) {
+    lastColour_ = colour;
+    lastCode_ = CodeOf(colour, depth_);
+  }
+  return lastCode_;
+}
+
+void CellEncoder::Encode(std::span<const Rgb> canvas, std::string& out) {
+  const auto width = static_cast<std::size_t>(columns_);
+  if (canvas.size() != width * 2 * static_cast<std::size_t>(rows_)) return;
+  const ColourCode black = CodeOf(Rgb{0, 0, 0}, depth_);
+
+  // A two-coloured cell is drawn on its black half where it has one, so that the many cells of a
+  // point on black share one background.
+  strokes_.clear();
+  for (int row = 0; row < rows_; ++row) {
+    const Rgb* upperRow = canvas.data() + 2 * static_cast<std::size_t>(row) * width;
+    const Rgb* lowerRow = upperRow + width;
+    for (int column = 0; column < columns_; ++column) {
+      const Cell wanted{Code(upperRow[column]), Code(lowerRow[column])};
+      Cell& shown = shown_[static_cast<std::size_t>(row) * width + static_cast<std::size_t>(column)];
+      if (wanted == shown) continue;
+      shown = wanted;
+      if (wanted.upper == wanted.lower) {
+        strokes_.push_back({wanted.upper, 0, true, false, row, column});
+      } else if (wanted.upper == black) {
+        strokes_.push_back({wanted.upper, wanted.lower, false, false, row, column});
+      } else {
+        strokes_.push_back({wanted.lower, wanted.upper, false, true, row, column});
+      }
+    }
+  }
+  if (strokes_.empty()) return;
+  // By background, then blanks (which need no foreground), then by foreground; in screen order
+  // within one colour pair, so that neighbours need no cursor move.
+  std::sort(strokes_.begin(), strokes_.end(), [](const Stroke& a, const Stroke& b) {
+    return std::tuple(a.background, !a.blank, a.blank ? 0 : a.foreground, a.row, a.column) <
+           std::tuple(b.background, !b.blank, b.blank ? 0 : b.foreground, b.row, b.column);
+  });
+
+  out += beginFrame;
+  int cursorRow = -1, cursorColumn = -1;  // unknown until the first move
+  ColourCode foreground = unknownColour, background = unknownColour;
+  for (const Stroke& stroke : strokes_) {
+    if (stroke.row == cursorRow && stroke.column > cursorColumn) {
+      out += "\x1b[";
+      if (stroke.column - cursorColumn > 1) AppendNumber(out, static_cast<unsigned>(stroke.column - cursorColumn));
+      out += 'C';
+    } else if (stroke.row != cursorRow || stroke.column != cursorColumn) {
+      out += "\x1b[";
+      AppendNumber(out, static_cast<unsigned>(stroke.row + 1));
+      out += ';';
+      AppendNumber(out, static_cast<unsigned>(stroke.column + 1));
+      out += 'H';
+    }
+
+    const bool newForeground = !stroke.blank && stroke.foreground != foreground;
+    const bool newBackground = stroke.background != background;
+    if (newForeground || newBackground) {
+      out += "\x1b[";
+      if (newForeground) AppendColour(out, 38, stroke.foreground, depth_);
+      if (newForeground && newBackground) out += ';';
+      if (newBackground) AppendColour(out, 48, stroke.background, depth_);
+      out += 'm';
+      if (newForeground) foreground = stroke.foreground;
+      background = stroke.background;
+    }
+    out += stroke.blank ? " " : stroke.upperHalf ? upperHalf : lowerHalf;
+
+    // Without automatic margins the cursor stays in the last column after writing it.
+    cursorRow = stroke.column + 1 < columns_ ? stroke.row : -1;
+    cursorColumn = stroke.column + 1;
+  }
+  out += endFrame;
+}
+
+}  // namespace host::terminal

@@ -1,0 +1,54 @@
+// The xterm 256-colour table and the nearest entry of it.
+#include "host/terminal/terminal_colours.h"
+
+#include <algorithm>
+#include <array>
+
+namespace host::terminal {
+
+namespace {
+
+constexpr std::array<int, 6> cubeLevels = {0, 95, 135, 175, 215, 255};
+constexpr uint8_t cubeBlack = 16, firstGrey = 232;
+
+// The nearest of the six cube levels to an 8-bit component.
+int NearestCubeStep(int value) {
+  int step = 0;
+  while (step < 5 && value > (cubeLevels[step] + cubeLevels[step + 1]) / 2) ++step;
+  return step;
+}
+
+int SquaredDistance(Rgb a, Rgb b) {
+  const int red = a.red - b.red, green = a.green - b.green, blue = a.blue - b.blue;
+  return red * red + green * green + blue * blue;
+}
+
+}  // namespace
+
+Rgb Xterm256Colour(uint8_t index) {
+  if (index >= firstGrey) {
+    const auto level = static_cast<uint8_t>(8 + 10 * (index - firstGrey));
+    return Rgb{level, level, level};
+  }
+  const int cube = index < cubeBlack ? 0 : index - cubeBlack;
+  return Rgb{static_cast<uint8_t>(cubeLevels[cube / 36]), static_cast<uint8_t>(cubeLevels[cube / 6 % 6]),
+             static_cast<uint8_t>(cubeLevels[cube % 6])};
+}
+
+uint8_t NearestXterm256(Rgb colour) {
+  // The cube is a product of levels, so its nearest entry is the nearest level in each component;
+  // the nearest grey is the one nearest the components' mean.
+  const auto cubeIndex = static_cast<uint8_t>(cubeBlack + 36 * NearestCubeStep(colour.red) +
+                                              6 * NearestCubeStep(colour.green) + NearestCubeStep(colour.blue));
+  // Grey i is 8 + 10 × i: the nearest to the mean sum / 3 is round((sum − 24) / 30).
+  const int sum = colour.red + colour.green + colour.blue;
+  const int grey = sum < 9 ? 0 : std::min(23, (sum - 9) / 30);
+  const auto greyIndex = static_cast<uint8_t>(firstGrey + grey);
+  const uint8_t nearest = SquaredDistance(colour, Xterm256Colour(greyIndex)) < SquaredDistance(colour, Xterm256Colour(cubeIndex))
+                              ? greyIndex
+                              : cubeIndex;
+  if (nearest == cubeBlack && colour != Rgb{0, 0, 0}) return firstGrey;
+  return nearest;
+}
+
+}  // namespace host::terminal

@@ -1,0 +1,225 @@
+// The terminal's state while the picture is drawn, and the signal handlers that hand it back.
+#include "host/terminal/terminal_screen.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <span>
+#include <string>
+
+#include "machine/host_error.h"
+
+namespace host::terminal {
+
+namespace {
+
+// The alternate screen (saving the cursor and clearing that screen), the cursor hidden,
+// automatic margins off so that the last cell of a row never scrolls the screen.
+constexpr std::string_view enterSequence = "\x1b[?1049h\x1b[?25l\x1b[?7l";
+// CAN first: it ends an escape sequence that a signal cut short. Then: the end of a synchronised
+// frame, default colours, margins and cursor back, and the user's screen with its cursor.
+constexpr char leaveSequence[] = "\x18\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+constexpr int fatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
+constexpr int allHandledSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGTSTP, SIGCONT, SIGWINCH};
+
+// Shared with the signal handlers: plain flags and data written only while those are blocked.
+volatile std::sig_atomic_t screenFd = -1;
+volatile std::sig_atomic_t inAlternateScreen = 0;
+volatile std::sig_atomic_t echoTurnedOff = 0;
+volatile std::sig_atomic_t resizePending = 0;
+volatile std::sig_atomic_t repaintPending = 0;
+termios userModes{};                    // the terminal's modes before the echo was turned off
+struct sigaction previousActions[NSIG];  // what each handled signal did before
+bool installed[NSIG];
+
+// Async-signal-safe: write(2) and tcsetattr(3) only.
+void RestoreTerminal() {
+  const int fd = screenFd;
+  if (fd < 0) return;
+  if (inAlternateScreen != 0) {
+    const char* rest = leaveSequence;
+    std::size_t left = sizeof leaveSequence - 1;
+    while (left > 0) {
+      const ssize_t written = ::write(fd, rest, left);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) break;
+      rest += written;
+      left -= static_cast<std::size_t>(written);
+    }
+    inAlternateScreen = 0;
+  }
+  if (echoTurnedOff != 0) {
+    ::tcsetattr(fd, TCSANOW, &userModes);  // TCSANOW: typed-ahead input stays queued
+    echoTurnedOff = 0;
+  }
+}
+
+void OnFatalSignal(int signalNumber) {
+  const int savedErrno = errno;
+  RestoreTerminal();
+  ::sigaction(signalNumber, &previousActions[signalNumber], nullptr);
+  ::raise(signalNumber);  // blocked in here: it takes its course once the handler returns
+  errno = savedErrno;
+}
+
+void OnStop(int) {
+  const int savedErrno = errno;
+  RestoreTerminal();
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction ours {};
+  ::sigaction(SIGTSTP, &stop, &ours);
+  sigset_t justStop;
+  sigemptyset(&justStop);
+  sigaddset(&justStop, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &justStop, nullptr);
+  ::raise(SIGTSTP);  // the process stops here, and goes on from here when continued
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  repaintPending = 1;
+  errno = savedErrno;
+}
+
+void OnContinue(int) { repaintPending = 1; }
+void OnResize(int) { resizePending = 1; }
+
+sigset_t SignalSet(std::span<const int> signals) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signalNumber : signals) sigaddset(&set, signalNumber);
+  return set;
+}
+
+// Holds the given signals back for the life of the object.
+class BlockedSignals {
+ public:
+  explicit BlockedSignals(std::span<const int> signals) {
+    const sigset_t set = SignalSet(signals);
+    ::sigprocmask(SIG_BLOCK, &set, &previous_);
+  }
+  ~BlockedSignals() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  BlockedSignals(const BlockedSignals&) = delete;
+  BlockedSignals& operator=(const BlockedSignals&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+void Install(int signalNumber, void (*handler)(int), int flags) {
+  struct sigaction current {};
+  ::sigaction(signalNumber, nullptr, &current);
+  // A signal the user chose to ignore (nohup, a job started with it ignored) stays ignored.
+  if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_mask = SignalSet(allHandledSignals);
+  action.sa_flags = flags;
+  ::sigaction(signalNumber, &action, &previousActions[signalNumber]);
+  installed[signalNumber] = true;
+}
+
+}  // namespace
+
+TerminalScreen::TerminalScreen(int fd) : fd_(fd) {
+  if (::isatty(fd) != 1) throw machine::HostError("the terminal front end needs standard output to be a terminal");
+  if (screenFd >= 0) throw machine::HostError("the terminal is already in use by another terminal screen");
+  BlockedSignals block(allHandledSignals);
+  screenFd = fd;
+  for (const int signalNumber : fatalSignals) Install(signalNumber, OnFatalSignal, 0);
+  Install(SIGTSTP, OnStop, SA_RESTART);
+  Install(SIGCONT, OnContinue, SA_RESTART);
+  Install(SIGWINCH, OnResize, SA_RESTART);
+  resizePending = 0;
+  repaintPending = 0;
+}
+
+TerminalScreen::~TerminalScreen() {
+  Leave();
+  BlockedSignals block(allHandledSignals);
+  for (const int signalNumber : allHandledSignals) {
+    if (!installed[signalNumber]) continue;
+    ::sigaction(signalNumber, &previousActions[signalNumber], nullptr);
+    installed[signalNumber] = false;
+  }
+  screenFd = -1;
+}
+
+TerminalScreen::Size TerminalScreen::Measure() const {
+  Size size;
+  winsize window{};
+  if (::ioctl(fd_, TIOCGWINSZ, &window) != 0 || window.ws_col == 0 || window.ws_row == 0) return size;
+  size.columns = window.ws_col;
+  size.rows = window.ws_row;
+  // Terminals that know their font report the pixel size; a plausible cell shape is used, else 1 : 2.
+  if (window.ws_xpixel > 0 && window.ws_ypixel > 0) {
+    const int cellWidth = window.ws_xpixel / window.ws_col, cellHeight = window.ws_ypixel / window.ws_row;
+    if (cellWidth > 0 && cellHeight >= cellWidth && cellHeight <= 4 * cellWidth) size.cell = {cellWidth, cellHeight};
+  }
+  return size;
+}
+
+void TerminalScreen::Enter() {
+  if (inAlternateScreen != 0) return;
+  BlockedSignals block(allHandledSignals);
+  // The echo is changed only from the foreground: from the background it would stop the process.
+  termios modes{};
+  if (::tcgetpgrp(fd_) == ::getpgrp() && ::tcgetattr(fd_, &modes) == 0) {
+    userModes = modes;
+    modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+    if (::tcsetattr(fd_, TCSANOW, &modes) == 0) echoTurnedOff = 1;
+  }
+  inAlternateScreen = 1;
+  Write(enterSequence);
+}
+
+void TerminalScreen::Leave() {
+  BlockedSignals block(allHandledSignals);
+  RestoreTerminal();
+}
+
+bool TerminalScreen::InAlternateScreen() const { return inAlternateScreen != 0; }
+
+bool TerminalScreen::Writable() const {
+  pollfd terminal{fd_, POLLOUT, 0};
+  return ::poll(&terminal, 1, 0) == 1 && (terminal.revents & POLLOUT) != 0;
+}
+
+void TerminalScreen::Write(std::string_view bytes) {
+  static constexpr int stop[] = {SIGTSTP};
+  BlockedSignals block(stop);
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    if (written >= 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd terminal{fd_, POLLOUT, 0};
+      ::poll(&terminal, 1, -1);
+      continue;
+    }
+    throw machine::HostError(std::string("writing the picture to the terminal: ") + std::strerror(errno));
+  }
+}
+
+bool TerminalScreen::TakeResize() {
+  if (resizePending == 0) return false;
+  resizePending = 0;
+  return true;
+}
+
+bool TerminalScreen::TakeRepaint() {
+  if (repaintPending == 0) return false;
+  repaintPending = 0;
+  return true;
+}
+
+}  // namespace host::terminal

@@ -1,0 +1,51 @@
+// The user's terminal while the picture is drawn in it: the alternate screen, the hidden cursor and
+// the echo, handed back on every ending.
+#pragma once
+
+#include <string_view>
+
+#include "host/terminal/half_block_canvas.h"
+
+namespace host::terminal {
+
+// Owns what the picture changes in the terminal on `fd` (standard output) and gives it back: when
+// Leave is called, when the object is destroyed (a normal end, an exception), and from a signal
+// handler on SIGTERM, SIGHUP, SIGQUIT and SIGABRT, which then lets the signal take its course.
+// Ctrl-Z (SIGTSTP) hands the terminal back before the process stops; the next frame takes it
+// again. Input is never read: keys typed meanwhile stay queued for whoever reads next. Only one
+// screen exists at a time, since the signal handlers are the process's.
+class TerminalScreen {
+ public:
+  explicit TerminalScreen(int fd);  // throws machine::HostError if fd is no terminal
+  ~TerminalScreen();
+  TerminalScreen(const TerminalScreen&) = delete;
+  TerminalScreen& operator=(const TerminalScreen&) = delete;
+
+  struct Size {
+    int columns = 80, rows = 24;
+    CellShape cell;
+  };
+  Size Measure() const;
+
+  // The alternate screen, cleared, with the cursor hidden, automatic margins off and the echo of
+  // typed keys off (so they do not land in the picture). Enter is a no-op while in it.
+  void Enter();
+  // Back to the user's screen and cursor, as they were at Enter. A no-op when not in it.
+  void Leave();
+  bool InAlternateScreen() const;
+
+  // True when a write would not have to wait for the terminal to take earlier output.
+  bool Writable() const;
+  // Writes all of `bytes`; a Ctrl-Z waits until it is done, so the stop never cuts a frame.
+  void Write(std::string_view bytes);
+
+  // Since the last call: the terminal changed size (SIGWINCH)...
+  static bool TakeResize();
+  // ...or the process was stopped and continued, so the screen may have been drawn over.
+  static bool TakeRepaint();
+
+ private:
+  int fd_;
+};
+
+}  // namespace host::terminal

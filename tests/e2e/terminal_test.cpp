@@ -1,0 +1,188 @@
+// The terminal front end on a real terminal (a private tmux server): the picture during the show,
+// and the user's terminal as it was afterwards, however the run ends.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "show/show.h"
+#include "tests/support/tmux_pane.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto showLimit = 120s;   // a whole run paced in real time, on a busy machine
+constexpr auto startLimit = 30s;
+
+// Runs intro with `arguments` in a pane through a shell that notes the terminal's modes first,
+// then prints the exit status and whether the modes came back unchanged, then reads one line of
+// whatever was typed meanwhile. The shell ignores Ctrl-C, as an interactive one would, and its
+// own notes (a child "Terminated") go nowhere, so the pane shows only what intro left there.
+std::string Wrapped(const std::vector<std::string>& arguments, const std::string& prefix = "") {
+  std::string command = "exec 3>&2 2>/dev/null; before=$(stty -g); trap : INT; ";
+  command += prefix;
+  command += child::ShellQuoted(INTRO_BINARY);
+  for (const std::string& argument : arguments) {
+    command += ' ';
+    command += child::ShellQuoted(argument);
+  }
+  return command +
+         " 2>&3 3>&-; status=$?; if [ \"$(stty -g)\" = \"$before\" ]; then modes=same; else modes=changed; fi; "
+         "echo \"status=$status modes=$modes\"; read -r kept; echo \"kept=$kept\"; exec sleep 600";
+}
+
+// Colours set to anything but black (38 or 48 with ;2;R;G;B or ;5;N), in a capture with attributes.
+int LitColourChanges(const std::string& capture) {
+  int lit = 0;
+  for (std::size_t at = capture.find("\x1b["); at != std::string::npos; at = capture.find("\x1b[", at + 1)) {
+    const std::size_t end = capture.find('m', at);
+    if (end == std::string::npos) break;
+    std::vector<int> numbers;
+    std::istringstream parameters(capture.substr(at + 2, end - at - 2));
+    for (std::string number; std::getline(parameters, number, ';');) numbers.push_back(number.empty() ? 0 : std::stoi(number));
+    for (std::size_t i = 0; i + 2 < numbers.size(); ++i) {
+      if (numbers[i] != 38 && numbers[i] != 48) continue;
+      if (numbers[i + 1] == 5) {
+        lit += numbers[i + 2] != 0 && numbers[i + 2] != 16;
+        i += 2;
+      } else if (numbers[i + 1] == 2 && i + 4 < numbers.size()) {
+        lit += numbers[i + 2] + numbers[i + 3] + numbers[i + 4] > 0;
+        i += 4;
+      }
+    }
+  }
+  return lit;
+}
+
+bool InAlternateScreen(const child::TmuxPane& pane) { return pane.Query("#{alternate_on}") == "1"; }
+
+// The line the wrapping shell prints after the run, and the row it is on.
+struct Ending {
+  std::vector<std::string> lines;
+  int statusRow = -1;
+};
+
+Ending WaitForEnding(const child::TmuxPane& pane) {
+  Ending ending;
+  child::WaitUntil(
+      [&] {
+        ending.lines = pane.Lines();
+        for (std::size_t row = 0; row < ending.lines.size(); ++row) {
+          if (ending.lines[row].find("status=") != std::string::npos) {
+            ending.statusRow = static_cast<int>(row);
+            return true;
+          }
+        }
+        return false;
+      },
+      showLimit);
+  return ending;
+}
+
+// The user's terminal as it was: the main screen, a visible cursor, the same input modes.
+void ExpectTerminalRestored(const child::TmuxPane& pane, const Ending& ending) {
+  ASSERT_GE(ending.statusRow, 0) << "the run did not end in time:\n" << pane.Capture();
+  EXPECT_EQ(pane.Query("#{alternate_on}"), "0");
+  EXPECT_EQ(pane.Query("#{cursor_flag}"), "1");
+  EXPECT_NE(ending.lines[static_cast<std::size_t>(ending.statusRow)].find("modes=same"), std::string::npos)
+      << ending.lines[static_cast<std::size_t>(ending.statusRow)];
+}
+
+// The process id of intro, the pane shell's child.
+int IntroPid(int shellPid) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string pid, name, state;
+    int parent = 0;
+    if (stat >> pid >> name >> state >> parent && parent == shellPid && name == "(intro)") return std::stoi(pid);
+  }
+  return -1;
+}
+
+TEST(TerminalRun, ShowsTheStreamInColourThenTheCreditLineOnTheUsersScreen) {
+  // 1,000 frames a second: the stream lasts 4 s of the show's time instead of 57.
+  const child::TmuxPane pane(80, 25, Wrapped({"--terminal", "--speed", "1000", "--time", "12:00:00.00"}));
+  std::string picture;
+  ASSERT_TRUE(child::WaitUntil(
+      [&] {
+        picture = pane.Capture(true);
+        return LitColourChanges(picture) >= 20;
+      },
+      startLimit))
+      << "no coloured cells during the stream:\n" << picture;
+  EXPECT_TRUE(InAlternateScreen(pane));
+  EXPECT_EQ(pane.Query("#{cursor_flag}"), "0");
+
+  pane.SendKeys({"-l", "typed ahead"});
+  pane.SendKeys({"Enter"});
+  EXPECT_TRUE(child::WaitUntil([&] { return LitColourChanges(pane.Capture(true)) >= 20; }, 2s));
+  EXPECT_EQ(pane.Capture().find("typed"), std::string::npos) << "keys echoed into the picture";
+
+  const Ending ending = WaitForEnding(pane);
+  ExpectTerminalRestored(pane, ending);
+  ASSERT_EQ(ending.statusRow, 1) << pane.Capture();
+  EXPECT_EQ(ending.lines[0], creditLine);
+  EXPECT_EQ(ending.lines[1], "status=0 modes=same");
+  EXPECT_TRUE(child::WaitUntil([&] { return pane.Lines().size() > 2 && pane.Lines()[2] == "kept=typed ahead"; }, 5s))
+      << pane.Capture();
+}
+
+TEST(TerminalRun, CtrlCEndsWithCaretCAfterTheCreditLineAndExitCode255) {
+  const child::TmuxPane pane(200, 60, Wrapped({"--terminal", "--colors", "256", "--speed", "max"}));
+  ASSERT_TRUE(child::WaitUntil([&] { return InAlternateScreen(pane); }, startLimit)) << pane.Capture();
+  pane.SendKeys({"C-c"});
+  const Ending ending = WaitForEnding(pane);
+  ExpectTerminalRestored(pane, ending);
+  ASSERT_EQ(ending.statusRow, 2) << pane.Capture(true);
+  EXPECT_EQ(ending.lines[0], creditLine);
+  EXPECT_EQ(ending.lines[1], "^C");
+  EXPECT_EQ(ending.lines[2], "status=255 modes=same");
+}
+
+class TerminalSignal : public testing::TestWithParam<int> {};
+
+TEST_P(TerminalSignal, MidShowLeavesTheTerminalRestored) {
+  const int signalNumber = GetParam();
+  const child::TmuxPane pane(80, 25, Wrapped({"--terminal", "--speed", "max"}));
+  ASSERT_TRUE(child::WaitUntil([&] { return InAlternateScreen(pane); }, startLimit)) << pane.Capture();
+  const int intro = IntroPid(pane.ShellPid());
+  ASSERT_GT(intro, 0);
+  ASSERT_EQ(kill(intro, signalNumber), 0);
+  const Ending ending = WaitForEnding(pane);
+  ExpectTerminalRestored(pane, ending);
+  // The run's own screen is gone: the status line is where the cursor was before the run.
+  ASSERT_EQ(ending.statusRow, 0) << pane.Capture(true);
+  EXPECT_EQ(ending.lines[0], "status=" + std::to_string(128 + signalNumber) + " modes=same");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignal, testing::Values(SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGHUP");
+                         });
+
+TEST(TerminalRun, RunTimeError203LeavesTheTerminalAsItWas) {
+  const child::TmuxPane pane(80, 25, Wrapped({"--terminal", "--free-memory", "0"}));
+  const Ending ending = WaitForEnding(pane);
+  ExpectTerminalRestored(pane, ending);
+  ASSERT_EQ(ending.statusRow, 1) << pane.Capture();
+  EXPECT_EQ(ending.lines[0].rfind("Runtime error 203 at ", 0), 0u) << ending.lines[0];
+  EXPECT_EQ(ending.lines[0].size(), std::string("Runtime error 203 at SSSS:OOOO.").size()) << ending.lines[0];
+  EXPECT_EQ(ending.lines[1], "status=203 modes=same");
+}
+
+TEST(TerminalRun, IsTheDefaultOnATerminalWithoutADisplay) {
+  const child::TmuxPane pane(80, 25, Wrapped({"--speed", "max"}, "env -u DISPLAY -u WAYLAND_DISPLAY "));
+  EXPECT_TRUE(child::WaitUntil([&] { return InAlternateScreen(pane); }, startLimit)) << pane.Capture();
+  const Ending ending = WaitForEnding(pane);
+  ExpectTerminalRestored(pane, ending);
+  EXPECT_EQ(ending.lines[0], creditLine);
+}
+
+}  // namespace

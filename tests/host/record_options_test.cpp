@@ -1,0 +1,105 @@
+// The command line's recording options: the format by extension, the size, the span of time, and
+// what they refuse.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/options.h"
+#include "machine/host_error.h"
+
+namespace {
+
+using machine::ticksPerSecond;
+
+host::ParseResult Parse(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "intro");
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  return host::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(RecordOptions, ExtensionChoosesTheFormatAndItsSize) {
+  struct Case {
+    const char* file;
+    host::Container container;
+    host::FrameSize size;
+    int refreshesPerFrame;
+  };
+  for (const Case& expected : {Case{"show.mp4", host::Container::Mp4, {1600, 1200}, 1},
+                               Case{"dir.v2/Show.MKV", host::Container::Mkv, {640, 400}, 1},
+                               Case{"show.gif", host::Container::Gif, {640, 480}, 2}}) {
+    const host::ParseResult parsed = Parse({"--record", expected.file});
+    ASSERT_TRUE(parsed.options && parsed.options->record) << expected.file;
+    const host::RecordOptions& record = *parsed.options->record;
+    EXPECT_EQ(record.output, expected.file);
+    EXPECT_EQ(record.format.container, expected.container) << expected.file;
+    EXPECT_EQ(record.size, expected.size) << expected.file;
+    EXPECT_EQ(record.format.refreshesPerFrame, expected.refreshesPerFrame) << expected.file;
+    EXPECT_FALSE(record.overwrite);
+  }
+}
+
+TEST(RecordOptions, SpanSizeAndForce) {
+  const host::ParseResult parsed =
+      Parse({"--record", "a.mp4", "--from", "1.5", "--to", "2", "--tail", "0", "--record-size", "800x600", "--force"});
+  ASSERT_TRUE(parsed.options && parsed.options->record);
+  const host::RecordOptions& record = *parsed.options->record;
+  EXPECT_EQ(record.span.from, ticksPerSecond * 3 / 2);
+  EXPECT_EQ(record.span.to, 2 * ticksPerSecond);
+  EXPECT_EQ(record.span.tail, 0u);
+  EXPECT_EQ(record.size, (host::FrameSize{800, 600}));
+  EXPECT_TRUE(record.overwrite);
+}
+
+TEST(RecordOptions, DefaultsAreTheWholeShowAndAThreeSecondTail) {
+  const host::ParseResult parsed = Parse({"--record", "a.mkv"});
+  ASSERT_TRUE(parsed.options && parsed.options->record);
+  EXPECT_EQ(parsed.options->record->span.from, 0u);
+  EXPECT_FALSE(parsed.options->record->span.to);
+  EXPECT_EQ(parsed.options->record->span.tail, 3 * ticksPerSecond);
+}
+
+// The terminal is the progress bar's and Ctrl-C stops the recording, not the show.
+TEST(RecordOptions, RecordingTakesTheTerminalAndCtrlCFromTheShow) {
+  const host::ParseResult recording = Parse({"--record", "a.mkv"});
+  const host::ParseResult watching = Parse({});
+  ASSERT_TRUE(recording.options && watching.options);
+  EXPECT_FALSE(recording.options->machine.mirrorConsoleToTerminal);
+  EXPECT_FALSE(recording.options->machine.breakOnInterruptSignal);
+  EXPECT_TRUE(watching.options->machine.mirrorConsoleToTerminal);
+  EXPECT_TRUE(watching.options->machine.breakOnInterruptSignal);
+}
+
+TEST(RecordOptions, RefusedWithAUsageError) {
+  const std::vector<std::vector<std::string>> refused = {
+      {"--record", "show.avi"},
+      {"--record", "show"},
+      {"--record", ""},
+      {"--record", "show.gif", "--record-size", "320x240"},
+      {"--record", "show.mp4", "--record-size", "801x600"},
+      {"--record", "show.mp4", "--record-size", "0x0"},
+      {"--record", "show.mp4", "--record-size", "800x600x2"},
+      {"--record", "show.mp4", "--record-size", ""},
+      {"--record", "show.mp4", "--from", "-1"},
+      {"--record", "show.mp4", "--from", "nan"},
+      {"--record", "show.mp4", "--to", "1e9"},
+      {"--record", "show.mp4", "--tail", "3s"},
+      {"--record", "show.mp4", "--from", "2", "--to", "2"},
+      {"--record", "show.mp4", "--realtime"},
+      {"--from", "2"},
+      {"--to", "2"},
+      {"--tail", "2"},
+      {"--force"},
+      {"--record-size", "800x600"},
+  };
+  for (const auto& arguments : refused) {
+    const host::ParseResult parsed = Parse(arguments);
+    std::string shown;
+    for (const std::string& argument : arguments) shown += argument + " ";
+    EXPECT_FALSE(parsed.options) << shown;
+    EXPECT_EQ(parsed.exitCode, machine::usageExitCode) << shown;
+  }
+}
+
+}  // namespace

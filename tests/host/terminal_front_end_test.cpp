@@ -1,0 +1,230 @@
+// The terminal front end on a pseudo-terminal, with a wall clock the test moves.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "host/terminal/terminal_front_end.h"
+#include "machine/clock.h"
+#include "machine/host_error.h"
+#include "machine/pacer.h"
+#include "machine/vga.h"
+#include "tests/support/screen_model.h"
+
+namespace {
+
+using host::terminal::ColourDepth;
+using host::terminal::TerminalFrontEnd;
+using machine::ticksPerRefresh;
+using namespace std::chrono_literals;
+
+class FakeWallClock final : public machine::WallClock {
+ public:
+  Time Now() override { return now; }
+  void SleepUntil(Time moment) override { now = std::max(now, moment); }
+  Time now{};
+};
+
+// A pseudo-terminal of a given size: the front end writes to its slave side, the test reads the
+// master side into a screen model.
+class PseudoTerminal {
+ public:
+  PseudoTerminal(int columns, int rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty failed");
+    termios modes{};
+    tcgetattr(slave, &modes);
+    cfmakeraw(&modes);  // bytes through unchanged
+    tcsetattr(slave, TCSANOW, &modes);
+  }
+  ~PseudoTerminal() {
+    close(slave);
+    close(master);
+  }
+  void Resize(int columns, int rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master, TIOCSWINSZ, &size);
+  }
+  // Everything written so far.
+  std::string Read() {
+    std::string bytes;
+    pollfd fd{master, POLLIN, 0};
+    char buffer[65536];
+    while (poll(&fd, 1, 20) == 1) {
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return bytes;
+  }
+  int master = -1, slave = -1;
+};
+
+// Graphics mode with one white point in the middle on black.
+machine::Vga PointOnBlack() {
+  machine::Vga vga;
+  vga.SetMode(0x13);
+  vga.WriteDacIndex(255);
+  for (int i = 0; i < 3; ++i) vga.WriteDacData(63);
+  vga.Pixels()[100 * 320 + 160] = 255;
+  return vga;
+}
+
+int LitCells(const terminal_model::ScreenModel& screen, int columns, int rows) {
+  int lit = 0;
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const terminal_model::CellColours cell = screen.Cell(row, column);
+      lit += cell.upper != host::Rgb{0, 0, 0} || cell.lower != host::Rgb{0, 0, 0};
+    }
+  }
+  return lit;
+}
+
+class TerminalFrontEndTest : public testing::Test {
+ protected:
+  PseudoTerminal terminal{80, 25};
+  FakeWallClock clock;
+  terminal_model::ScreenModel screen{80, 25};
+};
+
+TEST_F(TerminalFrontEndTest, DrawsGraphicsInTheAlternateScreenAndHandsTheTerminalBackForText) {
+  TerminalFrontEnd frontEnd(terminal.slave, clock, ColourDepth::Direct);
+  machine::Vga vga;  // text mode, as the machine starts
+  frontEnd.Refresh(vga, 0, 0);
+  EXPECT_EQ(terminal.Read(), "");  // the user's screen is left alone
+
+  vga = PointOnBlack();
+  frontEnd.ModeSet(vga, 0);
+  frontEnd.Refresh(vga, 1, ticksPerRefresh);
+  screen.Feed(terminal.Read());
+  ASSERT_TRUE(screen.Errors().empty()) << screen.Errors().front();
+  EXPECT_TRUE(screen.InAlternateScreen());
+  EXPECT_FALSE(screen.CursorVisible());
+  EXPECT_FALSE(screen.AutoWrap());
+  EXPECT_EQ(screen.CellsWritten(), 80 * 25);
+  EXPECT_EQ(LitCells(screen, 80, 25), 1);
+
+  frontEnd.Refresh(vga, 2, 2 * ticksPerRefresh);
+  EXPECT_EQ(terminal.Read(), "");  // nothing changed, nothing written
+
+  vga.SetMode(0x03);
+  frontEnd.ModeSet(vga, 2 * ticksPerRefresh);
+  screen.Feed(terminal.Read());
+  EXPECT_FALSE(screen.InAlternateScreen());
+  EXPECT_TRUE(screen.CursorVisible());
+  EXPECT_TRUE(screen.AutoWrap());
+  frontEnd.Refresh(vga, 3, 3 * ticksPerRefresh);
+  frontEnd.ProgramEnded(vga, 3 * ticksPerRefresh, 0);
+  EXPECT_EQ(terminal.Read(), "");
+  EXPECT_EQ(frontEnd.Statistics().drawn, 2u);
+}
+
+TEST_F(TerminalFrontEndTest, DropsTheRefreshesWhoseMomentHasPassed) {
+  TerminalFrontEnd frontEnd(terminal.slave, clock, ColourDepth::Direct);
+  const machine::Vga vga = PointOnBlack();
+  frontEnd.Refresh(vga, 0, 0);  // on time: the pacing starts here
+  EXPECT_EQ(frontEnd.Statistics().drawn, 1u);
+
+  clock.now += 100ms;  // the terminal took 100 ms for that frame: seven refreshes have passed
+  for (uint64_t refresh = 1; refresh <= 8; ++refresh) frontEnd.Refresh(vga, refresh, refresh * ticksPerRefresh);
+  EXPECT_EQ(frontEnd.Statistics().dropped, 7u);
+  EXPECT_EQ(frontEnd.Statistics().drawn, 2u);  // refresh 8, at 114 ms, is on time again
+  // Real time was kept: the clock stands at refresh 8's moment, not 100 ms behind it.
+  EXPECT_EQ(clock.now - machine::WallClock::Time{}, std::chrono::nanoseconds(8 * ticksPerRefresh * 1'000'000'000 / machine::ticksPerSecond));
+}
+
+// A stopped process (Ctrl-Z) comes back to a screen the shell has drawn on, and must not skip the
+// show it missed.
+TEST_F(TerminalFrontEndTest, AfterAStopAndContinueRepaintsAndPacesAfresh) {
+  TerminalFrontEnd frontEnd(terminal.slave, clock, ColourDepth::Direct);
+  const machine::Vga vga = PointOnBlack();
+  frontEnd.Refresh(vga, 0, 0);
+  screen.Feed(terminal.Read());
+
+  clock.now += 500ms;
+  raise(SIGCONT);
+  frontEnd.Refresh(vga, 1, ticksPerRefresh);
+  EXPECT_EQ(frontEnd.Statistics().dropped, 0u);
+  EXPECT_EQ(frontEnd.Statistics().drawn, 2u);
+  screen.Feed(terminal.Read());
+  EXPECT_EQ(screen.CellsWritten(), 2 * 80 * 25);
+}
+
+TEST_F(TerminalFrontEndTest, RedrawsWholeAtTheNewSizeAfterAResize) {
+  TerminalFrontEnd frontEnd(terminal.slave, clock, ColourDepth::Palette256);
+  const machine::Vga vga = PointOnBlack();
+  frontEnd.Refresh(vga, 0, 0);
+  terminal.Read();
+
+  terminal.Resize(120, 40);
+  raise(SIGWINCH);  // what the terminal sends its foreground process
+  frontEnd.Refresh(vga, 1, ticksPerRefresh);
+  terminal_model::ScreenModel resized(120, 40);
+  resized.Feed("\x1b[?7l" + terminal.Read());
+  ASSERT_TRUE(resized.Errors().empty()) << resized.Errors().front();
+  EXPECT_EQ(resized.CellsWritten(), 120 * 40);
+  EXPECT_EQ(LitCells(resized, 120, 40), 1);
+}
+
+TEST_F(TerminalFrontEndTest, GivesTheTerminalBackWhenDestroyedMidShow) {
+  auto frontEnd = std::make_unique<TerminalFrontEnd>(terminal.slave, clock, ColourDepth::Direct);
+  frontEnd->Refresh(PointOnBlack(), 0, 0);
+  frontEnd.reset();  // as when an error unwinds the stack
+  screen.Feed(terminal.Read());
+  EXPECT_FALSE(screen.InAlternateScreen());
+  EXPECT_TRUE(screen.CursorVisible());
+  EXPECT_TRUE(screen.AutoWrap());
+}
+
+TEST_F(TerminalFrontEndTest, RefusesSomethingThatIsNoTerminal) {
+  const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  EXPECT_THROW(TerminalFrontEnd(devNull, clock, ColourDepth::Direct), machine::HostError);
+  close(devNull);
+}
+
+// Ctrl-Z: the terminal is handed back before the process stops, and taken again, repainted,
+// after it continues. Run in a child process, which the test stops and continues.
+TEST_F(TerminalFrontEndTest, HandsTheTerminalBackWhileStopped) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setpgid(0, 0);  // a process group of its own whose parent is outside it, so it may stop
+    TerminalFrontEnd frontEnd(terminal.slave, clock, ColourDepth::Direct);
+    const machine::Vga vga = PointOnBlack();
+    frontEnd.Refresh(vga, 0, 0);
+    raise(SIGTSTP);
+    frontEnd.Refresh(vga, 1, ticksPerRefresh);
+    _exit(frontEnd.Statistics().drawn == 2 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  screen.Feed(terminal.Read());
+  EXPECT_FALSE(screen.InAlternateScreen());
+  EXPECT_TRUE(screen.CursorVisible());
+  EXPECT_EQ(screen.CellsWritten(), 80 * 25);
+
+  kill(child, SIGCONT);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  screen.Feed(terminal.Read());
+  EXPECT_TRUE(screen.InAlternateScreen());
+  EXPECT_EQ(screen.CellsWritten(), 2 * 80 * 25);  // all of it again
+  ASSERT_TRUE(screen.Errors().empty()) << screen.Errors().front();
+}
+
+}  // namespace
