@@ -6,6 +6,7 @@
 
 #include "host/front_end_choice.h"
 #include "host/options.h"
+#include "tests/support/command_line.h"
 
 namespace {
 
@@ -57,12 +58,7 @@ TEST(Choice, NoteSaysNothingIsShownAndNamesTheWaysToSaveIt) {
   EXPECT_EQ(note.find('\n'), std::string_view::npos);
 }
 
-host::ParseResult Parse(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), "intro");
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  return host::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
-}
+using harness::Parse;
 
 TEST(FrontEndOptions, ForceAChoiceAndTheTerminalColours) {
   EXPECT_EQ(Parse({}).options->frontEnd, automatic);

@@ -6,18 +6,14 @@
 #include <vector>
 
 #include "host/options.h"
+#include "tests/support/command_line.h"
 #include "machine/host_error.h"
 
 namespace {
 
 using machine::ticksPerSecond;
 
-host::ParseResult Parse(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), "intro");
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  return host::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
-}
+using harness::Parse;
 
 TEST(RecordOptions, ExtensionChoosesTheFormatAndItsSize) {
   struct Case {
