@@ -11,6 +11,7 @@
 #include "host/record/stop_signals.h"
 #include "machine/machine.h"
 #include "show/show.h"
+#include "tests/support/machine_program.h"
 #include "tests/support/child_process.h"
 #include "tests/support/expected_frame.h"
 #include "tests/support/temporary_directory.h"
@@ -58,16 +59,7 @@ class Witness final : public machine::FrontEnd {
   uint64_t next_ = 0;
 };
 
-class StopAt final : public machine::FrontEnd {
- public:
-  explicit StopAt(uint64_t refresh) : refresh_(refresh) {}
-  void Refresh(const machine::Vga&, uint64_t refresh, Tick) override {
-    if (refresh == refresh_) throw machine::ProgramStop{255};
-  }
-
- private:
-  uint64_t refresh_;
-};
+using harness::StopAt;
 
 host::RecordOptions MkvInto(const std::filesystem::path& file, host::RecordingSpan span) {
   const host::VideoFormat format = *host::FormatForPath(file);

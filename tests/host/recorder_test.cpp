@@ -9,6 +9,7 @@
 #include "machine/host_error.h"
 #include "machine/machine.h"
 #include "show/show.h"
+#include "tests/support/machine_program.h"
 #include "tests/support/expected_frame.h"
 
 namespace {
@@ -50,17 +51,7 @@ class CheckingSink final : public host::FrameSink {
   uint64_t step_;
 };
 
-// Ends the run at one refresh, as a closed window does.
-class StopAt final : public machine::FrontEnd {
- public:
-  explicit StopAt(uint64_t refresh) : refresh_(refresh) {}
-  void Refresh(const machine::Vga&, uint64_t refresh, Tick) override {
-    if (refresh == refresh_) throw machine::ProgramStop{255};
-  }
-
- private:
-  uint64_t refresh_;
-};
+using harness::StopAt;
 
 struct ShowRun {
   int exitCode;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "display/platform.h"
+#include "machine/host_error.h"
 #include "machine/machine.h"
 
 namespace harness {
@@ -41,6 +42,18 @@ class CallbackFrontEnd final : public machine::FrontEnd {
   void ScreenWritten(const machine::Vga& vga, machine::Tick now) override {
     if (onScreenWritten) onScreenWritten(vga, now);
   }
+};
+
+// Ends the run at one refresh, as a closed window does.
+class StopAt final : public machine::FrontEnd {
+ public:
+  explicit StopAt(uint64_t refresh) : refresh_(refresh) {}
+  void Refresh(const machine::Vga&, uint64_t refresh, machine::Tick) override {
+    if (refresh == refresh_) throw machine::ProgramStop{255};
+  }
+
+ private:
+  uint64_t refresh_;
 };
 
 }  // namespace harness
