@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <iostream>
 #include <string>
 #include <tuple>
@@ -17,19 +16,17 @@ namespace host {
 
 namespace {
 
-constexpr const char* version = "1.0.0";
-
-// HH:MM:SS.hh, each field in range.
+// HH:MM:SS.hh, two digits a field, each field in range.
 std::optional<platform::TimeOfDay> ParseTimeOfDay(const std::string& text) {
-  unsigned hours = 0, minutes = 0, seconds = 0, hundredths = 0;
-  char tail = 0;
   if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != '.') return std::nullopt;
-  for (const std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u, 9u, 10u}) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+  unsigned fields[4] = {};
+  for (std::size_t field = 0; field < 4; ++field) {
+    const char tens = text[field * 3];
+    const char units = text[field * 3 + 1];
+    if (tens < '0' || tens > '9' || units < '0' || units > '9') return std::nullopt;
+    fields[field] = static_cast<unsigned>((tens - '0') * 10 + (units - '0'));
   }
-  if (std::sscanf(text.c_str(), "%2u:%2u:%2u.%2u%c", &hours, &minutes, &seconds, &hundredths, &tail) != 4) {
-    return std::nullopt;
-  }
+  const auto [hours, minutes, seconds, hundredths] = fields;
   if (hours > 23 || minutes > 59 || seconds > 59) return std::nullopt;
   return platform::TimeOfDay{static_cast<uint8_t>(hours), static_cast<uint8_t>(minutes),
                              static_cast<uint8_t>(seconds), static_cast<uint8_t>(hundredths)};
@@ -90,7 +87,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
       "Plays the intro on a small virtual PC: 320 x 200 x 256 VGA frames, then the text screen "
       "with the credit line. The options are settings of that PC; the show itself takes none.",
       "intro"};
-  app.set_version_flag("--version", std::string("intro ") + version);
+  app.set_version_flag("--version", std::string("intro ") + INTRO_VERSION);
 
   Options options;
   bool headless = false, showInWindow = false, showInTerminal = false;
@@ -134,6 +131,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   const std::string windowGroup = "The window";
   app.add_option("--aspect", aspect, "The window's pixel shape: 4:3 as on a VGA monitor (default), or square")
       ->type_name("4:3|square")
+      ->check(CLI::IsMember({"4:3", "square"}))
       ->group(windowGroup);
   app.add_flag("--fullscreen", options.window.fullscreen, "Start the window in fullscreen (Alt+Enter or F11 toggles)")
       ->group(windowGroup);
@@ -198,15 +196,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   if (showInWindow) options.frontEnd = FrontEndChoice::Window;
   if (showInTerminal) options.frontEnd = FrontEndChoice::Terminal;
   if (colours == "256") options.terminalColours = terminal::ColourDepth::Palette256;
-  if (app.count("--aspect") > 0) {
-    if (aspect == "4:3") {
-      options.window.aspect = PixelAspect::Monitor;
-    } else if (aspect == "square") {
-      options.window.aspect = PixelAspect::Square;
-    } else {
-      return fail("--aspect: '" + aspect + "' is neither 4:3 nor square");
-    }
-  }
+  if (aspect == "square") options.window.aspect = PixelAspect::Square;
   if (app.count("--screenshot-dir") > 0) {
     if (screenshotDirectory.empty()) return fail("--screenshot-dir: the folder name is empty");
     options.window.screenshotDirectory = screenshotDirectory;
