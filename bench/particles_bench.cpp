@@ -8,7 +8,7 @@
 #include "bench/reference_kernels.h"
 #include "bench/show_states.h"
 #include "display/frame.h"
-#include "display/platform.h"
+#include "platform/runtime.h"
 #include "runtime/random.h"
 #include "tables/trig_tables.h"
 

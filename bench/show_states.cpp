@@ -5,7 +5,7 @@
 
 #include "bench/on_machine.h"
 #include "display/frame.h"
-#include "machine/host_error.h"
+#include "host/host_error.h"
 #include "morph/morph.h"
 #include "runtime/random.h"
 
@@ -49,7 +49,7 @@ void RecordStages() {
 
 const RecordedShow& Recorded() {
   static const bool done = RunOnMachine(RecordStages);
-  if (!done) throw machine::HostError("recording the benchmark inputs: the show's stages failed");
+  if (!done) throw host::HostError("recording the benchmark inputs: the show's stages failed");
   return recorded;
 }
 

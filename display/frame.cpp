@@ -3,7 +3,8 @@
 
 #include <cstring>
 
-#include "display/platform.h"
+#include "platform/display.h"
+#include "platform/runtime.h"
 #include "runtime/heap.h"
 
 uint8_t* frame;

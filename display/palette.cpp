@@ -1,7 +1,8 @@
 // Palette writes through the DAC ports and the two palette effects of the show.
 #include "display/palette.h"
 
-#include "display/platform.h"
+#include "platform/display.h"
+#include "platform/runtime.h"
 
 void SetPaletteEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
   platform::PortWrite(platform::dacWriteIndexPort, index);

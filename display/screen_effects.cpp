@@ -4,7 +4,8 @@
 #include <cstdint>
 
 #include "display/frame.h"
-#include "display/platform.h"
+#include "platform/display.h"
+#include "platform/runtime.h"
 
 void DrawPaletteStrip() {
   uint8_t* const screen = platform::VideoMemory();

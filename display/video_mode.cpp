@@ -1,6 +1,6 @@
 // SetVideoMode: the platform's set-mode call, nothing before or after it.
 #include "display/video_mode.h"
 
-#include "display/platform.h"
+#include "platform/display.h"
 
 void SetVideoMode(uint8_t mode) { platform::BiosSetMode(mode); }

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "host/frame_capture.h"
+#include "host/headless/frame_capture.h"
 #include "host/front_end_choice.h"
-#include "host/headless.h"
+#include "host/headless/realtime_headless.h"
 #include "host/options.h"
 #include "host/record/recording.h"
 #include "host/terminal/terminal_front_end.h"
-#include "host/window/window.h"
-#include "machine/host_error.h"
+#include "host/window_module/window.h"
+#include "host/host_error.h"
 #include "machine/machine.h"
 #include "show/show.h"
 
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     const bool displayReachable = mayShowWindow && host::DisplayReachable();
     const host::FrontEndDecision decision =
         host::ChooseFrontEnd(wanted, displayReachable, ::isatty(STDOUT_FILENO) == 1);
-    if (decision.error) throw machine::HostError(std::string(*decision.error));
+    if (decision.error) throw host::HostError(std::string(*decision.error));
     if (decision.note) std::cerr << *decision.note << '\n';
 
     std::vector<std::unique_ptr<machine::FrontEnd>> frontEnds;
@@ -43,18 +43,18 @@ int main(int argc, char** argv) {
     host::Window* window = nullptr;
     switch (decision.frontEnd) {
       case host::FrontEndChoice::Window: {
-        std::unique_ptr<host::Window> opened = host::OpenWindow(options.window, machine::SystemWallClock());
+        std::unique_ptr<host::Window> opened = host::OpenWindow(options.window, host::SystemWallClock());
         window = opened.get();
         frontEnds.push_back(std::move(opened));
         break;
       }
       case host::FrontEndChoice::Terminal:
         frontEnds.push_back(std::make_unique<host::terminal::TerminalFrontEnd>(
-            STDOUT_FILENO, machine::SystemWallClock(), options.terminalColours));
+            STDOUT_FILENO, host::SystemWallClock(), options.terminalColours));
         break;
       case host::FrontEndChoice::Automatic:
       case host::FrontEndChoice::Headless:
-        if (options.realtime) frontEnds.push_back(std::make_unique<host::RealtimeHeadless>(machine::SystemWallClock()));
+        if (options.realtime) frontEnds.push_back(std::make_unique<host::RealtimeHeadless>(host::SystemWallClock()));
         break;
     }
     // Declared inside the try block, so that a failed or interrupted recording has removed its
@@ -73,12 +73,12 @@ int main(int argc, char** argv) {
   } catch (const host::Interrupted& interruption) {
     std::cerr << "intro: " << interruption.what() << '\n';
     return interruption.exitCode;
-  } catch (const machine::HostError& error) {
+  } catch (const host::HostError& error) {
     std::cerr << "intro: " << error.what() << '\n';
-    return machine::hostFailureExitCode;
+    return host::hostFailureExitCode;
   } catch (const std::exception& error) {
     // Caught so that the stack unwinds and every front end gives back what it holds.
     std::cerr << "intro: internal error: " << error.what() << '\n';
-    return machine::hostFailureExitCode;
+    return host::hostFailureExitCode;
   }
 }

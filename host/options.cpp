@@ -10,7 +10,7 @@
 #include <string>
 #include <tuple>
 
-#include "machine/host_error.h"
+#include "host/host_error.h"
 
 namespace host {
 
@@ -170,12 +170,12 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     return ParseResult{std::nullopt, 0};
   } catch (const CLI::ParseError& error) {
     std::cerr << "intro: " << error.what() << " (see intro --help)\n";
-    return ParseResult{std::nullopt, machine::usageExitCode};
+    return ParseResult{std::nullopt, host::usageExitCode};
   }
 
   auto fail = [](const std::string& message) {
     std::cerr << "intro: " << message << " (see intro --help)\n";
-    return ParseResult{std::nullopt, machine::usageExitCode};
+    return ParseResult{std::nullopt, host::usageExitCode};
   };
   // An option given with an empty value ("--time=") is as malformed as any other value.
   if (app.count("--time") > 0) {

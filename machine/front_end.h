@@ -7,9 +7,9 @@
 namespace machine {
 
 // A front end puts the machine's screen somewhere: a window, files, a terminal, nowhere. The
-// machine calls it from the program's own thread, so it needs no locks. A front end may throw
-// HostError (see machine/host_error.h) to stop the run, or ProgramStop to end the program as if
-// the power were cut (a closed window).
+// machine calls it from the program's own thread, so it needs no locks. A front end may throw its
+// own exception to stop the run (it propagates out of Machine::Run), or ProgramStop to end the
+// program as if the power were cut (a closed window).
 class FrontEnd {
  public:
   virtual ~FrontEnd() = default;
@@ -32,6 +32,11 @@ class FrontEnd {
   virtual void ProgramEnded(const Vga& vga, Tick now, int exitCode) {
     (void)vga, (void)now, (void)exitCode;
   }
+};
+
+// Thrown by a front end to end the program at once with an exit code (a window closed mid-show).
+struct ProgramStop {
+  int exitCode;
 };
 
 }  // namespace machine

@@ -10,7 +10,7 @@
 #include <ctime>
 #include <new>
 
-#include "machine/host_error.h"
+#include <stdexcept>
 
 namespace machine {
 
@@ -77,7 +77,7 @@ Machine::Machine(Settings settings, std::vector<FrontEnd*> frontEnds)
 Machine::~Machine() = default;
 
 int Machine::Run(void (*program)()) {
-  if (ran_) throw HostError("a machine runs its program once");
+  if (ran_) throw std::logic_error("a machine runs its program once");
   ran_ = true;
   if (settings_.mirrorConsoleToTerminal) {
     terminal_ = std::make_unique<TerminalMirror>();
@@ -96,7 +96,7 @@ int Machine::Run(void (*program)()) {
   try {
     Advance(0);  // refresh 0 starts as the machine is switched on
     program();
-    throw HostError("the program returned without ending the process");
+    throw std::logic_error("the program returned without ending the process");
   } catch (const ProcessExit& exit) {
     exitCode = exit.exitCode;
   } catch (const ProgramStop& stop) {

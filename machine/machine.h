@@ -7,7 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "display/platform.h"
+#include "platform/display.h"
+#include "platform/runtime.h"
 #include "machine/clock.h"
 #include "machine/front_end.h"
 #include "machine/keyboard.h"
@@ -34,7 +35,7 @@ class Machine {
   Machine& operator=(const Machine&) = delete;
 
   // Runs the program on this machine until it ends; returns its exit code. One run per machine.
-  // Host failures (HostError) propagate; a front end's ProgramStop ends the run with its code.
+  // A front end's own exceptions propagate; a front end's ProgramStop ends the run with its code.
   int Run(void (*program)());
 
   // The machine whose program is running: the platform seam's calls go to it.

@@ -1,6 +1,7 @@
 // The platform seam, answered by the machine whose program is running. Every call first lets a
 // pending Ctrl-Break interrupt run, as the processor takes interrupts between instructions.
-#include "display/platform.h"
+#include "platform/display.h"
+#include "platform/runtime.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 #include "morph/morph.h"
 
 #include "display/frame.h"
-#include "display/platform.h"
+#include "platform/runtime.h"
 #include "points/point_set.h"
 #include "points/projection.h"
 #include "runtime/random.h"

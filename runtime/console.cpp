@@ -1,7 +1,8 @@
 // The console's break handling: the hook only records a press; the flush acts on it.
 #include "runtime/console.h"
 
-#include "display/platform.h"
+#include "platform/display.h"
+#include "platform/runtime.h"
 #include "runtime/exit.h"
 
 volatile uint8_t breakPending;

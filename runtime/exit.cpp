@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/platform.h"
+#include "platform/runtime.h"
 #include "runtime/console.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // GetMem and FreeMem over the platform heap.
 #include "runtime/heap.h"
 
-#include "display/platform.h"
+#include "platform/runtime.h"
 #include "runtime/exit.h"
 
 uint8_t* GetMem(std::size_t bytes, std::source_location caller) {

@@ -5,7 +5,8 @@
 
 #include "display/frame.h"
 #include "display/palette.h"
-#include "display/platform.h"
+#include "platform/display.h"
+#include "platform/runtime.h"
 #include "display/screen_effects.h"
 #include "display/video_mode.h"
 #include "morph/morph.h"

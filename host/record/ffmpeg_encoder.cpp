@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/record/stop_signals.h"
-#include "machine/host_error.h"
+#include "host/host_error.h"
 
 extern char** environ;
 
@@ -63,12 +63,12 @@ FfmpegEncoder::FfmpegEncoder(const VideoFormat& format, FrameSize size, const st
                              std::string shownName)
     : shownName_(std::move(shownName)) {
   int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) throw machine::HostError("cannot make a pipe to ffmpeg: " + ErrorText(errno));
+  if (::pipe2(ends, O_CLOEXEC) != 0) throw host::HostError("cannot make a pipe to ffmpeg: " + ErrorText(errno));
   UniqueFd readEnd(ends[0]);
   input_ = UniqueFd(ends[1]);
   ::fcntl(input_.Get(), F_SETPIPE_SZ, pipeBytes);
   errors_ = UniqueFd(::memfd_create("ffmpeg-stderr", MFD_CLOEXEC));
-  if (!errors_) throw machine::HostError("cannot keep ffmpeg's messages: " + ErrorText(errno));
+  if (!errors_) throw host::HostError("cannot keep ffmpeg's messages: " + ErrorText(errno));
 
   SpawnSetup setup;
   posix_spawn_file_actions_adddup2(&setup.actions, readEnd.Get(), STDIN_FILENO);
@@ -92,11 +92,11 @@ FfmpegEncoder::FfmpegEncoder(const VideoFormat& format, FrameSize size, const st
   const int result = ::posix_spawnp(&pid_, "ffmpeg", &setup.actions, &setup.attributes, argv.data(), environ);
   if (result == ENOENT) {
     pid_ = -1;
-    throw machine::HostError("ffmpeg was not found on the PATH: install the Debian package ffmpeg");
+    throw host::HostError("ffmpeg was not found on the PATH: install the Debian package ffmpeg");
   }
   if (result != 0) {
     pid_ = -1;
-    throw machine::HostError("cannot start ffmpeg: " + ErrorText(result));
+    throw host::HostError("cannot start ffmpeg: " + ErrorText(result));
   }
 }
 
@@ -120,7 +120,7 @@ void FfmpegEncoder::WriteFrame(std::span<const uint8_t> rgb) {
         continue;
       }
       if (errno == EPIPE) Failed();
-      throw machine::HostError("cannot feed ffmpeg: " + ErrorText(errno));
+      throw host::HostError("cannot feed ffmpeg: " + ErrorText(errno));
     }
     data += written;
     left -= static_cast<std::size_t>(written);
@@ -130,18 +130,18 @@ void FfmpegEncoder::WriteFrame(std::span<const uint8_t> rgb) {
 void FfmpegEncoder::Finish() {
   input_.Close();
   const int status = Wait();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw machine::HostError(FailureMessage(status));
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw host::HostError(FailureMessage(status));
 }
 
 void FfmpegEncoder::Failed() {
   input_.Close();
-  throw machine::HostError(FailureMessage(Wait()));
+  throw host::HostError(FailureMessage(Wait()));
 }
 
 int FfmpegEncoder::Wait() {
   int status = 0;
   while (::waitpid(pid_, &status, 0) < 0) {
-    if (errno != EINTR) throw machine::HostError("cannot wait for ffmpeg: " + ErrorText(errno));
+    if (errno != EINTR) throw host::HostError("cannot wait for ffmpeg: " + ErrorText(errno));
     ThrowIfStopped();
   }
   pid_ = -1;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/host_error.h"
+#include "host/host_error.h"
 
 namespace host {
 
@@ -36,9 +36,9 @@ OutputFile::OutputFile(std::filesystem::path target, bool overwrite)
     : target_(std::move(target)), overwrite_(overwrite) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(target_, error);
-  if (std::filesystem::is_directory(status)) throw machine::HostError(Quoted(target_) + " is a directory");
+  if (std::filesystem::is_directory(status)) throw host::HostError(Quoted(target_) + " is a directory");
   if (std::filesystem::exists(std::filesystem::symlink_status(target_, error)) && !overwrite_) {
-    throw machine::HostError(ExistsMessage(target_));
+    throw host::HostError(ExistsMessage(target_));
   }
 
   std::filesystem::path directory = target_.parent_path();
@@ -50,7 +50,7 @@ OutputFile::OutputFile(std::filesystem::path target, bool overwrite)
   name.push_back('\0');
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) {
-    throw machine::HostError("cannot write the recording into " + Quoted(directory) + ": " + std::strerror(errno));
+    throw host::HostError("cannot write the recording into " + Quoted(directory) + ": " + std::strerror(errno));
   }
   ::fchmod(fd, NewFileMode());
   ::close(fd);
@@ -75,8 +75,8 @@ void OutputFile::Commit() {
     }
   }
   if (result != 0) {
-    if (errno == EEXIST) throw machine::HostError(ExistsMessage(target_));
-    throw machine::HostError("cannot move the finished recording to " + Quoted(target_) + ": " + std::strerror(errno));
+    if (errno == EEXIST) throw host::HostError(ExistsMessage(target_));
+    throw host::HostError("cannot move the finished recording to " + Quoted(target_) + ": " + std::strerror(errno));
   }
   committed_ = true;
 }

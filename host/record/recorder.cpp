@@ -7,7 +7,7 @@
 
 #include "host/record/pipe_frame.h"
 #include "host/record/stop_signals.h"
-#include "machine/host_error.h"
+#include "host/host_error.h"
 
 namespace host {
 

@@ -42,10 +42,10 @@ void Recording::Complete(int exitCode) {
   if (!recorder_.Complete()) {
     throw Interrupted("the run stopped before the end of the recording (exit code " + std::to_string(exitCode) +
                           "): the partial video was removed",
-                      exitCode != 0 ? exitCode : machine::hostFailureExitCode);
+                      exitCode != 0 ? exitCode : host::hostFailureExitCode);
   }
   if (recorder_.FramesWritten() == 0) {
-    throw machine::HostError("nothing to record: --from " + Seconds(options_.span.from) +
+    throw host::HostError("nothing to record: --from " + Seconds(options_.span.from) +
                              " is past the end of the show and its tail");
   }
   encoder_.Finish();

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "machine/host_error.h"
+#include "host/host_error.h"
 
 namespace host {
 
@@ -30,9 +30,9 @@ class StopSignals {
 
 // A recording stopped before its end (a signal, a closed window); its partial output is removed.
 // main reports it and exits with exitCode.
-class Interrupted : public machine::HostError {
+class Interrupted : public host::HostError {
  public:
-  Interrupted(const std::string& what, int exitCode) : machine::HostError(what), exitCode(exitCode) {}
+  Interrupted(const std::string& what, int exitCode) : host::HostError(what), exitCode(exitCode) {}
   int exitCode;
 };
 

@@ -17,7 +17,7 @@ constexpr std::chrono::milliseconds longestCatchUp{1000};
 
 }  // namespace
 
-TerminalFrontEnd::TerminalFrontEnd(int fd, machine::WallClock& clock, ColourDepth depth)
+TerminalFrontEnd::TerminalFrontEnd(int fd, host::WallClock& clock, ColourDepth depth)
     : screen_(fd), clock_(clock), pacer_(std::in_place, clock, longestCatchUp), encoder_(depth) {}
 
 void TerminalFrontEnd::Refresh(const machine::Vga& vga, uint64_t, machine::Tick now) {

@@ -11,7 +11,7 @@
 #include "host/terminal/half_block_canvas.h"
 #include "host/terminal/terminal_screen.h"
 #include "machine/front_end.h"
-#include "machine/pacer.h"
+#include "host/pacing/pacer.h"
 
 namespace host::terminal {
 
@@ -22,7 +22,7 @@ namespace host::terminal {
 // terminal is handed back, so the console's text appears there.
 class TerminalFrontEnd final : public machine::FrontEnd {
  public:
-  TerminalFrontEnd(int fd, machine::WallClock& clock, ColourDepth depth);
+  TerminalFrontEnd(int fd, host::WallClock& clock, ColourDepth depth);
 
   void Refresh(const machine::Vga& vga, uint64_t refresh, machine::Tick now) override;
   void ModeSet(const machine::Vga& vga, machine::Tick now) override;
@@ -39,8 +39,8 @@ class TerminalFrontEnd final : public machine::FrontEnd {
   void Draw(const machine::Vga& vga);
 
   TerminalScreen screen_;
-  machine::WallClock& clock_;
-  std::optional<machine::Pacer> pacer_;  // made afresh when the process continues after a stop
+  host::WallClock& clock_;
+  std::optional<host::Pacer> pacer_;  // made afresh when the process continues after a stop
   bool repaint_ = false;                 // the screen may have been drawn over meanwhile
   CellEncoder encoder_;
   PictureFit fit_;

@@ -13,7 +13,7 @@
 #include <span>
 #include <string>
 
-#include "machine/host_error.h"
+#include "host/host_error.h"
 
 namespace host::terminal {
 
@@ -128,8 +128,8 @@ void Install(int signalNumber, void (*handler)(int), int flags) {
 }  // namespace
 
 TerminalScreen::TerminalScreen(int fd) : fd_(fd) {
-  if (::isatty(fd) != 1) throw machine::HostError("the terminal front end needs standard output to be a terminal");
-  if (screenFd >= 0) throw machine::HostError("the terminal is already in use by another terminal screen");
+  if (::isatty(fd) != 1) throw host::HostError("the terminal front end needs standard output to be a terminal");
+  if (screenFd >= 0) throw host::HostError("the terminal is already in use by another terminal screen");
   BlockedSignals block(allHandledSignals);
   screenFd = fd;
   for (const int signalNumber : fatalSignals) Install(signalNumber, OnFatalSignal, 0);
@@ -206,7 +206,7 @@ void TerminalScreen::Write(std::string_view bytes) {
       ::poll(&terminal, 1, -1);
       continue;
     }
-    throw machine::HostError(std::string("writing the picture to the terminal: ") + std::strerror(errno));
+    throw host::HostError(std::string("writing the picture to the terminal: ") + std::strerror(errno));
   }
 }
 

@@ -16,7 +16,7 @@ namespace host::terminal {
 // screen exists at a time, since the signal handlers are the process's.
 class TerminalScreen {
  public:
-  explicit TerminalScreen(int fd);  // throws machine::HostError if fd is no terminal
+  explicit TerminalScreen(int fd);  // throws host::HostError if fd is no terminal
   ~TerminalScreen();
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;

@@ -8,7 +8,7 @@
 
 namespace host {
 
-RefreshSchedule::RefreshSchedule(machine::WallClock& clock, std::chrono::nanoseconds hostFramePeriod)
+RefreshSchedule::RefreshSchedule(host::WallClock& clock, std::chrono::nanoseconds hostFramePeriod)
     : clock_(clock), pacer_(clock), hostFramePeriod_(hostFramePeriod) {}
 
 RefreshSchedule::Verdict RefreshSchedule::AtRefresh(uint64_t refresh) {
@@ -18,8 +18,8 @@ RefreshSchedule::Verdict RefreshSchedule::AtRefresh(uint64_t refresh) {
   statistics_.latestLag = pacer_.LatestLag();
   statistics_.worstLag = std::max(statistics_.worstLag, statistics_.latestLag);
 
-  const machine::WallClock::Time now = clock_.Now();
-  const machine::WallClock::Time nextRefresh = pacer_.MomentOf(moment + machine::ticksPerRefresh);
+  const host::WallClock::Time now = clock_.Now();
+  const host::WallClock::Time nextRefresh = pacer_.MomentOf(moment + machine::ticksPerRefresh);
   if (now >= nextRefresh) {
     ++statistics_.late;
     return Verdict::Late;
@@ -38,7 +38,7 @@ RefreshSchedule::Verdict RefreshSchedule::AtRefresh(uint64_t refresh) {
 }
 
 void RefreshSchedule::Presented() {
-  const machine::WallClock::Time now = clock_.Now();
+  const host::WallClock::Time now = clock_.Now();
   if (now - decidedAt_ >= hostFramePeriod_ / 4) target_ = now;
   nextVsync_ = target_ + hostFramePeriod_;
 }

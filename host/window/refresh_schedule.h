@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "machine/pacer.h"
+#include "host/pacing/pacer.h"
 
 namespace host {
 
@@ -34,7 +34,7 @@ class RefreshSchedule {
   };
 
   // `hostFramePeriod`: the time between two of the host's vsyncs.
-  RefreshSchedule(machine::WallClock& clock, std::chrono::nanoseconds hostFramePeriod);
+  RefreshSchedule(host::WallClock& clock, std::chrono::nanoseconds hostFramePeriod);
 
   // Called at the start of display refresh number `refresh`; sleeps until its moment if early.
   Verdict AtRefresh(uint64_t refresh);
@@ -49,12 +49,12 @@ class RefreshSchedule {
   const Statistics& Stats() const { return statistics_; }
 
  private:
-  machine::WallClock& clock_;
-  machine::Pacer pacer_;
+  host::WallClock& clock_;
+  host::Pacer pacer_;
   std::chrono::nanoseconds hostFramePeriod_;
-  std::optional<machine::WallClock::Time> nextVsync_;  // unknown before the first picture
-  machine::WallClock::Time target_{};     // the vsync the picture being presented is for
-  machine::WallClock::Time decidedAt_{};  // when it was chosen
+  std::optional<host::WallClock::Time> nextVsync_;  // unknown before the first picture
+  host::WallClock::Time target_{};     // the vsync the picture being presented is for
+  host::WallClock::Time decidedAt_{};  // when it was chosen
   Statistics statistics_;
 };
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "host/window/png_writer.h"
-#include "machine/host_error.h"
+#include "host/png/png_writer.h"
+#include "host/host_error.h"
 
 namespace host {
 
@@ -52,19 +52,19 @@ std::filesystem::path SaveScreenshot(const MonitorPicture& shown, const std::fil
     const std::filesystem::path path = directory / name;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) throw machine::HostError(path.string() + ": cannot create the screenshot: " + std::strerror(errno));
+    if (fd < 0) throw host::HostError(path.string() + ": cannot create the screenshot: " + std::strerror(errno));
     try {
       std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "wb"));
       if (!file) {
         ::close(fd);
-        throw machine::HostError(path.string() + ": cannot open the screenshot: " + std::strerror(errno));
+        throw host::HostError(path.string() + ": cannot open the screenshot: " + std::strerror(errno));
       }
       const MonitorPicture scaled = ScreenshotPicture(shown);
       WriteRgbPng(file.get(), path, scaled.width, scaled.height, scaled.pixels);
       if (std::fclose(file.release()) != 0) {
-        throw machine::HostError(path.string() + ": cannot write the screenshot: " + std::strerror(errno));
+        throw host::HostError(path.string() + ": cannot write the screenshot: " + std::strerror(errno));
       }
-    } catch (const machine::HostError&) {
+    } catch (const host::HostError&) {
       std::error_code ignored;
       std::filesystem::remove(path, ignored);  // the file is ours: created exclusively above
       throw;
@@ -72,7 +72,7 @@ std::filesystem::path SaveScreenshot(const MonitorPicture& shown, const std::fil
     nextNumber = number + 1;
     return path;
   }
-  throw machine::HostError(directory.string() + ": no free screenshot number up to intro-9999.png");
+  throw host::HostError(directory.string() + ": no free screenshot number up to intro-9999.png");
 }
 
 }  // namespace host

@@ -18,7 +18,7 @@ MonitorPicture ScreenshotPicture(const MonitorPicture& shown);
 // Writes the screenshot of `shown` as DIR/intro-NNNN.png (NNNN from 0001), taking the lowest
 // number from `nextNumber` on whose file does not exist: the file is created exclusively, so an
 // existing file is never overwritten. Returns the path written and moves `nextNumber` past it.
-// Throws machine::HostError naming the path when it cannot be written.
+// Throws host::HostError naming the path when it cannot be written.
 std::filesystem::path SaveScreenshot(const MonitorPicture& shown, const std::filesystem::path& directory,
                                      int& nextNumber);
 

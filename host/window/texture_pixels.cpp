@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "machine/host_error.h"
+#include "host/host_error.h"
 
 namespace host {
 
@@ -13,7 +13,7 @@ namespace {
 void CheckRoom(std::size_t width, std::size_t height, std::span<std::byte> texture, std::size_t pitchBytes) {
   if (height == 0) return;
   if (pitchBytes < width * sizeof(uint32_t) || texture.size() < (height - 1) * pitchBytes + width * sizeof(uint32_t)) {
-    throw machine::HostError("the window's texture is too small for a " + std::to_string(width) + " x " +
+    throw host::HostError("the window's texture is too small for a " + std::to_string(width) + " x " +
                              std::to_string(height) + " picture");
   }
 }

@@ -22,7 +22,7 @@ using TexturePalette = std::array<uint32_t, 256>;
 TexturePalette TexturePaletteOf(const machine::DacPalette& dac);
 
 // Both write rows into `texture`, `pitchBytes` apart (a locked texture's rows may be padded; the
-// padding is left as it was), and throw machine::HostError when the texture is too small.
+// padding is left as it was), and throw host::HostError when the texture is too small.
 
 // Mode 13h's video memory through the DAC: 320 × 200 words, one table look-up a pixel.
 void PackGraphicsPixels(std::span<const uint8_t, machine::pixelCount> pixels, const machine::DacPalette& dac,

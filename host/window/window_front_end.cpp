@@ -14,7 +14,7 @@
 #include "host/window/bios_keys.h"
 #include "host/window/screenshot.h"
 #include "host/window/texture_pixels.h"
-#include "machine/host_error.h"
+#include "host/host_error.h"
 
 namespace host {
 
@@ -92,7 +92,7 @@ KeyModifiers ModifiersOf(uint16_t mod) {
 struct WindowFrontEnd::SdlVideo {
   SdlVideo() {
     KeepSignalsForTheMachine();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw machine::HostError(SdlFailure("cannot start the window's video"));
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw host::HostError(SdlFailure("cannot start the window's video"));
   }
   ~SdlVideo() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -118,7 +118,7 @@ bool SdlDisplayReachable() {
   return (forced != nullptr && *forced != '\0') || driverName == "x11" || driverName == "wayland";
 }
 
-WindowFrontEnd::WindowFrontEnd(const WindowSettings& settings, machine::WallClock& clock)
+WindowFrontEnd::WindowFrontEnd(const WindowSettings& settings, host::WallClock& clock)
     : settings_(settings),
       video_(std::make_unique<SdlVideo>()),
       clock_(clock),
@@ -130,16 +130,16 @@ WindowFrontEnd::WindowFrontEnd(const WindowSettings& settings, machine::WallCloc
   if (settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_.reset(SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                  size.height, flags));
-  if (!window_) throw machine::HostError(SdlFailure("cannot open the window"));
+  if (!window_) throw host::HostError(SdlFailure("cannot open the window"));
   if (settings_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
 
   renderer_.reset(CreateRenderer(window_.get()));
-  if (!renderer_) throw machine::HostError(SdlFailure("cannot draw in the window"));
+  if (!renderer_) throw host::HostError(SdlFailure("cannot draw in the window"));
 
   auto streamingTexture = [this](int width, int height) {
     TexturePointer texture(
         SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, width, height));
-    if (!texture) throw machine::HostError(SdlFailure("cannot make the window's texture"));
+    if (!texture) throw host::HostError(SdlFailure("cannot make the window's texture"));
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
     return texture;
   };
@@ -181,7 +181,7 @@ void WindowFrontEnd::WaitForKeyOrClose(const machine::Vga& vga) {
   constexpr double refreshesPerSecond =
       static_cast<double>(machine::refreshRateNumerator) / machine::refreshRateDenominator;
   constexpr uint64_t blinkRefreshes = 16;  // the cursor's half period, as CursorVisibleAt has it
-  const machine::WallClock::Time ended = clock_.Now();
+  const host::WallClock::Time ended = clock_.Now();
   bool cursorShown = CursorVisibleAt(latestRefresh_);
   endKeyPressed_ = false;
   for (;;) {
@@ -237,7 +237,7 @@ void WindowFrontEnd::HandleKey(int key, uint16_t mod, bool repeated, bool progra
     if (repeated) return;
     try {
       std::cerr << "intro: screenshot " << TakeScreenshot().string() << '\n';
-    } catch (const machine::HostError& error) {
+    } catch (const host::HostError& error) {
       std::cerr << "intro: " << error.what() << '\n';  // a failed screenshot does not stop the show
     }
     return;
@@ -268,7 +268,7 @@ void WindowFrontEnd::Upload(const machine::Vga& vga, bool cursorVisible) {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
-    throw machine::HostError(SdlFailure("cannot fill the window's texture"));
+    throw host::HostError(SdlFailure("cannot fill the window's texture"));
   }
   const Size size = text ? Size{textWidth, textHeight} : Size{graphicsWidth, graphicsHeight};
   const std::span bytes(static_cast<std::byte*>(pixels), static_cast<std::size_t>(pitch) * static_cast<std::size_t>(size.height));
@@ -319,12 +319,12 @@ WindowFrontEnd::Pixels WindowFrontEnd::ReadBack() {
   Draw();
   Pixels read;
   if (SDL_GetRendererOutputSize(renderer_.get(), &read.size.width, &read.size.height) != 0) {
-    throw machine::HostError(SdlFailure("cannot measure the window"));
+    throw host::HostError(SdlFailure("cannot measure the window"));
   }
   read.words.resize(static_cast<std::size_t>(read.size.width) * static_cast<std::size_t>(read.size.height));
   if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_XRGB8888, read.words.data(),
                            read.size.width * static_cast<int>(sizeof(uint32_t))) != 0) {
-    throw machine::HostError(SdlFailure("cannot read the window's pixels"));
+    throw host::HostError(SdlFailure("cannot read the window's pixels"));
   }
   return read;
 }
@@ -333,7 +333,7 @@ std::filesystem::path WindowFrontEnd::TakeScreenshot() {
   std::error_code error;
   std::filesystem::create_directories(settings_.screenshotDirectory, error);
   if (error) {
-    throw machine::HostError(settings_.screenshotDirectory.string() + ": cannot make the screenshot folder: " +
+    throw host::HostError(settings_.screenshotDirectory.string() + ": cannot make the screenshot folder: " +
                              error.message());
   }
   return SaveScreenshot(ShownPicture(), settings_.screenshotDirectory, nextScreenshotNumber_);

@@ -9,12 +9,12 @@
 
 #include "host/picture/monitor_picture.h"
 #include "host/window/refresh_schedule.h"
-#include "host/window/window.h"
+#include "host/window_module/window.h"
 #include "host/window/window_layout.h"
 #include "host/window/window_settings.h"
 #include "machine/front_end.h"
 #include "machine/keyboard.h"
-#include "machine/pacer.h"
+#include "host/pacing/pacer.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -31,7 +31,7 @@ bool SdlDisplayReachable();
 // screen stays until a key is pressed or the window is closed, unless exitAtEnd.
 class WindowFrontEnd final : public Window {
  public:
-  WindowFrontEnd(const WindowSettings& settings, machine::WallClock& clock);
+  WindowFrontEnd(const WindowSettings& settings, host::WallClock& clock);
   ~WindowFrontEnd() override;
   WindowFrontEnd(const WindowFrontEnd&) = delete;
   WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
@@ -90,7 +90,7 @@ class WindowFrontEnd final : public Window {
   TexturePointer textTexture_;      // 640 × 400
   SDL_Texture* shownTexture_ = nullptr;  // the one of the two last filled
   Size shownSize_;
-  machine::WallClock& clock_;
+  host::WallClock& clock_;
   RefreshSchedule schedule_;
   machine::Keyboard* keyboard_ = nullptr;
   machine::Vga shownVga_;  // the VGA as it was when last shown, for screenshots

@@ -1,11 +1,11 @@
 // The window module's entry points, which the program finds by name when it opens the window.
-#include "host/window/window.h"
+#include "host/window_module/window.h"
 #include "host/window/window_front_end.h"
 
 extern "C" bool intro_window_display_reachable() { return host::SdlDisplayReachable(); }
 
 extern "C" std::unique_ptr<host::Window> intro_window_open(const host::WindowSettings& settings,
-                                                           machine::WallClock& clock) {
+                                                           host::WallClock& clock) {
   return std::make_unique<host::WindowFrontEnd>(settings, clock);
 }
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "host/frame_capture.h"
+#include "host/headless/frame_capture.h"
 #include "host/picture/dac_colours.h"
-#include "machine/host_error.h"
+#include "host/host_error.h"
 #include "machine/machine.h"
 #include "machine/vga.h"
 #include "show/show.h"
@@ -172,7 +172,7 @@ TEST_F(FrameCaptureTest, ADirectoryThatCannotBeMadeIsAHostErrorNamingIt) {
     try {
       host::FrameCapture capture(directory);
       ADD_FAILURE() << "no error";
-    } catch (const machine::HostError& error) {
+    } catch (const host::HostError& error) {
       EXPECT_THAT(error.what(), HasSubstr(directory.string()));
     }
   }
@@ -184,7 +184,7 @@ TEST_F(FrameCaptureTest, AFrameThatCannotBeCreatedIsAHostErrorNamingIt) {
   try {
     capture.ScreenWritten(vga, 0);
     ADD_FAILURE() << "no error";
-  } catch (const machine::HostError& error) {
+  } catch (const host::HostError& error) {
     EXPECT_THAT(error.what(), HasSubstr(Frame(1).string()));
   }
   EXPECT_EQ(capture.FramesWritten(), 0u);
@@ -198,7 +198,7 @@ TEST_F(FrameCaptureTest, AFullDiskIsAHostErrorAndLeavesNoHalfFrame) {
   try {
     capture.ScreenWritten(vga, 1);
     ADD_FAILURE() << "no error";
-  } catch (const machine::HostError& error) {
+  } catch (const host::HostError& error) {
     EXPECT_THAT(error.what(), HasSubstr(Frame(2).string()));
     EXPECT_THAT(error.what(), HasSubstr("No space left on device"));
   }

@@ -6,7 +6,7 @@
 
 #include "host/options.h"
 #include "tests/support/command_line.h"
-#include "machine/host_error.h"
+#include "host/host_error.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ TEST(FramesOption, AnEmptyOrMissingDirectoryIsAUsageError) {
   for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--frames", ""}, {"--frames"}}) {
     const host::ParseResult parsed = Parse(arguments);
     EXPECT_FALSE(parsed.options);
-    EXPECT_EQ(parsed.exitCode, machine::usageExitCode);
+    EXPECT_EQ(parsed.exitCode, host::usageExitCode);
   }
 }
 

@@ -7,7 +7,7 @@
 
 #include "host/options.h"
 #include "tests/support/command_line.h"
-#include "machine/host_error.h"
+#include "host/host_error.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ TEST(RecordOptions, RefusedWithAUsageError) {
     std::string shown;
     for (const std::string& argument : arguments) shown += argument + " ";
     EXPECT_FALSE(parsed.options) << shown;
-    EXPECT_EQ(parsed.exitCode, machine::usageExitCode) << shown;
+    EXPECT_EQ(parsed.exitCode, host::usageExitCode) << shown;
   }
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/record/recorder.h"
-#include "machine/host_error.h"
+#include "host/host_error.h"
 #include "machine/machine.h"
 #include "show/show.h"
 #include "tests/support/machine_program.h"

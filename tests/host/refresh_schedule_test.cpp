@@ -4,11 +4,11 @@
 #include <chrono>
 #include <vector>
 
-#include "display/platform.h"
+#include "platform/runtime.h"
 #include "host/window/refresh_schedule.h"
 #include "machine/clock.h"
 #include "machine/machine.h"
-#include "machine/pacer.h"
+#include "host/pacing/pacer.h"
 #include "show/show.h"
 
 namespace {
@@ -18,7 +18,7 @@ using std::chrono::nanoseconds;
 using Verdict = host::RefreshSchedule::Verdict;
 
 // Time passes only when the host sleeps or spends it.
-class FakeWallClock final : public machine::WallClock {
+class FakeWallClock final : public host::WallClock {
  public:
   Time Now() override { return now_; }
   void SleepUntil(Time moment) override { now_ = std::max(now_, moment); }
@@ -39,20 +39,20 @@ constexpr nanoseconds hostFrame = 16'666'667ns;  // a 60 Hz host
 struct VsyncHost {
   explicit VsyncHost(FakeWallClock& clock) : clock(clock), grid(clock.Now()) {}
   // Presents and returns the vsync at which the picture appears.
-  machine::WallClock::Time Present() {
-    const machine::WallClock::Time now = clock.Now();
-    machine::WallClock::Time vsync = grid;
+  host::WallClock::Time Present() {
+    const host::WallClock::Time now = clock.Now();
+    host::WallClock::Time vsync = grid;
     while (vsync < now) vsync += hostFrame;
     clock.SleepUntil(vsync);
     return vsync;
   }
   FakeWallClock& clock;
-  machine::WallClock::Time grid;
+  host::WallClock::Time grid;
 };
 
 struct Shown {
   uint64_t refresh;
-  machine::WallClock::Time vsync;
+  host::WallClock::Time vsync;
 };
 
 class RefreshScheduleTest : public ::testing::Test {
@@ -63,7 +63,7 @@ class RefreshScheduleTest : public ::testing::Test {
 
 TEST_F(RefreshScheduleTest, AtEachHostVsyncShowsTheNewestRefreshWhoseMomentHasPassed) {
   VsyncHost host(clock);
-  const machine::WallClock::Time start = clock.Now();  // refresh 0's moment: the pacer anchors here
+  const host::WallClock::Time start = clock.Now();  // refresh 0's moment: the pacer anchors here
   std::vector<Shown> shown;
   for (uint64_t refresh = 0; refresh < 700; ++refresh) {  // ten seconds
     if (schedule.AtRefresh(refresh) != Verdict::Show) continue;
@@ -85,7 +85,7 @@ TEST_F(RefreshScheduleTest, AtEachHostVsyncShowsTheNewestRefreshWhoseMomentHasPa
 }
 
 TEST_F(RefreshScheduleTest, AHostWhosePresentDoesNotWaitStillShowsOnePictureEachHostFrame) {
-  const machine::WallClock::Time start = clock.Now();
+  const host::WallClock::Time start = clock.Now();
   std::vector<uint64_t> shown;
   for (uint64_t refresh = 0; refresh < 700; ++refresh) {
     if (schedule.AtRefresh(refresh) != Verdict::Show) continue;
@@ -96,7 +96,7 @@ TEST_F(RefreshScheduleTest, AHostWhosePresentDoesNotWaitStillShowsOnePictureEach
   }
   // The first picture sets the phase: vsync k is at start + k host frames.
   for (std::size_t k = 1; k < shown.size(); ++k) {
-    const machine::WallClock::Time vsync = start + static_cast<int64_t>(k) * hostFrame;
+    const host::WallClock::Time vsync = start + static_cast<int64_t>(k) * hostFrame;
     EXPECT_LE(start + Refreshes(shown[k]), vsync) << "refresh " << shown[k] << " is not due by vsync " << k;
     EXPECT_GT(start + Refreshes(shown[k] + 1), vsync) << "refresh " << shown[k] << " is not the newest at vsync " << k;
   }
@@ -118,7 +118,7 @@ TEST_F(RefreshScheduleTest, VsyncsThatGoByWithoutAPictureKeepTheirPhase) {
 constexpr nanoseconds slowPicture = 40ms;  // a host that needs more than two refreshes for each picture
 
 TEST_F(RefreshScheduleTest, ASlowHostDropsRefreshesInsteadOfFallingBehind) {
-  const machine::WallClock::Time start = clock.Now();
+  const host::WallClock::Time start = clock.Now();
   for (uint64_t refresh = 0; refresh < 700; ++refresh) {
     const Verdict verdict = schedule.AtRefresh(refresh);
     const nanoseconds lag = clock.Now() - (start + Refreshes(refresh));
@@ -139,7 +139,7 @@ TEST_F(RefreshScheduleTest, AfterAStallTheShowGoesOnAtItsOwnPaceRatherThanRushin
   for (uint64_t refresh = 0; refresh < 100; ++refresh) schedule.AtRefresh(refresh);
   clock.Spend(2s);  // a suspended laptop
   schedule.AtRefresh(100);
-  const machine::WallClock::Time resumed = clock.Now();
+  const host::WallClock::Time resumed = clock.Now();
   for (uint64_t refresh = 101; refresh <= 170; ++refresh) schedule.AtRefresh(refresh);
   EXPECT_EQ(clock.Now() - resumed, Refreshes(70)) << "the 70 refreshes after the stall take their own second";
 }
@@ -160,7 +160,7 @@ class SlowWindow final : public machine::FrontEnd {
  private:
   FakeWallClock& clock_;
   host::RefreshSchedule schedule_;
-  std::optional<machine::WallClock::Time> started_;
+  std::optional<host::WallClock::Time> started_;
 };
 
 TEST(RefreshScheduleOnTheMachine, ASlowHostLeavesTheShowsVirtualTimeAndItsRealLengthAsTheyAre) {

@@ -9,7 +9,7 @@
 
 #include "host/picture/monitor_picture.h"
 #include "host/window/screenshot.h"
-#include "machine/host_error.h"
+#include "host/host_error.h"
 #include "tests/support/temporary_directory.h"
 
 namespace {
@@ -107,7 +107,7 @@ TEST_F(ScreenshotFiles, AFolderThatCannotBeWrittenIsAHostErrorNamingThePath) {
   try {
     host::SaveScreenshot(NumberedPicture(320, 200), missing, nextNumber);
     FAIL() << "no error";
-  } catch (const machine::HostError& error) {
+  } catch (const host::HostError& error) {
     EXPECT_NE(std::string(error.what()).find(missing.string()), std::string::npos) << error.what();
   }
 }

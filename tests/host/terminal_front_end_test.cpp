@@ -15,8 +15,8 @@
 
 #include "host/terminal/terminal_front_end.h"
 #include "machine/clock.h"
-#include "machine/host_error.h"
-#include "machine/pacer.h"
+#include "host/host_error.h"
+#include "host/pacing/pacer.h"
 #include "machine/vga.h"
 #include "tests/support/screen_model.h"
 
@@ -27,7 +27,7 @@ using host::terminal::TerminalFrontEnd;
 using machine::ticksPerRefresh;
 using namespace std::chrono_literals;
 
-class FakeWallClock final : public machine::WallClock {
+class FakeWallClock final : public host::WallClock {
  public:
   Time Now() override { return now; }
   void SleepUntil(Time moment) override { now = std::max(now, moment); }
@@ -144,7 +144,7 @@ TEST_F(TerminalFrontEndTest, DropsTheRefreshesWhoseMomentHasPassed) {
   EXPECT_EQ(frontEnd.Statistics().dropped, 7u);
   EXPECT_EQ(frontEnd.Statistics().drawn, 2u);  // refresh 8, at 114 ms, is on time again
   // Real time was kept: the clock stands at refresh 8's moment, not 100 ms behind it.
-  EXPECT_EQ(clock.now - machine::WallClock::Time{}, std::chrono::nanoseconds(8 * ticksPerRefresh * 1'000'000'000 / machine::ticksPerSecond));
+  EXPECT_EQ(clock.now - host::WallClock::Time{}, std::chrono::nanoseconds(8 * ticksPerRefresh * 1'000'000'000 / machine::ticksPerSecond));
 }
 
 // A stopped process (Ctrl-Z) comes back to a screen the shell has drawn on, and must not skip the
@@ -192,7 +192,7 @@ TEST_F(TerminalFrontEndTest, GivesTheTerminalBackWhenDestroyedMidShow) {
 
 TEST_F(TerminalFrontEndTest, RefusesSomethingThatIsNoTerminal) {
   const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  EXPECT_THROW(TerminalFrontEnd(devNull, clock, ColourDepth::Direct), machine::HostError);
+  EXPECT_THROW(TerminalFrontEnd(devNull, clock, ColourDepth::Direct), host::HostError);
   close(devNull);
 }
 

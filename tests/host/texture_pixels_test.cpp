@@ -7,7 +7,7 @@
 
 #include "host/picture/monitor_picture.h"
 #include "host/window/texture_pixels.h"
-#include "machine/host_error.h"
+#include "host/host_error.h"
 #include "machine/vga.h"
 
 namespace {
@@ -98,9 +98,9 @@ TEST_F(DacToTexture, TheTextScreenFillsTheLargerTexture) {
 TEST_F(DacToTexture, ATooSmallTextureIsAHostError) {
   host::RenderMonitor(vga, false, picture);
   std::vector<std::byte> texture(320 * 4 * 199);
-  EXPECT_THROW(host::PackGraphicsPixels(std::as_const(vga).Pixels(), vga.Dac(), texture, 320 * 4), machine::HostError);
-  EXPECT_THROW(host::PackGraphicsPixels(std::as_const(vga).Pixels(), vga.Dac(), texture, 319 * 4), machine::HostError);
-  EXPECT_THROW(host::PackTexturePixels(picture, texture, 320 * 4), machine::HostError);
+  EXPECT_THROW(host::PackGraphicsPixels(std::as_const(vga).Pixels(), vga.Dac(), texture, 320 * 4), host::HostError);
+  EXPECT_THROW(host::PackGraphicsPixels(std::as_const(vga).Pixels(), vga.Dac(), texture, 319 * 4), host::HostError);
+  EXPECT_THROW(host::PackTexturePixels(picture, texture, 320 * 4), host::HostError);
 }
 
 }  // namespace

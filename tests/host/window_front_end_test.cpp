@@ -13,7 +13,7 @@
 #include "host/picture/monitor_picture.h"
 #include "host/window/texture_pixels.h"
 #include "host/window/window_front_end.h"
-#include "machine/host_error.h"
+#include "host/host_error.h"
 #include "machine/keyboard.h"
 #include "machine/vga.h"
 #include "tests/support/temporary_directory.h"
@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 using host::PixelAspect;
 
 // Time passes only when the front end sleeps.
-class FakeWallClock final : public machine::WallClock {
+class FakeWallClock final : public host::WallClock {
  public:
   Time Now() override { return now_; }
   void SleepUntil(Time moment) override { now_ = std::max(now_, moment); }

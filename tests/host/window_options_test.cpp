@@ -6,7 +6,7 @@
 
 #include "host/options.h"
 #include "tests/support/command_line.h"
-#include "machine/host_error.h"
+#include "host/host_error.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ TEST(WindowOptions, BadValuesAreUsageErrors) {
         {"--window", "--headless"}}) {
     const host::ParseResult parsed = Parse(arguments);
     EXPECT_FALSE(parsed.options) << arguments[0];
-    EXPECT_EQ(parsed.exitCode, machine::usageExitCode) << arguments[0];
+    EXPECT_EQ(parsed.exitCode, host::usageExitCode) << arguments[0];
   }
 }
 

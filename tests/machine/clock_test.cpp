@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/platform.h"
-#include "machine/host_error.h"
+#include "platform/display.h"
+#include "platform/runtime.h"
+#include "host/host_error.h"
 #include "machine/machine.h"
 #include "tests/support/machine_program.h"
 
@@ -130,7 +131,7 @@ TEST(Clock, TheFrameTimePassesBeforeItsScreenWrite) {
 TEST(Clock, AMachineRunsItsProgramOnce) {
   machine::Machine pc(machine::Settings{}, {});
   EXPECT_EQ(harness::RunOn(pc, [] {}), 0);
-  EXPECT_THROW(harness::RunOn(pc, [] {}), machine::HostError);
+  EXPECT_THROW(harness::RunOn(pc, [] {}), std::logic_error);
 }
 
 }  // namespace

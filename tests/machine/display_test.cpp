@@ -13,7 +13,7 @@
 
 #include "display/frame.h"
 #include "display/palette.h"
-#include "display/platform.h"
+#include "platform/display.h"
 #include "display/screen_effects.h"
 #include "display/video_mode.h"
 #include "machine/machine.h"

@@ -5,8 +5,9 @@
 #include <functional>
 #include <utility>
 
-#include "display/platform.h"
-#include "machine/host_error.h"
+#include "platform/display.h"
+#include "platform/runtime.h"
+#include "host/host_error.h"
 #include "machine/machine.h"
 
 namespace harness {

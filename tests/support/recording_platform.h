@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "display/platform.h"
+#include "platform/display.h"
+#include "platform/runtime.h"
 
 namespace fake {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <system_error>
 
-#include "host/window/window.h"
-#include "machine/host_error.h"
+#include "host/window_module/window.h"
+#include "host/host_error.h"
 
 namespace host {
 
@@ -26,7 +26,7 @@ struct WindowModule {
 std::filesystem::path ModulePath() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) throw machine::HostError("/proc/self/exe: cannot find the program's own folder: " + error.message());
+  if (error) throw host::HostError("/proc/self/exe: cannot find the program's own folder: " + error.message());
   return program.parent_path() / windowModuleName;
 }
 
@@ -35,12 +35,12 @@ const WindowModule& Module() {
   static const WindowModule module = [] {
     const std::filesystem::path path = ModulePath();
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) throw machine::HostError(std::string("cannot load the window: ") + ::dlerror());
+    if (handle == nullptr) throw host::HostError(std::string("cannot load the window: ") + ::dlerror());
     WindowModule loaded;
     loaded.displayReachable = reinterpret_cast<DisplayProbe*>(::dlsym(handle, displayProbeEntry));
     loaded.open = reinterpret_cast<WindowOpener*>(::dlsym(handle, openWindowEntry));
     if (loaded.displayReachable == nullptr || loaded.open == nullptr) {
-      throw machine::HostError(path.string() + ": not the window module (its entry points are missing)");
+      throw host::HostError(path.string() + ": not the window module (its entry points are missing)");
     }
     return loaded;
   }();
@@ -56,7 +56,7 @@ bool DisplayReachable() {
   return Module().displayReachable();
 }
 
-std::unique_ptr<Window> OpenWindow(const WindowSettings& settings, machine::WallClock& clock) {
+std::unique_ptr<Window> OpenWindow(const WindowSettings& settings, host::WallClock& clock) {
   return Module().open(settings, clock);
 }
 

@@ -8,7 +8,7 @@
 #include "host/window/window_settings.h"
 #include "machine/front_end.h"
 #include "machine/keyboard.h"
-#include "machine/pacer.h"
+#include "host/pacing/pacer.h"
 
 namespace host {
 
@@ -27,14 +27,14 @@ class Window : public machine::FrontEnd {
 bool DisplayReachable();
 
 // Loads the window module, intro-window.so beside the program, and opens the window. Throws
-// machine::HostError when the module cannot be loaded or the window cannot open.
-std::unique_ptr<Window> OpenWindow(const WindowSettings& settings, machine::WallClock& clock);
+// host::HostError when the module cannot be loaded or the window cannot open.
+std::unique_ptr<Window> OpenWindow(const WindowSettings& settings, host::WallClock& clock);
 
 // The module's entry points, found by these names.
 inline constexpr const char* windowModuleName = "intro-window.so";
 inline constexpr const char* displayProbeEntry = "intro_window_display_reachable";
 inline constexpr const char* openWindowEntry = "intro_window_open";
 using DisplayProbe = bool();
-using WindowOpener = std::unique_ptr<Window>(const WindowSettings&, machine::WallClock&);
+using WindowOpener = std::unique_ptr<Window>(const WindowSettings&, host::WallClock&);
 
 }  // namespace host

@@ -13,7 +13,7 @@ namespace host {
 // Writes DIR/frame-00001.png onward, one for each present and for the flash's copy, in order:
 // the 320 × 200 palette indices as an 8-bit indexed PNG with the DAC as it is at that moment.
 // It never waits for the wall clock. Any failure to create, write or close a file throws
-// machine::HostError naming the path, so a run never ends in success over a partial capture.
+// host::HostError naming the path, so a run never ends in success over a partial capture.
 class FrameCapture final : public machine::FrontEnd {
  public:
   // Creates `directory` (and its parents) if missing.

@@ -10,7 +10,7 @@
 namespace host {
 
 // Writes an 8-bit RGB PNG of width × height pixels (rows from the top) to an open file; throws
-// machine::HostError naming `path` when libpng or the file fails. The file stays open.
+// host::HostError naming `path` when libpng or the file fails. The file stays open.
 void WriteRgbPng(std::FILE* file, const std::filesystem::path& path, int width, int height,
                  std::span<const Rgb> pixels);
 

@@ -1,9 +1,9 @@
 // Sleeping to the virtual clock, with the anchor moved on when the host falls too far behind.
-#include "machine/pacer.h"
+#include "host/pacing/pacer.h"
 
 #include <thread>
 
-namespace machine {
+namespace host {
 
 namespace {
 
@@ -20,14 +20,14 @@ WallClock& SystemWallClock() {
   return clock;
 }
 
-WallClock::Time Pacer::MomentOf(Tick now) const {
-  const Tick since = now - anchorTick_;
-  const auto nanoseconds = static_cast<int64_t>(since / ticksPerSecond * 1'000'000'000 +
-                                                since % ticksPerSecond * 1'000'000'000 / ticksPerSecond);
+WallClock::Time Pacer::MomentOf(machine::Tick now) const {
+  const machine::Tick since = now - anchorTick_;
+  const auto nanoseconds = static_cast<int64_t>(since / machine::ticksPerSecond * 1'000'000'000 +
+                                                since % machine::ticksPerSecond * 1'000'000'000 / machine::ticksPerSecond);
   return anchor_ + std::chrono::nanoseconds(nanoseconds);
 }
 
-bool Pacer::WaitFor(Tick now) {
+bool Pacer::WaitFor(machine::Tick now) {
   const WallClock::Time wallNow = clock_.Now();
   if (!anchored_) {
     anchored_ = true;
@@ -48,4 +48,4 @@ bool Pacer::WaitFor(Tick now) {
   return false;
 }
 
-}  // namespace machine
+}  // namespace host

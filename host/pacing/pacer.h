@@ -6,7 +6,7 @@
 
 #include "machine/clock.h"
 
-namespace machine {
+namespace host {
 
 // The host's monotonic clock and a way to sleep on it; tests substitute a fake one.
 class WallClock {
@@ -29,10 +29,10 @@ class Pacer {
 
   // Sleeps until the wall clock reaches the virtual moment `now`. Returns true when the moment was
   // met in time; false when the host was already late (a front end then drops that refresh).
-  bool WaitFor(Tick now);
+  bool WaitFor(machine::Tick now);
 
   // The wall-clock moment of a virtual tick, under the current anchor.
-  WallClock::Time MomentOf(Tick now) const;
+  WallClock::Time MomentOf(machine::Tick now) const;
 
   // How late the latest WaitFor found the host (zero when it had to sleep).
   std::chrono::nanoseconds LatestLag() const { return latestLag_; }
@@ -42,8 +42,8 @@ class Pacer {
   std::chrono::nanoseconds maxLag_;
   bool anchored_ = false;
   WallClock::Time anchor_{};
-  Tick anchorTick_ = 0;
+  machine::Tick anchorTick_ = 0;
   std::chrono::nanoseconds latestLag_{0};
 };
 
-}  // namespace machine
+}  // namespace host

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <vector>
 
-#include "machine/pacer.h"
+#include "host/pacing/pacer.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ using machine::ticksPerRefresh;
 using Nanoseconds = std::chrono::nanoseconds;
 
 // A wall clock that moves only when told to, or when slept on.
-class FakeWallClock final : public machine::WallClock {
+class FakeWallClock final : public host::WallClock {
  public:
   Time Now() override {
     ++nowCalls;
@@ -41,7 +41,7 @@ const Nanoseconds refresh = RefreshesOfTime(1);  // about 14.27 ms
 
 TEST(Pacer, SleepsToEachRefreshWithoutDrift) {
   FakeWallClock clock;
-  machine::Pacer pacer(clock);
+  host::Pacer pacer(clock);
   const auto start = clock.now;
   for (uint64_t r = 0; r <= 1000; ++r) {
     clock.Work(3ms);  // the host's own work for a frame, well under a refresh
@@ -59,7 +59,7 @@ TEST(Pacer, SleepsToEachRefreshWithoutDrift) {
 TEST(Pacer, ASlowHostIsReportedLateAndNeverSleeps) {
   FakeWallClock clock;
   const Nanoseconds maxLag = 100ms;
-  machine::Pacer pacer(clock, maxLag);
+  host::Pacer pacer(clock, maxLag);
   pacer.WaitFor(0);
   const int sleepsBefore = clock.sleeps;
   for (uint64_t r = 1; r <= 200; ++r) {
@@ -74,7 +74,7 @@ TEST(Pacer, ASlowHostIsReportedLateAndNeverSleeps) {
 
 TEST(Pacer, AShortHiccupIsCaughtUpOnTheOriginalSchedule) {
   FakeWallClock clock;
-  machine::Pacer pacer(clock);
+  host::Pacer pacer(clock);
   pacer.WaitFor(0);
   const auto moment10 = pacer.MomentOf(10 * ticksPerRefresh);
   clock.Work(50ms);  // under the 100 ms allowed: no re-anchoring
@@ -89,7 +89,7 @@ TEST(Pacer, AShortHiccupIsCaughtUpOnTheOriginalSchedule) {
 
 TEST(Pacer, ALongStallMovesTheAnchorInsteadOfRushing) {
   FakeWallClock clock;
-  machine::Pacer pacer(clock);
+  host::Pacer pacer(clock);
   pacer.WaitFor(0);
   pacer.WaitFor(ticksPerRefresh);
   clock.Work(2s);  // a suspended laptop
@@ -106,7 +106,7 @@ TEST(Pacer, ALongStallMovesTheAnchorInsteadOfRushing) {
 
 TEST(Pacer, TheFirstCallAnchorsAtAnyTick) {
   FakeWallClock clock;
-  machine::Pacer pacer(clock);
+  host::Pacer pacer(clock);
   const auto start = clock.now;
   EXPECT_TRUE(pacer.WaitFor(1234 * ticksPerRefresh));
   EXPECT_EQ(clock.now, start);

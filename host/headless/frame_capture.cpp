@@ -1,5 +1,5 @@
 // The frame capture front end: each whole-screen write encoded with libpng and written to its file.
-#include "host/frame_capture.h"
+#include "host/headless/frame_capture.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -15,7 +15,7 @@
 
 #include "host/picture/dac_colours.h"
 #include "host/picture/monitor_picture.h"
-#include "machine/host_error.h"
+#include "host/host_error.h"
 
 namespace host {
 
@@ -98,13 +98,13 @@ std::string SystemMessage(int error) { return std::error_code(error, std::generi
 // A file that could not be completed is removed, so the directory holds whole frames only.
 void WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw machine::HostError("cannot create " + path.string() + ": " + SystemMessage(errno));
+  if (file == nullptr) throw host::HostError("cannot create " + path.string() + ": " + SystemMessage(errno));
   int error = 0;
   if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) error = errno != 0 ? errno : EIO;
   if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
   if (error != 0) {
     std::remove(path.c_str());
-    throw machine::HostError("cannot write " + path.string() + ": " + SystemMessage(error));
+    throw host::HostError("cannot write " + path.string() + ": " + SystemMessage(error));
   }
 }
 
@@ -114,10 +114,10 @@ FrameCapture::FrameCapture(std::filesystem::path directory) : directory_(std::mo
   std::error_code error;
   std::filesystem::create_directories(directory_, error);
   if (error) {
-    throw machine::HostError("cannot create the frame directory " + directory_.string() + ": " + error.message());
+    throw host::HostError("cannot create the frame directory " + directory_.string() + ": " + error.message());
   }
   if (!std::filesystem::is_directory(directory_, error)) {
-    throw machine::HostError("the frame directory " + directory_.string() + " is not a directory");
+    throw host::HostError("the frame directory " + directory_.string() + " is not a directory");
   }
   encoded_.resize(encodedCapacity);
 }
@@ -137,7 +137,7 @@ void FrameCapture::ScreenWritten(const machine::Vga& vga, machine::Tick) {
   EncodeBuffer buffer{encoded_.data(), encoded_.size(), 0};
   ErrorText error{};
   if (!EncodeIndexedPng(vga.Pixels(), palette, buffer, error)) {
-    throw machine::HostError("cannot encode " + path.string() + ": " + error.data());
+    throw host::HostError("cannot encode " + path.string() + ": " + error.data());
   }
   WriteWholeFile(path, std::span<const uint8_t>(buffer.data, buffer.size));
   ++framesWritten_;

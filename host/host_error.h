@@ -1,10 +1,11 @@
-// Failures of the host side (a capture that cannot be written, no display): not the show's own.
+// Failures of the host side (a capture that cannot be written, no display): not the show's own,
+// and the exit codes the program gives them beside the show's.
 #pragma once
 
 #include <stdexcept>
 #include <string>
 
-namespace machine {
+namespace host {
 
 // A failure of the host, with a message that names what failed and where. main reports it on
 // standard error and exits with hostFailureExitCode.
@@ -13,12 +14,7 @@ class HostError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Thrown by a front end to end the program at once with an exit code (a window closed mid-show).
-struct ProgramStop {
-  int exitCode;
-};
-
 inline constexpr int usageExitCode = 2;        // a bad option or value
 inline constexpr int hostFailureExitCode = 3;  // the host failed: capture, display, encoder
 
-}  // namespace machine
+}  // namespace host

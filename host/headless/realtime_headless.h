@@ -4,18 +4,18 @@
 #include <memory>
 
 #include "machine/front_end.h"
-#include "machine/pacer.h"
+#include "host/pacing/pacer.h"
 
 namespace host {
 
 // Sleeps at every refresh until the wall clock reaches it: a real-time run with nothing shown.
 class RealtimeHeadless final : public machine::FrontEnd {
  public:
-  explicit RealtimeHeadless(machine::WallClock& clock) : pacer_(clock) {}
+  explicit RealtimeHeadless(host::WallClock& clock) : pacer_(clock) {}
   void Refresh(const machine::Vga&, uint64_t, machine::Tick now) override { pacer_.WaitFor(now); }
 
  private:
-  machine::Pacer pacer_;
+  host::Pacer pacer_;
 };
 
 }  // namespace host
