@@ -69,8 +69,8 @@ int main(int argc, char** argv) {
     std::vector<machine::FrontEnd*> attached;
     for (const auto& frontEnd : frontEnds) attached.push_back(frontEnd.get());
     if (recording) attached.push_back(&recording->FrontEnd());
-    host::posix::PosixHost pcHost(options.mirrorConsoleToTerminal);
-    machine::Machine pc(options.machine, attached, pcHost);
+    host::posix::PosixHost posixHost(options.mirrorConsoleToTerminal);
+    machine::Machine pc(options.machine, attached, posixHost);
     if (window != nullptr) window->ConnectKeyboard(pc.Keys());
     const int exitCode = [&] {
       std::optional<host::posix::InterruptAsBreak> breakOnInterrupt;  // for the length of the run
