@@ -3,12 +3,13 @@
 // the host's, so they build unchanged where there is no terminal, signal or thread.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -37,11 +38,24 @@ struct Include {
   std::string name;  // as written between the delimiters
 };
 
-std::optional<Include> IncludeOf(const std::string& line) {
-  static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]*)[>"])");
-  std::smatch match;
-  if (!std::regex_search(line, match, include)) return std::nullopt;
-  return Include{match[1] == "<", match[2]};
+// The include a line makes, if it is an #include line.
+std::optional<Include> IncludeOf(std::string_view line) {
+  const auto skipBlanks = [&line] {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  };
+  skipBlanks();
+  if (!line.starts_with('#')) return std::nullopt;
+  line.remove_prefix(1);
+  skipBlanks();
+  if (!line.starts_with("include")) return std::nullopt;
+  line.remove_prefix(7);
+  skipBlanks();
+  if (line.empty() || (line.front() != '<' && line.front() != '"')) return std::nullopt;
+  const bool angled = line.front() == '<';
+  line.remove_prefix(1);
+  const std::size_t end = line.find(angled ? '>' : '"');
+  if (end == std::string_view::npos) return std::nullopt;
+  return Include{angled, std::string(line.substr(0, end))};
 }
 
 // Why the include is not allowed, or nothing when it is.
