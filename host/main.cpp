@@ -4,6 +4,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "host/terminal/terminal_front_end.h"
 #include "host/window_module/window.h"
 #include "host/host_error.h"
+#include "host/posix/interrupt_as_break.h"
+#include "host/posix/posix_host.h"
+#include "host/posix/system_wall_clock.h"
 #include "machine/machine.h"
 #include "show/show.h"
 
@@ -43,18 +47,18 @@ int main(int argc, char** argv) {
     host::Window* window = nullptr;
     switch (decision.frontEnd) {
       case host::FrontEndChoice::Window: {
-        std::unique_ptr<host::Window> opened = host::OpenWindow(options.window, host::SystemWallClock());
+        std::unique_ptr<host::Window> opened = host::OpenWindow(options.window, host::posix::SystemWallClock());
         window = opened.get();
         frontEnds.push_back(std::move(opened));
         break;
       }
       case host::FrontEndChoice::Terminal:
         frontEnds.push_back(std::make_unique<host::terminal::TerminalFrontEnd>(
-            STDOUT_FILENO, host::SystemWallClock(), options.terminalColours));
+            STDOUT_FILENO, host::posix::SystemWallClock(), options.terminalColours));
         break;
       case host::FrontEndChoice::Automatic:
       case host::FrontEndChoice::Headless:
-        if (options.realtime) frontEnds.push_back(std::make_unique<host::RealtimeHeadless>(host::SystemWallClock()));
+        if (options.realtime) frontEnds.push_back(std::make_unique<host::RealtimeHeadless>(host::posix::SystemWallClock()));
         break;
     }
     // Declared inside the try block, so that a failed or interrupted recording has removed its
@@ -65,9 +69,14 @@ int main(int argc, char** argv) {
     std::vector<machine::FrontEnd*> attached;
     for (const auto& frontEnd : frontEnds) attached.push_back(frontEnd.get());
     if (recording) attached.push_back(&recording->FrontEnd());
-    machine::Machine pc(options.machine, attached);
+    host::posix::PosixHost posixHost(options.mirrorConsoleToTerminal);
+    machine::Machine pc(options.machine, attached, posixHost);
     if (window != nullptr) window->ConnectKeyboard(pc.Keys());
-    const int exitCode = pc.Run(ProgramEntry);
+    const int exitCode = [&] {
+      std::optional<host::posix::InterruptAsBreak> breakOnInterrupt;  // for the length of the run
+      if (options.breakOnInterruptSignal) breakOnInterrupt.emplace();
+      return pc.Run(ProgramEntry);
+    }();
     if (window != nullptr && options.stats) std::cerr << window->StatisticsLine() << '\n';
     return recording ? recording->Finish(exitCode) : exitCode;
   } catch (const host::Interrupted& interruption) {

@@ -239,8 +239,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
 
   // A recording keeps the terminal for its progress bar and takes Ctrl-C to stop it: the
   // console's text and Ctrl-Break go to the show only when nothing is recorded.
-  options.machine.mirrorConsoleToTerminal = !options.record;
-  options.machine.breakOnInterruptSignal = !options.record;
+  options.mirrorConsoleToTerminal = !options.record;
+  options.breakOnInterruptSignal = !options.record;
   return ParseResult{options, 0};
 }
 

@@ -23,6 +23,8 @@ struct Options {
   std::optional<RecordOptions> record;          // --record: a video of the show
   WindowSettings window;
   bool stats = false;  // the window's pacing figures on standard error at the end
+  bool mirrorConsoleToTerminal = true;  // copy console text to the controlling terminal, take its keys
+  bool breakOnInterruptSignal = true;   // SIGINT presses Ctrl-Break while the program runs
 };
 
 // What parsing the command line came to: options to run with, or an exit code with its text

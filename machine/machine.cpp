@@ -1,15 +1,8 @@
 // The virtual PC: one program run, the clock and its refresh hand-over, the heap, DOS services.
 #include "machine/machine.h"
 
-#include <fcntl.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
-#include <ctime>
+#include <algorithm>
 #include <new>
-
 #include <stdexcept>
 
 namespace machine {
@@ -21,70 +14,22 @@ constexpr uint8_t uninitialisedHeapByte = 0xA5;
 
 constexpr std::align_val_t heapBlockAlignment{64};
 
-void WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
-
 }  // namespace
 
-// The controlling terminal, where console text is mirrored and where typed keys wait.
-struct Machine::TerminalMirror {
-  int fd = -1;
-  TerminalMirror() { fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); }
-  ~TerminalMirror() {
-    if (fd >= 0) ::close(fd);
-  }
-  TerminalMirror(const TerminalMirror&) = delete;
-  TerminalMirror& operator=(const TerminalMirror&) = delete;
-
-  std::optional<uint16_t> PendingKey() const {
-    int waiting = 0;
-    if (fd < 0 || ::tcgetpgrp(fd) != ::getpgrp()) return std::nullopt;
-    if (::ioctl(fd, FIONREAD, &waiting) != 0 || waiting <= 0) return std::nullopt;
-    unsigned char c = 0;
-    if (::read(fd, &c, 1) != 1) return std::nullopt;
-    return static_cast<uint16_t>(c);
-  }
-};
-
-// SIGINT as Ctrl-Break for the length of a run; the previous disposition comes back afterwards.
-struct Machine::InterruptSignal {
-  struct sigaction previous {};
-  InterruptSignal() {
-    struct sigaction action {};
-    action.sa_handler = [](int) { Keyboard::PressBreak(); };
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no SA_RESTART: a sleeping pacer wakes and goes on
-    sigaction(SIGINT, &action, &previous);
-  }
-  ~InterruptSignal() { sigaction(SIGINT, &previous, nullptr); }
-  InterruptSignal(const InterruptSignal&) = delete;
-  InterruptSignal& operator=(const InterruptSignal&) = delete;
-};
-
-Machine::Machine(Settings settings, std::vector<FrontEnd*> frontEnds)
-    : settings_(settings), frontEnds_(std::move(frontEnds)), freeMemory_(settings.freeMemory) {
-  vga_.SetMode(settings_.startMode);
+Host& DefaultHost() {
+  static Host host;
+  return host;
 }
 
-Machine::~Machine() = default;
+Machine::Machine(Settings settings, std::vector<FrontEnd*> frontEnds, Host& host)
+    : settings_(settings), frontEnds_(std::move(frontEnds)), host_(host), freeMemory_(settings.freeMemory) {
+  vga_.SetMode(settings_.startMode);
+  keyboard_.SetHostInput([this] { return host_.PendingKey(); });
+}
 
 int Machine::Run(void (*program)()) {
   if (ran_) throw std::logic_error("a machine runs its program once");
   ran_ = true;
-  if (settings_.mirrorConsoleToTerminal) {
-    terminal_ = std::make_unique<TerminalMirror>();
-    keyboard_.SetHostInput([this] { return terminal_->PendingKey(); });
-  }
-  std::optional<InterruptSignal> interruptSignal;
-  if (settings_.breakOnInterruptSignal) interruptSignal.emplace();
   Keyboard::TakeBreak();  // a press from before the run belongs to nobody
 
   struct CurrentMachine {
@@ -169,22 +114,13 @@ void Machine::Release(uint8_t* block, std::size_t bytes) {
   }
 }
 
-platform::TimeOfDay Machine::TimeOfDay() const {
-  if (settings_.fixedTime) return *settings_.fixedTime;
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
-  return platform::TimeOfDay{static_cast<uint8_t>(local.tm_hour), static_cast<uint8_t>(local.tm_min),
-                             static_cast<uint8_t>(local.tm_sec),
-                             static_cast<uint8_t>(now.tv_nsec / 10'000'000)};
-}
+platform::TimeOfDay Machine::TimeOfDay() const { return settings_.fixedTime ? *settings_.fixedTime : host_.LocalTime(); }
 
 void Machine::ConsoleWrite(std::string_view text) {
   vga_.Text().Write(text);
-  if (terminal_ && terminal_->fd >= 0) WriteAll(terminal_->fd, text);
+  host_.EchoConsole(text);
 }
 
-void Machine::WriteStandardOutput(std::string_view text) { WriteAll(STDOUT_FILENO, text); }
+void Machine::WriteStandardOutput(std::string_view text) { host_.WriteStandardOutput(text); }
 
 }  // namespace machine

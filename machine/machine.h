@@ -1,4 +1,5 @@
 // The virtual PC: clock, VGA, keyboard, heap, time of day and DOS exit, behind the platform seam.
+// What it needs of the computer it runs on comes through machine::Host.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include "platform/runtime.h"
 #include "machine/clock.h"
 #include "machine/front_end.h"
+#include "machine/host.h"
 #include "machine/keyboard.h"
 #include "machine/vga.h"
 
@@ -19,18 +21,16 @@ namespace machine {
 inline constexpr std::size_t defaultFreeMemory = 592 * 1024;  // conventional memory left to a program
 
 struct Settings {
-  std::optional<platform::TimeOfDay> fixedTime;  // the time of day DOS reports; host clock if unset
+  std::optional<platform::TimeOfDay> fixedTime;  // the time of day DOS reports; the host's if unset
   Tick frameTicks = ticksPerRefresh;  // processor time of one frame's work; 0: unlimited speed
   std::size_t freeMemory = defaultFreeMemory;  // bytes the heap can give out
   uint8_t startMode = platform::textMode;      // video mode the machine is in when the program starts
-  bool mirrorConsoleToTerminal = false;  // copy console text to the controlling terminal
-  bool breakOnInterruptSignal = false;   // SIGINT presses Ctrl-Break while the program runs
 };
 
 class Machine {
  public:
-  Machine(Settings settings, std::vector<FrontEnd*> frontEnds);
-  ~Machine();
+  // The host outlives the machine.
+  Machine(Settings settings, std::vector<FrontEnd*> frontEnds, Host& host = DefaultHost());
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
@@ -70,15 +70,13 @@ class Machine {
   void SetBreakVector(platform::InterruptHandler handler) { breakVector_ = handler; }
 
  private:
-  struct TerminalMirror;
-  struct InterruptSignal;
-
   void RunBreakInterrupt();
 
   static inline Machine* current_ = nullptr;  // set for the length of Run
 
   Settings settings_;
   std::vector<FrontEnd*> frontEnds_;
+  Host& host_;
   Vga vga_;
   Keyboard keyboard_;
   Tick now_ = 0;
@@ -92,7 +90,6 @@ class Machine {
   platform::InterruptHandler breakVector_ = nullptr;  // the BIOS leaves 1Bh doing nothing
   bool inInterrupt_ = false;
   bool ran_ = false;
-  std::unique_ptr<TerminalMirror> terminal_;
 };
 
 // Thrown by platform::ExitProcess and caught by Machine::Run.

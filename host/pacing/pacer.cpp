@@ -1,24 +1,7 @@
 // Sleeping to the virtual clock, with the anchor moved on when the host falls too far behind.
 #include "host/pacing/pacer.h"
 
-#include <thread>
-
 namespace host {
-
-namespace {
-
-class SteadyWallClock final : public WallClock {
- public:
-  Time Now() override { return std::chrono::steady_clock::now(); }
-  void SleepUntil(Time moment) override { std::this_thread::sleep_until(moment); }
-};
-
-}  // namespace
-
-WallClock& SystemWallClock() {
-  static SteadyWallClock clock;
-  return clock;
-}
 
 WallClock::Time Pacer::MomentOf(machine::Tick now) const {
   const machine::Tick since = now - anchorTick_;

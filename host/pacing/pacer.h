@@ -8,7 +8,8 @@
 
 namespace host {
 
-// The host's monotonic clock and a way to sleep on it; tests substitute a fake one.
+// The host's monotonic clock and a way to sleep on it (host/posix/system_wall_clock.h); tests
+// substitute a fake one.
 class WallClock {
  public:
   using Time = std::chrono::steady_clock::time_point;
@@ -16,8 +17,6 @@ class WallClock {
   virtual Time Now() = 0;
   virtual void SleepUntil(Time moment) = 0;
 };
-
-WallClock& SystemWallClock();
 
 // Maps virtual ticks to wall-clock moments from an anchor taken at the first call. When the host
 // falls further behind than `maxLag` (a slow host, a suspended laptop), the anchor moves forward,

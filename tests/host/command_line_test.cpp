@@ -29,8 +29,8 @@ TEST(CommandLine, WithoutOptionsTheMachineHasItsDefaults) {
   EXPECT_EQ(options->machine.freeMemory, machine::defaultFreeMemory);
   EXPECT_EQ(options->machine.startMode, 0x03);
   EXPECT_FALSE(options->realtime);
-  EXPECT_TRUE(options->machine.mirrorConsoleToTerminal);
-  EXPECT_TRUE(options->machine.breakOnInterruptSignal);
+  EXPECT_TRUE(options->mirrorConsoleToTerminal);
+  EXPECT_TRUE(options->breakOnInterruptSignal);
 }
 
 TEST(CommandLine, SpeedSetsTheProcessorTimeOfOneFrame) {

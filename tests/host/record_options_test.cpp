@@ -61,10 +61,10 @@ TEST(RecordOptions, RecordingTakesTheTerminalAndCtrlCFromTheShow) {
   const host::ParseResult recording = Parse({"--record", "a.mkv"});
   const host::ParseResult watching = Parse({});
   ASSERT_TRUE(recording.options && watching.options);
-  EXPECT_FALSE(recording.options->machine.mirrorConsoleToTerminal);
-  EXPECT_FALSE(recording.options->machine.breakOnInterruptSignal);
-  EXPECT_TRUE(watching.options->machine.mirrorConsoleToTerminal);
-  EXPECT_TRUE(watching.options->machine.breakOnInterruptSignal);
+  EXPECT_FALSE(recording.options->mirrorConsoleToTerminal);
+  EXPECT_FALSE(recording.options->breakOnInterruptSignal);
+  EXPECT_TRUE(watching.options->mirrorConsoleToTerminal);
+  EXPECT_TRUE(watching.options->breakOnInterruptSignal);
 }
 
 TEST(RecordOptions, RefusedWithAUsageError) {

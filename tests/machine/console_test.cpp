@@ -39,9 +39,7 @@ TEST_P(ConsoleStartUp, LeavesTextModesAloneAndSwitchesGraphicsModesTo03h) {
   settings.startMode = GetParam().startMode;
   settings.freeMemory = 0;
   machine::Machine pc(settings, {});
-  testing::internal::CaptureStdout();
   EXPECT_EQ(pc.Run(ProgramEntry), 203);
-  testing::internal::GetCapturedStdout();
   EXPECT_EQ(pc.Display().Mode(), GetParam().modeAtFirstStage);
 }
 

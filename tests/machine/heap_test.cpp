@@ -7,6 +7,7 @@
 
 #include "machine/machine.h"
 #include "show/show.h"
+#include "tests/support/recording_host.h"
 
 namespace {
 
@@ -44,12 +45,12 @@ TEST_P(FrameDoesNotFit, StopsInTheFirstStageWithRunTimeError203) {
     explicit Counter(int* w) : writes(w) {}
     void ScreenWritten(const machine::Vga&, machine::Tick) override { ++*writes; }
   } counter(&screenWrites);
-  machine::Machine pc(settings, {&counter});
+  harness::RecordingHost host;
+  machine::Machine pc(settings, {&counter}, host);
   pc.SetBreakVector(SentinelBreakVector);
 
-  testing::internal::CaptureStdout();
   const int exitCode = pc.Run(ProgramEntry);
-  const std::string standardOutput = testing::internal::GetCapturedStdout();
+  const std::string& standardOutput = host.standardOutput;
 
   EXPECT_EQ(exitCode, 203);
   EXPECT_THAT(standardOutput, ::testing::MatchesRegex("Runtime error 203 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n"));
@@ -70,11 +71,12 @@ TEST(Heap, TheErrorAddressIsTheSameOnEveryRun) {
   for (std::string& message : messages) {
     machine::Settings settings;
     settings.freeMemory = 1000;
-    machine::Machine pc(settings, {});
-    testing::internal::CaptureStdout();
+    harness::RecordingHost host;
+    machine::Machine pc(settings, {}, host);
     pc.Run(ProgramEntry);
-    message = testing::internal::GetCapturedStdout();
+    message = host.standardOutput;
   }
+  EXPECT_THAT(messages[0], ::testing::StartsWith("Runtime error 203 at "));
   EXPECT_EQ(messages[0], messages[1]);
 }
 
