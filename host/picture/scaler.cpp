@@ -11,6 +11,11 @@ namespace host {
 
 namespace {
 
+std::string SizesText(const IndexedPicture& picture, Size size) {
+  return std::to_string(picture.width) + " x " + std::to_string(picture.height) + " picture at " +
+         std::to_string(size.width) + " x " + std::to_string(size.height);
+}
+
 int CentreSample(int destination, int sourceSize, int destinationSize) {
   return static_cast<int>((int64_t{2} * destination + 1) * sourceSize / (int64_t{2} * destinationSize));
 }
@@ -87,15 +92,13 @@ void ScaleNearest(const IndexedPicture& picture, const std::array<Pixel, 256>& c
 template <typename Pixel>
 void ScalePicture(const IndexedPicture& picture, const std::array<Pixel, 256>& colours, Filter filter, Size size,
                   std::span<std::byte> out, std::size_t pitchBytes) {
-  const auto width = static_cast<std::size_t>(size.width), height = static_cast<std::size_t>(size.height);
-  const std::string sizes = std::to_string(picture.width) + " x " + std::to_string(picture.height) + " picture at " +
-                            std::to_string(size.width) + " x " + std::to_string(size.height);
   if (picture.width <= 0 || picture.height <= 0 || size.width <= 0 || size.height <= 0 ||
       picture.indices.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height)) {
-    throw HostError("cannot draw a " + sizes);
+    throw HostError("cannot draw a " + SizesText(picture, size));
   }
+  const auto width = static_cast<std::size_t>(size.width), height = static_cast<std::size_t>(size.height);
   if (pitchBytes < width * sizeof(Pixel) || out.size() < (height - 1) * pitchBytes + width * sizeof(Pixel)) {
-    throw HostError("the output is too small for a " + sizes);
+    throw HostError("the output is too small for a " + SizesText(picture, size));
   }
   switch (filter) {
     case Filter::nearest:
