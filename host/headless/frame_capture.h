@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "host/picture/indexed_picture.h"
 #include "machine/front_end.h"
 
 namespace host {
@@ -29,7 +30,8 @@ class FrameCapture final : public machine::FrontEnd {
  private:
   std::filesystem::path directory_;
   std::size_t framesWritten_ = 0;
-  std::vector<uint8_t> encoded_;  // one frame's PNG, reused from frame to frame
+  IndexedPicture picture_;        // the frame being written
+  std::vector<uint8_t> encoded_;  // its PNG, the room reused from frame to frame
 };
 
 }  // namespace host

@@ -1,14 +1,14 @@
-// The frame ffmpeg receives for each refresh: the monitor picture at 640 × 400. The text screen
-// is drawn at that size already; the graphics picture is drawn here.
+// The frame ffmpeg receives for each refresh: the monitor picture at 640 × 400, the text screen
+// at its own size and the graphics pixels doubled 2 × 2 (the 4:3 monitor's 320 × 200 at the text
+// screen's size). ffmpeg's scaler takes it on to the video's size.
 #pragma once
 
-#include "host/picture/monitor_picture.h"
-#include "machine/vga.h"
+#include "host/picture/indexed_picture.h"
+#include "host/picture/scaler.h"
 
 namespace host {
 
-// Mode 13h through the DAC's 256 colours into `frame`, each pixel doubled 2 × 2 (the 4:3
-// monitor's 320 × 200 at the text screen's size).
-void DrawGraphicsFrame(const machine::Vga& vga, MonitorPicture& frame);
+// `picture` at pipeFrameSize, in its colours, into `frame`.
+void DrawPipeFrame(const IndexedPicture& picture, RgbPicture& frame);
 
 }  // namespace host

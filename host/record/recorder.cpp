@@ -45,11 +45,8 @@ void Recorder::Consider(const machine::Vga& vga, uint64_t refresh) {
   if ((refresh - *firstRefresh_) % static_cast<uint64_t>(refreshesPerFrame_) != 0) return;
   const bool cursorVisible = CursorVisibleAt(refresh);
   if (TakeChanges(vga, cursorVisible)) {
-    if (vga.InTextMode()) {
-      RenderTextScreen(vga.Text(), cursorVisible, frame_);
-    } else {
-      DrawGraphicsFrame(vga, frame_);
-    }
+    TakePicture(vga, cursorVisible, picture_);
+    DrawPipeFrame(picture_, frame_);
     ++framesRendered_;
   }
   static_assert(sizeof(Rgb) == 3, "a picture is packed RGB bytes");

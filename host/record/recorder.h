@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "host/picture/monitor_picture.h"
+#include "host/picture/indexed_picture.h"
+#include "host/picture/scaler.h"
 #include "host/record/frame_sink.h"
 #include "host/record/progress_bar.h"
 #include "machine/front_end.h"
@@ -69,7 +70,8 @@ class Recorder final : public machine::FrontEnd {
   uint64_t framesWritten_ = 0;
   uint64_t framesRendered_ = 0;
   ScreenInputs shown_;
-  MonitorPicture frame_;  // the latest frame, sent again while nothing changes
+  IndexedPicture picture_;  // the latest picture taken
+  RgbPicture frame_;        // the latest frame, sent again while nothing changes
 };
 
 }  // namespace host

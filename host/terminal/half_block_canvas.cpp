@@ -59,9 +59,9 @@ void DrawOnCanvas(const IndexedPicture& picture, const PictureFit& fit, std::vec
     Rgb* out = canvas.data() + static_cast<std::size_t>(fit.top + y) * canvasWidth + fit.left;
     for (int x = 0; x < fit.width; ++x) {
       const Span columnSpan = columnSpans[static_cast<std::size_t>(x)];
-      uint8_t brightest = picture.pixels[static_cast<std::size_t>(rowSpan.first) * picture.width + columnSpan.first];
+      uint8_t brightest = picture.indices[static_cast<std::size_t>(rowSpan.first) * picture.width + columnSpan.first];
       for (int sy = rowSpan.first; sy < rowSpan.last; ++sy) {
-        const uint8_t* row = picture.pixels.data() + static_cast<std::size_t>(sy) * picture.width;
+        const uint8_t* row = picture.indices.data() + static_cast<std::size_t>(sy) * picture.width;
         for (int sx = columnSpan.first; sx < columnSpan.last; ++sx) {
           if (brightness[row[sx]] > brightness[brightest]) brightest = row[sx];
         }

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include <cstdint>
-#include <span>
 
 #include "host/picture/dac_colours.h"
+#include "host/picture/indexed_picture.h"
 
 namespace host::terminal {
 
@@ -29,14 +29,7 @@ struct CellShape {
 // The largest 4:3 picture that fits, with the cell shape taken into account.
 PictureFit FitPicture(int columns, int rows, CellShape cell = {});
 
-// An indexed picture, such as mode 13h's video memory with the DAC's colours.
-struct IndexedPicture {
-  std::span<const uint8_t> pixels;  // rows from the top, width × height
-  int width = 0, height = 0;
-  const RgbPalette& palette;
-};
-
-// Scales `picture` onto `canvas` (CanvasWidth × CanvasHeight, rows from the top), black around it.
+// The terminal's stage of the picture pipeline, on the indexed picture: scales `picture` onto `canvas` (CanvasWidth × CanvasHeight, rows from the top), black around it.
 // Each canvas pixel shows the brightest pixel of the block of the picture it covers, so that a
 // single lit point survives any reduction instead of fading into an average.
 void DrawOnCanvas(const IndexedPicture& picture, const PictureFit& fit, std::vector<Rgb>& canvas);

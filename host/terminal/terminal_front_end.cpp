@@ -4,7 +4,7 @@
 #include <chrono>
 #include <utility>
 
-#include "host/picture/monitor_picture.h"
+#include "host/picture/indexed_picture.h"
 
 namespace host::terminal {
 
@@ -57,8 +57,8 @@ void TerminalFrontEnd::Draw(const machine::Vga& vga) {
   } else if (repaint) {
     encoder_.Reset(fit_.columns, fit_.rows);
   }
-  const RgbPalette palette = ExpandDac(vga.Dac());
-  DrawOnCanvas(IndexedPicture{vga.Pixels(), graphicsWidth, graphicsHeight, palette}, fit_, canvas_);
+  TakePicture(vga, false, picture_);
+  DrawOnCanvas(picture_, fit_, canvas_);
   output_.clear();
   encoder_.Encode(canvas_, output_);
   if (!output_.empty()) screen_.Write(output_);

@@ -44,6 +44,7 @@ class TerminalFrontEnd final : public machine::FrontEnd {
   bool repaint_ = false;                 // the screen may have been drawn over meanwhile
   CellEncoder encoder_;
   PictureFit fit_;
+  IndexedPicture picture_;  // the latest graphics picture drawn
   std::vector<Rgb> canvas_;
   std::string output_;
   Counts counts_;

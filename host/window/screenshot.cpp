@@ -10,40 +10,39 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
-#include "host/png/png_writer.h"
+#include "host/png/png_encoder.h"
 #include "host/host_error.h"
 
 namespace host {
 
 namespace {
 
-int CentreSample(int destination, int sourceSize, int destinationSize) {
-  return static_cast<int>((int64_t{2} * destination + 1) * sourceSize / (int64_t{2} * destinationSize));
-}
-
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-}  // namespace
-
-MonitorPicture ScreenshotPicture(const MonitorPicture& shown) {
-  MonitorPicture scaled;
-  scaled.width = screenshotWidth;
-  scaled.height = screenshotHeight;
-  scaled.pixels.resize(static_cast<std::size_t>(screenshotWidth) * screenshotHeight);
-  if (shown.width <= 0 || shown.height <= 0) return scaled;
-  for (int y = 0; y < screenshotHeight; ++y) {
-    const Rgb* sourceRow = shown.pixels.data() + static_cast<std::size_t>(CentreSample(y, shown.height, screenshotHeight)) * shown.width;
-    Rgb* row = scaled.pixels.data() + static_cast<std::size_t>(y) * screenshotWidth;
-    for (int x = 0; x < screenshotWidth; ++x) row[x] = sourceRow[CentreSample(x, shown.width, screenshotWidth)];
+std::vector<uint8_t> EncodedScreenshot(const IndexedPicture& shown, const std::filesystem::path& path) {
+  try {
+    const RgbPicture scaled = ScreenshotPicture(shown);
+    static_assert(sizeof(Rgb) == 3, "an RGB picture is packed RGB bytes");
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(scaled.pixels.data()), scaled.pixels.size() * 3);
+    return EncodePng(PngImage{scaled.width, scaled.height, bytes, {}}, compactPng);
+  } catch (const host::HostError& error) {
+    throw host::HostError(path.string() + ": " + error.what());
   }
-  return scaled;
 }
 
-std::filesystem::path SaveScreenshot(const MonitorPicture& shown, const std::filesystem::path& directory,
+}  // namespace
+
+RgbPicture ScreenshotPicture(const IndexedPicture& shown) {
+  return DrawRgbPicture(shown, Filter::nearest, Size{screenshotWidth, screenshotHeight});
+}
+
+std::filesystem::path SaveScreenshot(const IndexedPicture& shown, const std::filesystem::path& directory,
                                      int& nextNumber) {
   constexpr int lastNumber = 9999;
   for (int number = std::max(nextNumber, 1); number <= lastNumber; ++number) {
@@ -59,8 +58,10 @@ std::filesystem::path SaveScreenshot(const MonitorPicture& shown, const std::fil
         ::close(fd);
         throw host::HostError(path.string() + ": cannot open the screenshot: " + std::strerror(errno));
       }
-      const MonitorPicture scaled = ScreenshotPicture(shown);
-      WriteRgbPng(file.get(), path, scaled.width, scaled.height, scaled.pixels);
+      const std::vector<uint8_t> png = EncodedScreenshot(shown, path);
+      if (std::fwrite(png.data(), 1, png.size(), file.get()) != png.size() || std::fflush(file.get()) != 0) {
+        throw host::HostError(path.string() + ": cannot write the PNG: " + std::strerror(errno));
+      }
       if (std::fclose(file.release()) != 0) {
         throw host::HostError(path.string() + ": cannot write the screenshot: " + std::strerror(errno));
       }

@@ -122,7 +122,8 @@ WindowFrontEnd::WindowFrontEnd(const WindowSettings& settings, host::WallClock& 
     : settings_(settings),
       video_(std::make_unique<SdlVideo>()),
       clock_(clock),
-      schedule_(clock, std::chrono::nanoseconds(1'000'000'000 / assumedHostRefreshRate)) {
+      schedule_(clock, std::chrono::nanoseconds(1'000'000'000 / assumedHostRefreshRate)),
+      shown_(TakePicture(machine::Vga{}, false)) {
   SDL_Rect usable{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
   const Size size = DefaultWindowSize(Size{usable.w, usable.h}, settings_.aspect);
@@ -263,6 +264,7 @@ void WindowFrontEnd::ToggleFullscreen() {
 }
 
 void WindowFrontEnd::Upload(const machine::Vga& vga, bool cursorVisible) {
+  TakePicture(vga, cursorVisible, shown_);
   const bool text = vga.InTextMode();
   SDL_Texture* texture = text ? textTexture_.get() : graphicsTexture_.get();
   void* pixels = nullptr;
@@ -270,25 +272,12 @@ void WindowFrontEnd::Upload(const machine::Vga& vga, bool cursorVisible) {
   if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
     throw host::HostError(SdlFailure("cannot fill the window's texture"));
   }
-  const Size size = text ? Size{textWidth, textHeight} : Size{graphicsWidth, graphicsHeight};
+  const Size size{shown_.width, shown_.height};
   const std::span bytes(static_cast<std::byte*>(pixels), static_cast<std::size_t>(pitch) * static_cast<std::size_t>(size.height));
-  if (text) {
-    RenderTextScreen(vga.Text(), cursorVisible, textPicture_);
-    PackTexturePixels(textPicture_, bytes, static_cast<std::size_t>(pitch));
-  } else {
-    PackGraphicsPixels(vga.Pixels(), vga.Dac(), bytes, static_cast<std::size_t>(pitch));
-  }
+  PackTexturePixels(shown_, bytes, static_cast<std::size_t>(pitch));
   SDL_UnlockTexture(texture);
   shownTexture_ = texture;
   shownSize_ = size;
-  shownVga_ = vga;
-  shownCursor_ = cursorVisible;
-}
-
-MonitorPicture WindowFrontEnd::ShownPicture() const {
-  MonitorPicture picture;
-  RenderMonitor(shownVga_, shownCursor_, picture);
-  return picture;
 }
 
 void WindowFrontEnd::Draw() {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/picture/monitor_picture.h"
+#include "host/picture/indexed_picture.h"
 #include "host/window/refresh_schedule.h"
 #include "host/window_module/window.h"
 #include "host/window/window_layout.h"
@@ -46,7 +46,7 @@ class WindowFrontEnd final : public Window {
   std::string StatisticsLine() const override { return FormatStatistics(schedule_.Stats()); }
 
   // The picture last shown, as the monitor showed it (320 × 200 or 640 × 400).
-  MonitorPicture ShownPicture() const;
+  const IndexedPicture& ShownPicture() const { return shown_; }
 
   // Draws the shown picture into the renderer's back buffer and reads it back: the window's
   // whole drawable area, 0x00RRGGBB words, rows from the top.
@@ -93,9 +93,7 @@ class WindowFrontEnd final : public Window {
   host::WallClock& clock_;
   RefreshSchedule schedule_;
   machine::Keyboard* keyboard_ = nullptr;
-  machine::Vga shownVga_;  // the VGA as it was when last shown, for screenshots
-  bool shownCursor_ = false;
-  MonitorPicture textPicture_;
+  IndexedPicture shown_;  // the picture last put in a texture, for screenshots
   uint64_t latestRefresh_ = 0;
   int nextScreenshotNumber_ = 1;
   bool redrawNeeded_ = false;   // exposed or resized since the last draw

@@ -7,7 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "host/picture/monitor_picture.h"
+#include "host/picture/indexed_picture.h"
+#include "host/picture/scaler.h"
 #include "host/window/screenshot.h"
 #include "host/host_error.h"
 #include "tests/support/temporary_directory.h"
@@ -15,29 +16,37 @@
 namespace {
 
 namespace fs = std::filesystem;
-using host::MonitorPicture;
+using host::IndexedPicture;
+using host::RgbPicture;
 using host::Rgb;
 
-// Every pixel a different colour, so that each source pixel's place shows.
-MonitorPicture NumberedPicture(int width, int height) {
-  MonitorPicture picture;
+// Each pixel's colour differs from its neighbours' and from those two away, so that a source
+// pixel shown one or two places off shows.
+IndexedPicture NumberedPicture(int width, int height) {
+  IndexedPicture picture;
   picture.width = width;
   picture.height = height;
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      picture.pixels.push_back(Rgb{static_cast<uint8_t>(x), static_cast<uint8_t>(x >> 8 | y << 2), static_cast<uint8_t>(y)});
-    }
+    for (int x = 0; x < width; ++x) picture.indices.push_back(static_cast<uint8_t>(x * 7 + y * 13));
+  }
+  for (unsigned i = 0; i < 256; ++i) {
+    picture.palette[i] = Rgb{static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 37)};
   }
   return picture;
 }
 
-Rgb At(const MonitorPicture& picture, int x, int y) {
+Rgb At(const RgbPicture& picture, int x, int y) {
   return picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x)];
 }
 
+Rgb At(const IndexedPicture& picture, int x, int y) {
+  return picture.palette[picture.indices[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
+                                         static_cast<std::size_t>(x)]];
+}
+
 TEST(ScreenshotPicture, GraphicsIsAnExactFiveBySixNearestNeighbour) {
-  const MonitorPicture source = NumberedPicture(320, 200);
-  const MonitorPicture scaled = host::ScreenshotPicture(source);
+  const IndexedPicture source = NumberedPicture(320, 200);
+  const RgbPicture scaled = host::ScreenshotPicture(source);
   ASSERT_EQ(scaled.width, 1600);
   ASSERT_EQ(scaled.height, 1200);
   for (int y = 0; y < 1200; ++y) {
@@ -48,8 +57,8 @@ TEST(ScreenshotPicture, GraphicsIsAnExactFiveBySixNearestNeighbour) {
 }
 
 TEST(ScreenshotPicture, TextRowsAreThreeHighAndEveryCharacterCellTwentyByFortyEight) {
-  const MonitorPicture source = NumberedPicture(640, 400);
-  const MonitorPicture scaled = host::ScreenshotPicture(source);
+  const IndexedPicture source = NumberedPicture(640, 400);
+  const RgbPicture scaled = host::ScreenshotPicture(source);
   ASSERT_EQ(scaled.width, 1600);
   ASSERT_EQ(scaled.height, 1200);
   constexpr int columnInCell[20] = {0, 0, 1, 1, 1, 2, 2, 3, 3, 3, 4, 4, 5, 5, 5, 6, 6, 7, 7, 7};
@@ -65,12 +74,12 @@ class ScreenshotFiles : public ::testing::Test {
  protected:
 
   // The PNG read back, as libpng's simplified interface gives RGB.
-  MonitorPicture Read(const fs::path& path) {
+  RgbPicture Read(const fs::path& path) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     EXPECT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0) << image.message;
     image.format = PNG_FORMAT_RGB;
-    MonitorPicture picture;
+    RgbPicture picture;
     picture.width = static_cast<int>(image.width);
     picture.height = static_cast<int>(image.height);
     picture.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
@@ -84,10 +93,10 @@ class ScreenshotFiles : public ::testing::Test {
 };
 
 TEST_F(ScreenshotFiles, AreNumberedAndHoldTheScaledPicture) {
-  const MonitorPicture source = NumberedPicture(320, 200);
+  const IndexedPicture source = NumberedPicture(320, 200);
   EXPECT_EQ(host::SaveScreenshot(source, directory, nextNumber), directory / "intro-0001.png");
   EXPECT_EQ(host::SaveScreenshot(source, directory, nextNumber), directory / "intro-0002.png");
-  const MonitorPicture read = Read(directory / "intro-0001.png");
+  const RgbPicture read = Read(directory / "intro-0001.png");
   ASSERT_EQ(read.width, 1600);
   ASSERT_EQ(read.height, 1200);
   EXPECT_EQ(read.pixels, host::ScreenshotPicture(source).pixels);
@@ -96,7 +105,7 @@ TEST_F(ScreenshotFiles, AreNumberedAndHoldTheScaledPicture) {
 TEST_F(ScreenshotFiles, NeverOverwriteAFileAlreadyThere) {
   std::ofstream(directory / "intro-0001.png") << "someone else's";
   std::ofstream(directory / "intro-0003.png") << "and another";
-  const MonitorPicture source = NumberedPicture(320, 200);
+  const IndexedPicture source = NumberedPicture(320, 200);
   EXPECT_EQ(host::SaveScreenshot(source, directory, nextNumber), directory / "intro-0002.png");
   EXPECT_EQ(host::SaveScreenshot(source, directory, nextNumber), directory / "intro-0004.png");
   EXPECT_EQ(scratch::ReadWholeFile(directory / "intro-0001.png"), "someone else's");

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "host/picture/dac_colours.h"
-#include "host/picture/monitor_picture.h"
+#include "host/picture/indexed_picture.h"
 #include "host/terminal/half_block_canvas.h"
 #include "host/terminal/terminal_colours.h"
 
@@ -51,9 +51,7 @@ TEST(Fit, OfAnEmptyTerminalIsEmpty) {
 struct Picture {
   std::vector<uint8_t> pixels = std::vector<uint8_t>(static_cast<std::size_t>(host::graphicsWidth * host::graphicsHeight), 0);
   host::RgbPalette palette{};
-  host::terminal::IndexedPicture Indexed() const {
-    return {pixels, host::graphicsWidth, host::graphicsHeight, palette};
-  }
+  host::IndexedPicture Indexed() const { return {host::graphicsWidth, host::graphicsHeight, pixels, palette}; }
 };
 
 struct Point {

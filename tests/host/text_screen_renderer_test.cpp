@@ -6,7 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "host/picture/monitor_picture.h"
+#include "host/picture/indexed_picture.h"
+#include "host/picture/scaler.h"
 #include "machine/text_screen.h"
 #include "machine/vga.h"
 
@@ -39,6 +40,13 @@ class TextScreenPicture : public ::testing::Test {
     screen.Write(std::string(1, static_cast<char>(character)), attribute);
   }
 
+  // The text screen as the pipeline draws it: indices, then their colours at the same size.
+  void Render(bool cursorVisible) {
+    host::IndexedPicture indexed;
+    host::TakeTextPicture(screen, cursorVisible, indexed);
+    picture = host::DrawRgbPicture(indexed, host::Filter::nearest, {indexed.width, indexed.height});
+  }
+
   Rgb Pixel(int x, int y) const { return picture.pixels[static_cast<std::size_t>(y * picture.width + x)]; }
 
   // The 8 × 16 pixels of one cell: a bit where the pixel has `ink`.
@@ -53,7 +61,7 @@ class TextScreenPicture : public ::testing::Test {
   }
 
   machine::TextScreen screen;
-  host::MonitorPicture picture;
+  host::RgbPicture picture;
 };
 
 struct GlyphCase {
@@ -78,7 +86,7 @@ class GlyphPlacement : public TextScreenPicture, public ::testing::WithParamInte
 TEST_P(GlyphPlacement, LandsInItsCellInTheForegroundOnTheBackground) {
   const GlyphCase& glyph = GetParam();
   Put(7, 33, glyph.code, 0x1E);  // yellow on blue
-  host::RenderTextScreen(screen, false, picture);
+  Render(false);
 
   ASSERT_EQ(picture.width, 640);
   ASSERT_EQ(picture.height, 400);
@@ -112,7 +120,7 @@ TEST_F(TextScreenPicture, AttributeLowNibbleIsTheForegroundHighNibbleTheBackgrou
     screen.Write(" ", static_cast<uint8_t>(colour << 4));             // space: all background
     screen.Write("\xDB", static_cast<uint8_t>(colour << 4 | 0x0F));  // the glyph covers it
   }
-  host::RenderTextScreen(screen, false, picture);
+  Render(false);
   for (int colour = 0; colour < 16; ++colour) {
     SCOPED_TRACE("colour " + std::to_string(colour));
     const int y = colour * 16 + 9;
@@ -128,10 +136,10 @@ TEST_F(TextScreenPicture, CursorIsAnUnderlineInScanLines13And14OfItsCell) {
   ASSERT_EQ(screen.CursorRow(), 4);
   ASSERT_EQ(screen.CursorColumn(), 10);
 
-  host::RenderTextScreen(screen, false, picture);
+  Render(false);
   const Bitmap hidden = CellBitmap(4, 10, yellow);
   const std::vector<Rgb> withoutCursor = picture.pixels;
-  host::RenderTextScreen(screen, true, picture);
+  Render(true);
   Bitmap expected = hidden;
   expected[host::cursorFirstScanLine] = 0xFF;
   expected[host::cursorLastScanLine] = 0xFF;
@@ -146,20 +154,22 @@ TEST_F(TextScreenPicture, CursorIsAnUnderlineInScanLines13And14OfItsCell) {
   EXPECT_EQ(changed, 16u);  // the A is blank in both lines: all 2 × 8 pixels turn yellow
 }
 
-TEST(MonitorPicture, TextModeDrawsTheTextScreenAndGraphicsModeThePixels) {
+TEST(TakenPicture, TextModeGivesTheTextScreenAndGraphicsModeThePixels) {
   machine::Vga vga;
   vga.SetMode(0x03);
   vga.Text().Write("A", 0x07);
-  host::MonitorPicture picture;
-  host::RenderMonitor(vga, false, picture);
+  host::IndexedPicture picture = host::TakePicture(vga, false);
   EXPECT_EQ(picture.width, 640);
   EXPECT_EQ(picture.height, 400);
-  EXPECT_EQ(picture.pixels[2 * 640 + 3], (Rgb{170, 170, 170}));  // the top of the A's apex
+  EXPECT_EQ(picture.indices[2 * 640 + 3], 7);  // the top of the A's apex
+  EXPECT_EQ(picture.palette[7], (Rgb{170, 170, 170}));
 
   vga.SetMode(0x13);
-  host::RenderMonitor(vga, false, picture);
+  vga.Pixels()[321] = 9;
+  picture = host::TakePicture(vga, false);
   EXPECT_EQ(picture.width, 320);
   EXPECT_EQ(picture.height, 200);
+  EXPECT_EQ(picture.indices[321], 9);
 }
 
 }  // namespace

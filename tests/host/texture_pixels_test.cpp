@@ -1,11 +1,12 @@
-// The DAC to the window's texture: 6-bit components through the shared table into 0x00RRGGBB words.
+// The picture to the window's texture: 6-bit components through the shared table into 0x00RRGGBB words.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <utility>
 #include <vector>
 
-#include "host/picture/monitor_picture.h"
+#include "host/picture/indexed_picture.h"
+#include "host/picture/scaler.h"
 #include "host/window/texture_pixels.h"
 #include "host/host_error.h"
 #include "machine/vga.h"
@@ -29,7 +30,6 @@ class DacToTexture : public ::testing::Test {
  protected:
   DacToTexture() { vga.SetMode(0x13); }
   machine::Vga vga;
-  host::MonitorPicture picture;
 };
 
 TEST_F(DacToTexture, EachPixelIsItsDacEntryScaledByTheSixToEightBitTable) {
@@ -44,7 +44,7 @@ TEST_F(DacToTexture, EachPixelIsItsDacEntryScaledByTheSixToEightBitTable) {
 
   constexpr std::size_t pitch = 320 * 4 + 64;  // rows padded, as a locked texture's may be
   std::vector<std::byte> texture(pitch * 200, std::byte{0xEE});
-  host::PackGraphicsPixels(std::as_const(vga).Pixels(), vga.Dac(), texture, pitch);
+  host::PackTexturePixels(host::TakePicture(vga, false), texture, pitch);
 
   EXPECT_EQ(WordAt(texture, pitch, 0, 0), 0x00FF7D04u);
   EXPECT_EQ(WordAt(texture, pitch, 319, 0), 0x008200FFu);
@@ -59,48 +59,46 @@ TEST_F(DacToTexture, FollowsTheDacAtTheMomentOfTheConversion) {
   vga.Pixels()[5] = 255;
   SetDacEntry(vga, 255, 63, 63, 63);
   std::vector<std::byte> texture(320 * 4 * 200);
-  host::PackGraphicsPixels(std::as_const(vga).Pixels(), vga.Dac(), texture, 320 * 4);
+  host::PackTexturePixels(host::TakePicture(vga, false), texture, 320 * 4);
   EXPECT_EQ(WordAt(texture, 320 * 4, 5, 0), 0x00FFFFFFu);
 
   SetDacEntry(vga, 255, 62, 62, 62);  // the fade's second step: the whole screen one level darker
-  host::PackGraphicsPixels(std::as_const(vga).Pixels(), vga.Dac(), texture, 320 * 4);
+  host::PackTexturePixels(host::TakePicture(vga, false), texture, 320 * 4);
   EXPECT_EQ(WordAt(texture, 320 * 4, 5, 0), 0x00FBFBFBu);
 }
 
-TEST_F(DacToTexture, GivesTheMonitorPictureWordForWord) {
+// Both colour formats of the pipeline agree: texture words and RGB bytes.
+TEST_F(DacToTexture, GivesTheRgbPictureWordForWord) {
   for (int i = 0; i < 256; ++i) {
     SetDacEntry(vga, static_cast<uint8_t>(i), static_cast<uint8_t>(i % 64), static_cast<uint8_t>(i / 4),
                 static_cast<uint8_t>(i * 5 % 64));
   }
   for (std::size_t i = 0; i < machine::pixelCount; ++i) vga.Pixels()[i] = static_cast<uint8_t>(i * 31 / 7);
-  std::vector<std::byte> direct(320 * 4 * 200), throughPicture(320 * 4 * 200);
-  host::PackGraphicsPixels(std::as_const(vga).Pixels(), vga.Dac(), direct, 320 * 4);
-  host::RenderMonitor(vga, false, picture);
-  host::PackTexturePixels(picture, throughPicture, 320 * 4);
-  EXPECT_EQ(direct, throughPicture);
-}
-
-TEST_F(DacToTexture, TheTextScreenFillsTheLargerTexture) {
-  vga.SetMode(0x03);
-  vga.Text().Write("A");
-  host::RenderMonitor(vga, false, picture);
-  ASSERT_EQ(picture.width, 640);
-  ASSERT_EQ(picture.height, 400);
-  std::vector<std::byte> texture(640 * 4 * 400);
-  host::PackTexturePixels(picture, texture, 640 * 4);
-  for (int y = 0; y < 400; y += 7) {
-    for (int x = 0; x < 640; x += 5) {
-      EXPECT_EQ(WordAt(texture, 640 * 4, x, y), host::TexturePixel(picture.pixels[static_cast<std::size_t>(y * 640 + x)]));
+  vga.Text().Write("text, and the cursor after it");
+  for (const uint8_t mode : {0x13, 0x03}) {
+    SCOPED_TRACE(mode == 0x13 ? "graphics" : "text");
+    if (mode == 0x03) vga.SetMode(mode);
+    const host::IndexedPicture picture = host::TakePicture(vga, true);
+    const auto width = static_cast<std::size_t>(picture.width), height = static_cast<std::size_t>(picture.height);
+    std::vector<std::byte> texture(width * 4 * height);
+    host::PackTexturePixels(picture, texture, width * 4);
+    const host::RgbPicture rgb = host::DrawRgbPicture(picture, host::Filter::nearest, {picture.width, picture.height});
+    std::vector<std::byte> expected(texture.size());
+    for (std::size_t i = 0; i < rgb.pixels.size(); ++i) {
+      const uint32_t word = host::TexturePixel(rgb.pixels[i]);
+      std::memcpy(expected.data() + i * 4, &word, 4);
     }
+    EXPECT_EQ(texture, expected);
   }
 }
 
 TEST_F(DacToTexture, ATooSmallTextureIsAHostError) {
-  host::RenderMonitor(vga, false, picture);
+  const host::IndexedPicture graphics = host::TakePicture(vga, false);
   std::vector<std::byte> texture(320 * 4 * 199);
-  EXPECT_THROW(host::PackGraphicsPixels(std::as_const(vga).Pixels(), vga.Dac(), texture, 320 * 4), host::HostError);
-  EXPECT_THROW(host::PackGraphicsPixels(std::as_const(vga).Pixels(), vga.Dac(), texture, 319 * 4), host::HostError);
-  EXPECT_THROW(host::PackTexturePixels(picture, texture, 320 * 4), host::HostError);
+  EXPECT_THROW(host::PackTexturePixels(graphics, texture, 320 * 4), host::HostError);
+  EXPECT_THROW(host::PackTexturePixels(graphics, texture, 319 * 4), host::HostError);
+  vga.SetMode(0x03);
+  EXPECT_THROW(host::PackTexturePixels(host::TakePicture(vga, false), texture, 640 * 4), host::HostError);
 }
 
 }  // namespace

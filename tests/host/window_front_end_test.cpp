@@ -10,7 +10,8 @@
 #include <memory>
 #include <sstream>
 
-#include "host/picture/monitor_picture.h"
+#include "host/picture/indexed_picture.h"
+#include "host/picture/scaler.h"
 #include "host/window/texture_pixels.h"
 #include "host/window/window_front_end.h"
 #include "host/host_error.h"
@@ -70,7 +71,7 @@ Candidates SourcePixels(int destination, int destinationSize, int sourceSize) {
 
 // Compares the window's pixels with the picture scaled into its letterbox, black around it;
 // returns a description of the first mismatches, empty when all match.
-std::string CompareWithScaledPicture(const host::WindowFrontEnd::Pixels& shown, const host::MonitorPicture& picture,
+std::string CompareWithScaledPicture(const host::WindowFrontEnd::Pixels& shown, const host::RgbPicture& picture,
                                      PixelAspect aspect) {
   const host::Rect place = host::FitPicture(shown.size, host::Size{picture.width, picture.height}, aspect);
   std::ostringstream mismatches;
@@ -132,10 +133,10 @@ class WindowFrontEndTest : public ::testing::Test {
     window->Refresh(vga, refresh, refresh * machine::ticksPerRefresh);
   }
 
-  host::MonitorPicture Expected() {
-    host::MonitorPicture picture;
-    host::RenderMonitor(vga, host::CursorVisibleAt(refresh), picture);
-    return picture;
+  // The VGA as the monitor shows it, in RGB at its own size.
+  host::RgbPicture Expected() {
+    const host::IndexedPicture picture = host::TakePicture(vga, host::CursorVisibleAt(refresh));
+    return host::DrawRgbPicture(picture, host::Filter::nearest, {picture.width, picture.height});
   }
 
   FakeWallClock clock;

@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "host/picture/dac_colours.h"
-#include "host/picture/monitor_picture.h"
+#include "host/picture/indexed_picture.h"
+#include "host/picture/scaler.h"
 
 namespace fake {
 
@@ -26,8 +27,8 @@ std::array<host::Rgb, 256> Colours(const machine::DacPalette& dac) {
 template <typename RowVisitor>
 bool VisitRows(const machine::Vga& vga, uint64_t refresh, RowVisitor row) {
   if (vga.InTextMode()) {
-    host::MonitorPicture text;
-    host::RenderMonitor(vga, host::CursorVisibleAt(refresh), text);
+    const host::IndexedPicture picture = host::TakePicture(vga, host::CursorVisibleAt(refresh));
+    const host::RgbPicture text = host::DrawRgbPicture(picture, host::Filter::nearest, {picture.width, picture.height});
     if (text.width != frameWidth || text.height != frameHeight) return false;
     for (int y = 0; y < frameHeight; ++y) {
       if (!row(y, text.pixels.data() + static_cast<std::size_t>(y) * frameWidth)) return false;
