@@ -13,7 +13,8 @@
 #include "host/options.h"
 #include "host/record/recording.h"
 #include "host/terminal/terminal_front_end.h"
-#include "host/window_module/window.h"
+#include "host/window/window_front_end.h"
+#include "host/window_module/window_loader.h"
 #include "host/host_error.h"
 #include "machine/machine.h"
 #include "show/show.h"
@@ -40,10 +41,11 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<machine::FrontEnd>> frontEnds;
     // The capture never waits: it writes each frame as the machine produces it.
     if (options.frames) frontEnds.push_back(std::make_unique<host::FrameCapture>(*options.frames));
-    host::Window* window = nullptr;
+    host::WindowFrontEnd* window = nullptr;
     switch (decision.frontEnd) {
       case host::FrontEndChoice::Window: {
-        std::unique_ptr<host::Window> opened = host::OpenWindow(options.window, host::SystemWallClock());
+        auto opened = std::make_unique<host::WindowFrontEnd>(host::WindowModule(), options.window,
+                                                             host::SystemWallClock());
         window = opened.get();
         frontEnds.push_back(std::move(opened));
         break;
