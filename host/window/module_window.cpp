@@ -24,6 +24,17 @@ void ModuleWindow::Show(std::span<const uint32_t> words, Size size, int pitch) {
   if (module_.show(window_.get(), &picture) != 0) Fail();
 }
 
+ModuleWindow::Canvas ModuleWindow::LendCanvas(Size size) {
+  IntroWindowCanvas canvas{};
+  if (module_.lend_canvas(window_.get(), size.width, size.height, &canvas) != 0) Fail();
+  if (canvas.words == nullptr || canvas.width != size.width || canvas.height != size.height ||
+      canvas.pitch < canvas.width) {
+    throw host::HostError("the window module lent a canvas of another shape than asked");
+  }
+  return Canvas{std::span(canvas.words, static_cast<std::size_t>(canvas.pitch) * static_cast<std::size_t>(canvas.height)),
+                size, canvas.pitch};
+}
+
 std::optional<IntroWindowEvent> ModuleWindow::NextEvent() {
   IntroWindowEvent event{};
   if (module_.poll_event(window_.get(), &event) == 0) return std::nullopt;

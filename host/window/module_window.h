@@ -21,6 +21,15 @@ class ModuleWindow {
 
   // A picture of 0x00RRGGBB words, `pitch` words a row.
   void Show(std::span<const uint32_t> words, Size size, int pitch);
+
+  // The module's memory for the next picture, pitch × height words; shown by Show(canvas).
+  struct Canvas {
+    std::span<uint32_t> words;
+    Size size;
+    int pitch = 0;
+  };
+  Canvas LendCanvas(Size size);
+  void Show(const Canvas& canvas) { Show(canvas.words, canvas.size, canvas.pitch); }
   std::optional<IntroWindowEvent> NextEvent();
   void WaitForEvent(std::chrono::milliseconds longest);
   std::chrono::nanoseconds HostFramePeriod();

@@ -34,8 +34,7 @@ WindowFrontEnd::WindowFrontEnd(const IntroWindowModule& module, const WindowSett
     : settings_(settings),
       window_(module, settings.aspect, settings.fullscreen),
       clock_(clock),
-      schedule_(clock, window_.HostFramePeriod()),
-      pictureWords_(static_cast<std::size_t>(textWidth) * textHeight) {}
+      schedule_(clock, window_.HostFramePeriod()) {}
 
 void WindowFrontEnd::Refresh(const machine::Vga& vga, uint64_t refresh, machine::Tick) {
   latestRefresh_ = refresh;
@@ -129,15 +128,17 @@ void WindowFrontEnd::HandleKey(int key, uint32_t mod, bool repeated, bool progra
 void WindowFrontEnd::Upload(const machine::Vga& vga, bool cursorVisible) {
   const bool text = vga.InTextMode();
   const Size size = text ? Size{textWidth, textHeight} : Size{graphicsWidth, graphicsHeight};
-  const std::span<std::byte> bytes = std::as_writable_bytes(std::span(pictureWords_));
-  const std::size_t pitchBytes = static_cast<std::size_t>(size.width) * sizeof(uint32_t);
+  // Drawn straight into the window's texture.
+  const ModuleWindow::Canvas canvas = window_.LendCanvas(size);
+  const std::span<std::byte> bytes = std::as_writable_bytes(canvas.words);
+  const std::size_t pitchBytes = static_cast<std::size_t>(canvas.pitch) * sizeof(uint32_t);
   if (text) {
     RenderTextScreen(vga.Text(), cursorVisible, textPicture_);
     PackTexturePixels(textPicture_, bytes, pitchBytes);
   } else {
     PackGraphicsPixels(vga.Pixels(), vga.Dac(), bytes, pitchBytes);
   }
-  window_.Show(pictureWords_, size, size.width);
+  window_.Show(canvas);
   redrawNeeded_ = false;
   shownVga_ = vga;
   shownCursor_ = cursorVisible;

@@ -59,7 +59,6 @@ class WindowFrontEnd final : public machine::FrontEnd {
   host::WallClock& clock_;
   RefreshSchedule schedule_;
   machine::Keyboard* keyboard_ = nullptr;
-  std::vector<uint32_t> pictureWords_;  // the picture handed to the window, 0x00RRGGBB
   machine::Vga shownVga_;  // the VGA as it was when last shown, for screenshots
   bool shownCursor_ = false;
   MonitorPicture textPicture_;

@@ -116,7 +116,7 @@ SdlWindow::SdlWindow(const IntroWindowSettings& settings)
   SDL_RenderPresent(renderer_.get());
 }
 
-SdlWindow::~SdlWindow() = default;
+SdlWindow::~SdlWindow() { Unlock(); }
 
 SDL_Texture* SdlWindow::TextureOfSize(Size size) {
   for (const Texture& known : textures_) {
@@ -130,7 +130,47 @@ SDL_Texture* SdlWindow::TextureOfSize(Size size) {
   return textures_.back().texture.get();
 }
 
+IntroWindowCanvas SdlWindow::LendCanvas(Size size) {
+  Unlock();
+  if (size.width <= 0 || size.height <= 0) {
+    throw WindowError("cannot lend a canvas of " + std::to_string(size.width) + " x " + std::to_string(size.height) +
+                      " pixels");
+  }
+  SDL_Texture* texture = TextureOfSize(size);
+  void* pixels = nullptr;
+  int pitchBytes = 0;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitchBytes) != 0) Fail("cannot fill the window's texture");
+  if (pitchBytes % static_cast<int>(sizeof(uint32_t)) != 0) {
+    SDL_UnlockTexture(texture);
+    throw WindowError("cannot fill the window's texture: its rows are " + std::to_string(pitchBytes) + " bytes apart");
+  }
+  lentTexture_ = texture;
+  lent_ = IntroWindowCanvas{static_cast<uint32_t*>(pixels), size.width, size.height,
+                            pitchBytes / static_cast<int>(sizeof(uint32_t))};
+  return lent_;
+}
+
+void SdlWindow::Unlock() {
+  if (lentTexture_ == nullptr) return;
+  SDL_UnlockTexture(lentTexture_);
+  lentTexture_ = nullptr;
+  lent_ = IntroWindowCanvas{};
+}
+
 void SdlWindow::Show(const IntroWindowPicture& picture) {
+  if (lentTexture_ != nullptr && picture.words == lent_.words) {
+    if (picture.width != lent_.width || picture.height != lent_.height || picture.pitch != lent_.pitch) {
+      Unlock();
+      throw WindowError("cannot show the canvas lent as another shape of picture");
+    }
+    shownTexture_ = lentTexture_;
+    shownSize_ = Size{picture.width, picture.height};
+    Unlock();  // drawn in place: nothing to copy
+    Draw();
+    SDL_RenderPresent(renderer_.get());
+    return;
+  }
+  Unlock();
   if (picture.words == nullptr || picture.width <= 0 || picture.height <= 0 || picture.pitch < picture.width) {
     throw WindowError("cannot show a picture of " + std::to_string(picture.width) + " x " +
                       std::to_string(picture.height) + " pixels, " + std::to_string(picture.pitch) + " a row");
@@ -241,6 +281,7 @@ IntroWindowState SdlWindow::State() const {
 }
 
 void SdlWindow::ReadBack(std::span<uint32_t> words) {
+  Unlock();
   Draw();
   const IntroWindowState state = State();
   const auto needed = static_cast<std::size_t>(state.drawableWidth) * static_cast<std::size_t>(state.drawableHeight);

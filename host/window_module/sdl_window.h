@@ -36,7 +36,10 @@ class SdlWindow {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  // Copies the picture into a texture of its size, draws it and presents it.
+  // The locked texture of that size, for the next picture to be drawn straight into.
+  IntroWindowCanvas LendCanvas(Size size);
+  // Puts the picture into a texture of its size (a copy, unless it is the canvas lent), draws it
+  // and presents it.
   void Show(const IntroWindowPicture& picture);
 
   std::optional<IntroWindowEvent> NextEvent();
@@ -68,6 +71,7 @@ class SdlWindow {
   };
 
   SDL_Texture* TextureOfSize(Size size);  // made at the first picture of that size, then kept
+  void Unlock();                          // takes back the canvas lent, if any
   void Draw();                            // the shown texture, letterboxed
 
   PixelAspect aspect_;
@@ -75,6 +79,8 @@ class SdlWindow {
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
   std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
   std::vector<Texture> textures_;  // one a picture size: the graphics screen and the text screen
+  SDL_Texture* lentTexture_ = nullptr;  // locked, its memory lent as `lent_`
+  IntroWindowCanvas lent_{};
   SDL_Texture* shownTexture_ = nullptr;
   Size shownSize_;
 };

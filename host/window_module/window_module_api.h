@@ -36,13 +36,24 @@ typedef struct IntroWindowSettings {
 } IntroWindowSettings;
 
 /* A picture to show: rows from the top, one 0x00RRGGBB word a pixel, rows `pitch` words apart
- * (pitch >= width). The module copies it; the words may change once the call returns. */
+ * (pitch >= width). The module copies it, unless it is the canvas the module lent (below); the
+ * words may change once the call returns. */
 typedef struct IntroWindowPicture {
   const uint32_t* words;
   int32_t width;
   int32_t height;
   int32_t pitch;
 } IntroWindowPicture;
+
+/* Memory the module lends for the next picture, so that it is drawn where the window takes it
+ * from (a streaming texture) with no copy: the same layout as a picture, writable, pitch × height
+ * words in all. */
+typedef struct IntroWindowCanvas {
+  uint32_t* words;
+  int32_t width;
+  int32_t height;
+  int32_t pitch;
+} IntroWindowCanvas;
 
 /* What the event pump reports; other window-system events never reach the program. */
 enum {
@@ -103,6 +114,10 @@ typedef struct IntroWindowModule {
 
   /* The message of the latest failure on this thread. */
   const char* (*last_error)(void);
+
+  /* Lends a canvas of width x height words for the next picture, valid until the next call of
+   * show (which may then show it, or any other picture). */
+  int32_t (*lend_canvas)(IntroWindow* window, int32_t width, int32_t height, IntroWindowCanvas* canvas);
 
   /* Shows the picture, scaled to fit the window at its aspect and centred on black, and presents
    * it; with vsync on, this returns at the display's next vsync. */

@@ -62,6 +62,10 @@ void Close(IntroWindow* window) noexcept {
 
 const char* LastError() noexcept { return lastError.c_str(); }
 
+int32_t LendCanvas(IntroWindow* window, int32_t width, int32_t height, IntroWindowCanvas* canvas) noexcept {
+  return Status([&] { *canvas = window->window.LendCanvas(host::Size{width, height}); });
+}
+
 int32_t Show(IntroWindow* window, const IntroWindowPicture* picture) noexcept {
   return Status([&] { window->window.Show(*picture); });
 }
@@ -92,7 +96,7 @@ int32_t ReadBack(IntroWindow* window, uint32_t* words, size_t capacity) noexcept
 }
 
 constexpr IntroWindowModule table{
-    INTRO_WINDOW_MODULE_VERSION, DisplayReachable, Open, Close, LastError, Show, PollEvent, WaitEvent,
+    INTRO_WINDOW_MODULE_VERSION, DisplayReachable, Open, Close, LastError, LendCanvas, Show, PollEvent, WaitEvent,
     HostFramePeriod, ToggleFullscreen, GetState, ReadBack,
 };
 

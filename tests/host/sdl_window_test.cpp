@@ -199,6 +199,26 @@ TEST_F(SdlWindowTest, EachPictureReplacesTheLastWhateverItsSizeAndRowPitch) {
   EXPECT_EQ(CompareWithScaledPicture(ReadBack(*window), picture, PixelAspect::Monitor), "");
 }
 
+TEST_F(SdlWindowTest, APictureDrawnIntoTheCanvasLentIsShownAsIs) {
+  Open();
+  for (const host::Size size : {text, graphics, graphics}) {
+    const host::MonitorPicture picture = TestPicture(size.width, size.height);
+    const IntroWindowCanvas canvas = window->LendCanvas(size);
+    ASSERT_GE(canvas.pitch, size.width);
+    for (int y = 0; y < size.height; ++y) {
+      for (int x = 0; x < size.width; ++x) {
+        canvas.words[y * canvas.pitch + x] = host::TexturePixel(picture.pixels[static_cast<std::size_t>(y * size.width + x)]);
+      }
+    }
+    window->Show(IntroWindowPicture{canvas.words, canvas.width, canvas.height, canvas.pitch});
+    EXPECT_EQ(CompareWithScaledPicture(ReadBack(*window), picture, PixelAspect::Monitor), "")
+        << size.width << " x " << size.height;
+  }
+  const IntroWindowCanvas canvas = window->LendCanvas(graphics);
+  EXPECT_THROW(window->Show(IntroWindowPicture{canvas.words, 100, 100, canvas.pitch}), host::window_module::WindowError)
+      << "the canvas lent, taken for another shape";
+}
+
 TEST_F(SdlWindowTest, APictureOfNoSizeOrAShortPitchIsRefused) {
   Open();
   const std::vector<uint32_t> words(100);
@@ -292,9 +312,20 @@ TEST_F(SdlWindowTest, TheModulesTableOpensShowsAndReadsBackThroughThePlainInterf
   const host::MonitorPicture picture = TestPicture(320, 200);
   const std::vector<uint32_t> words = Words(picture);
   moduleWindow.Show(words, host::Size{320, 200}, 320);
-  const host::ModuleWindow::Pixels read = moduleWindow.ReadBack();
+  host::ModuleWindow::Pixels read = moduleWindow.ReadBack();
   EXPECT_EQ(read.size, (host::Size{640, 400}));
   EXPECT_EQ(CompareWithScaledPicture(Drawn{read.size, read.words}, picture, PixelAspect::Square), "");
+  const host::MonitorPicture other = TestPicture(640, 400);
+  const host::ModuleWindow::Canvas canvas = moduleWindow.LendCanvas(host::Size{640, 400});
+  for (int y = 0; y < 400; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      canvas.words[static_cast<std::size_t>(y * canvas.pitch + x)] =
+          host::TexturePixel(other.pixels[static_cast<std::size_t>(y * 640 + x)]);
+    }
+  }
+  moduleWindow.Show(canvas);
+  read = moduleWindow.ReadBack();
+  EXPECT_EQ(CompareWithScaledPicture(Drawn{read.size, read.words}, other, PixelAspect::Square), "");
   EXPECT_GT(moduleWindow.HostFramePeriod().count(), 0);
   moduleWindow.WaitForEvent(std::chrono::milliseconds(1));
 

@@ -46,6 +46,7 @@ struct FakeWindow {
   std::deque<IntroWindowEvent> events;
   // Events that arrive while the front end waits: the first of them once the clock reaches it.
   std::deque<std::pair<host::WallClock::Time, IntroWindowEvent>> later;
+  std::vector<uint32_t> canvas;              // the memory lent for the next picture
   std::vector<std::vector<uint32_t>> shown;  // each picture handed over, rows packed
   host::Size shownSize;
   int fullscreenToggles = 0;
@@ -71,6 +72,13 @@ constexpr IntroWindowModule fakeModule{
     },
     [](IntroWindow* window) { FakeWindow::Of(window).open = false; },
     [] { return FakeWindow::current->failure.c_str(); },
+    [](IntroWindow* window, int32_t width, int32_t height, IntroWindowCanvas* canvas) {
+      FakeWindow& fake = FakeWindow::Of(window);
+      const int32_t pitch = width + 3;  // rows padded, as a texture's may be
+      fake.canvas.assign(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height), 0xDEADBEEF);
+      *canvas = IntroWindowCanvas{fake.canvas.data(), width, height, pitch};
+      return int32_t{0};
+    },
     [](IntroWindow* window, const IntroWindowPicture* picture) {
       FakeWindow& fake = FakeWindow::Of(window);
       if (!fake.failure.empty()) return int32_t{-1};
