@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "host/pacing/pacer.h"
 #include "host/picture/monitor_picture.h"
@@ -44,8 +43,6 @@ class WindowFrontEnd final : public machine::FrontEnd {
 
   // F12: writes a screenshot of the shown picture; returns its path.
   std::filesystem::path TakeScreenshot();
-
-  ModuleWindow& Window() { return window_; }
 
  private:
   // Takes the window's pending events; returns false when the window was closed.
