@@ -14,7 +14,8 @@
 #include "host/options.h"
 #include "host/record/recording.h"
 #include "host/terminal/terminal_front_end.h"
-#include "host/window_module/window.h"
+#include "host/window/window_front_end.h"
+#include "host/window_module/window_loader.h"
 #include "host/host_error.h"
 #include "host/posix/interrupt_as_break.h"
 #include "host/posix/posix_host.h"
@@ -44,10 +45,11 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<machine::FrontEnd>> frontEnds;
     // The capture never waits: it writes each frame as the machine produces it.
     if (options.frames) frontEnds.push_back(std::make_unique<host::FrameCapture>(*options.frames));
-    host::Window* window = nullptr;
+    host::WindowFrontEnd* window = nullptr;
     switch (decision.frontEnd) {
       case host::FrontEndChoice::Window: {
-        std::unique_ptr<host::Window> opened = host::OpenWindow(options.window, host::posix::SystemWallClock());
+        auto opened = std::make_unique<host::WindowFrontEnd>(host::WindowModule(), options.window,
+                                                             host::posix::SystemWallClock());
         window = opened.get();
         frontEnds.push_back(std::move(opened));
         break;

@@ -1,12 +1,12 @@
-// Loading the window module and calling its two entry points.
+// Loading the window module and checking that it offers this program's version of the table.
+#include "host/window_module/window_loader.h"
+
 #include <dlfcn.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <system_error>
 
-#include "host/window_module/window.h"
 #include "host/host_error.h"
 
 namespace host {
@@ -18,11 +18,6 @@ bool Named(const char* variable) {
   return value != nullptr && *value != '\0';
 }
 
-struct WindowModule {
-  DisplayProbe* displayReachable = nullptr;
-  WindowOpener* open = nullptr;
-};
-
 std::filesystem::path ModulePath() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -30,34 +25,34 @@ std::filesystem::path ModulePath() {
   return program.parent_path() / windowModuleName;
 }
 
-// Loaded once and never unloaded: the window's code runs until the program ends.
-const WindowModule& Module() {
-  static const WindowModule module = [] {
-    const std::filesystem::path path = ModulePath();
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) throw host::HostError(std::string("cannot load the window: ") + ::dlerror());
-    WindowModule loaded;
-    loaded.displayReachable = reinterpret_cast<DisplayProbe*>(::dlsym(handle, displayProbeEntry));
-    loaded.open = reinterpret_cast<WindowOpener*>(::dlsym(handle, openWindowEntry));
-    if (loaded.displayReachable == nullptr || loaded.open == nullptr) {
-      throw host::HostError(path.string() + ": not the window module (its entry points are missing)");
-    }
-    return loaded;
-  }();
-  return module;
+}  // namespace
+
+const IntroWindowModule& LoadWindowModule(const std::filesystem::path& path) {
+  // Never unloaded: the window's code runs until the program ends.
+  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) throw host::HostError(std::string("cannot load the window: ") + ::dlerror());
+  const auto entry = reinterpret_cast<IntroWindowModuleEntry*>(::dlsym(handle, INTRO_WINDOW_MODULE_ENTRY));
+  if (entry == nullptr) throw host::HostError(path.string() + ": not the window module (no " INTRO_WINDOW_MODULE_ENTRY ")");
+  uint32_t offered = 0;
+  const IntroWindowModule* table = entry(INTRO_WINDOW_MODULE_VERSION, &offered);
+  if (table == nullptr || table->version != INTRO_WINDOW_MODULE_VERSION) {
+    throw host::HostError(path.string() + ": a window module of version " + std::to_string(offered) +
+                          ", but this program needs version " + std::to_string(INTRO_WINDOW_MODULE_VERSION) +
+                          " (the module and the program come from different builds)");
+  }
+  return *table;
 }
 
-}  // namespace
+const IntroWindowModule& WindowModule() {
+  static const IntroWindowModule& module = LoadWindowModule(ModulePath());
+  return module;
+}
 
 bool DisplayReachable() {
   // Without a display named, SDL would try a bare console (KMS), and Wayland's client library
   // would complain on standard error: no desktop is there to be found.
   if (!Named("SDL_VIDEODRIVER") && !Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) return false;
-  return Module().displayReachable();
-}
-
-std::unique_ptr<Window> OpenWindow(const WindowSettings& settings, host::WallClock& clock) {
-  return Module().open(settings, clock);
+  return WindowModule().display_reachable() != 0;
 }
 
 }  // namespace host

@@ -1,20 +1,21 @@
-// The window front end on SDL's offscreen video and software renderer: the pixels it draws, read
-// back, against the picture scaled as specified; keys, closing, screenshots and the end.
+// The window front end against a fake window module: the pictures it hands over, its pacing, the
+// keys, Ctrl-Break, closing, fullscreen, screenshots and the wait after the end.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
-#include <stdlib.h>
-
-#include <cmath>
+#include <chrono>
+#include <deque>
 #include <filesystem>
 #include <memory>
-#include <sstream>
+#include <string>
+#include <vector>
 
+#include "host/host_error.h"
 #include "host/picture/indexed_picture.h"
+#include "host/picture/picture_placement.h"
 #include "host/picture/scaler.h"
 #include "host/window/texture_pixels.h"
 #include "host/window/window_front_end.h"
-#include "host/host_error.h"
+#include "machine/clock.h"
 #include "machine/keyboard.h"
 #include "machine/vga.h"
 #include "tests/support/temporary_directory.h"
@@ -22,17 +23,107 @@
 namespace {
 
 namespace fs = std::filesystem;
-using host::PixelAspect;
+using namespace std::chrono_literals;
 
-// Time passes only when the front end sleeps.
+// Time passes only when the front end sleeps, or when the fake window waits for events.
 class FakeWallClock final : public host::WallClock {
  public:
   Time Now() override { return now_; }
   void SleepUntil(Time moment) override { now_ = std::max(now_, moment); }
+  void Spend(std::chrono::nanoseconds duration) { now_ += duration; }
 
  private:
-  Time now_ = Time{} + std::chrono::seconds(1000);
+  Time now_ = Time{} + 1000s;
 };
+
+// A window module whose one window records what it is asked, and plays events it is given.
+struct FakeWindow {
+  FakeWallClock* clock = nullptr;
+  IntroWindowSettings settings{};
+  bool open = false;
+  std::string failure;  // nonempty: open and show fail with it
+  bool fullscreenFails = false;
+  // The display's vsyncs a millisecond apart: every refresh is shown unless a test sets a rate.
+  int64_t framePeriod = 1'000'000;
+  std::deque<IntroWindowEvent> events;
+  // Events that arrive while the front end waits: the first of them once the clock reaches it.
+  std::deque<std::pair<host::WallClock::Time, IntroWindowEvent>> later;
+  std::vector<uint32_t> canvas;              // the memory lent for the next picture
+  std::vector<std::vector<uint32_t>> shown;  // each picture handed over, rows packed
+  host::Size shownSize;
+  int fullscreenToggles = 0;
+  int waits = 0;
+
+  static inline FakeWindow* current = nullptr;
+  static FakeWindow& Of(IntroWindow* window) { return *reinterpret_cast<FakeWindow*>(window); }
+
+  void Key(int key, uint32_t modifiers = 0, bool repeated = false) {
+    events.push_back(IntroWindowEvent{INTRO_WINDOW_EVENT_KEY_DOWN, key, modifiers, repeated ? 1u : 0u});
+  }
+  void Close() { events.push_back(IntroWindowEvent{INTRO_WINDOW_EVENT_CLOSE, 0, 0, 0}); }
+};
+
+constexpr IntroWindowModule fakeModule{
+    INTRO_WINDOW_MODULE_VERSION,
+    [] { return int32_t{1}; },
+    [](const IntroWindowSettings* settings) -> IntroWindow* {
+      if (!FakeWindow::current->failure.empty()) return nullptr;
+      FakeWindow::current->settings = *settings;
+      FakeWindow::current->open = true;
+      return reinterpret_cast<IntroWindow*>(FakeWindow::current);
+    },
+    [](IntroWindow* window) { FakeWindow::Of(window).open = false; },
+    [] { return FakeWindow::current->failure.c_str(); },
+    [](IntroWindow* window, int32_t width, int32_t height, IntroWindowCanvas* canvas) {
+      FakeWindow& fake = FakeWindow::Of(window);
+      const int32_t pitch = width + 3;  // rows padded, as a texture's may be
+      fake.canvas.assign(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height), 0xDEADBEEF);
+      *canvas = IntroWindowCanvas{fake.canvas.data(), width, height, pitch};
+      return int32_t{0};
+    },
+    [](IntroWindow* window, const IntroWindowPicture* picture) {
+      FakeWindow& fake = FakeWindow::Of(window);
+      if (!fake.failure.empty()) return int32_t{-1};
+      std::vector<uint32_t> words;
+      for (int y = 0; y < picture->height; ++y) {
+        const uint32_t* row = picture->words + static_cast<std::ptrdiff_t>(y) * picture->pitch;
+        words.insert(words.end(), row, row + picture->width);
+      }
+      fake.shown.push_back(std::move(words));
+      fake.shownSize = host::Size{picture->width, picture->height};
+      return int32_t{0};
+    },
+    [](IntroWindow* window, IntroWindowEvent* event) {
+      FakeWindow& fake = FakeWindow::Of(window);
+      if (!fake.later.empty() && fake.clock->Now() >= fake.later.front().first) {
+        fake.events.push_back(fake.later.front().second);
+        fake.later.pop_front();
+      }
+      if (fake.events.empty()) return int32_t{0};
+      *event = fake.events.front();
+      fake.events.pop_front();
+      return int32_t{1};
+    },
+    [](IntroWindow* window, int32_t milliseconds) {
+      FakeWindow& fake = FakeWindow::Of(window);
+      ++fake.waits;
+      ASSERT_GE(milliseconds, 1);
+      ASSERT_LE(milliseconds, 100) << "a terminal's Ctrl-C must be seen soon";
+      fake.clock->Spend(std::chrono::milliseconds(milliseconds));
+    },
+    [](IntroWindow* window) { return FakeWindow::Of(window).framePeriod; },
+    [](IntroWindow* window) {
+      FakeWindow& fake = FakeWindow::Of(window);
+      if (fake.fullscreenFails) return int32_t{-1};
+      ++fake.fullscreenToggles;
+      return int32_t{0};
+    },
+    [](IntroWindow*, IntroWindowState*) { return int32_t{-1}; },
+    [](IntroWindow*, uint32_t*, size_t) { return int32_t{-1}; },
+};
+
+// USB HID usage numbers, as SDL's scancodes have them.
+constexpr int keyA = 4, keyC = 6, keyX = 27, keyEscape = 41, keyPause = 72, keyLeftShift = 225;
 
 void SetDacEntry(machine::Vga& vga, uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
   vga.WriteDacIndex(index);
@@ -53,93 +144,45 @@ void DrawTestFrame(machine::Vga& vga) {
   }
 }
 
-// The source pixels a destination pixel may show: the one under its centre, and its neighbour
-// too when the centre lies within 1/32 of a pixel of the border between them (the renderer
-// steps through the source in fixed point).
-struct Candidates {
-  int first, last;
-};
-Candidates SourcePixels(int destination, int destinationSize, int sourceSize) {
-  const double position = (destination + 0.5) * sourceSize / destinationSize;
-  const int under = static_cast<int>(std::floor(position));
-  const double fraction = position - under;
-  Candidates candidates{under, under};
-  if (fraction < 1.0 / 32 && under > 0) candidates.first = under - 1;
-  if (fraction > 1.0 - 1.0 / 32 && under + 1 < sourceSize) candidates.last = under + 1;
-  return candidates;
-}
-
-// Compares the window's pixels with the picture scaled into its letterbox, black around it;
-// returns a description of the first mismatches, empty when all match.
-std::string CompareWithScaledPicture(const host::WindowFrontEnd::Pixels& shown, const host::RgbPicture& picture,
-                                     PixelAspect aspect) {
-  const host::Rect place = host::FitPicture(shown.size, host::Size{picture.width, picture.height}, aspect);
-  std::ostringstream mismatches;
-  int count = 0;
-  for (int y = 0; y < shown.size.height; ++y) {
-    for (int x = 0; x < shown.size.width; ++x) {
-      const uint32_t word = shown.words[static_cast<std::size_t>(y * shown.size.width + x)] & 0x00FFFFFF;
-      const bool inside = x >= place.x && x < place.x + place.width && y >= place.y && y < place.y + place.height;
-      bool matches = false;
-      if (!inside) {
-        matches = word == 0;
-      } else {
-        const Candidates columns = SourcePixels(x - place.x, place.width, picture.width);
-        const Candidates rows = SourcePixels(y - place.y, place.height, picture.height);
-        for (int row = rows.first; row <= rows.last; ++row) {
-          for (int column = columns.first; column <= columns.last; ++column) {
-            matches |= word == host::TexturePixel(picture.pixels[static_cast<std::size_t>(row * picture.width + column)]);
-          }
-        }
-      }
-      if (!matches && count++ < 5) {
-        mismatches << "(" << x << ", " << y << ") is " << std::hex << word << std::dec << (inside ? "" : " outside")
-                   << "; ";
-      }
-    }
-  }
-  if (count > 0) mismatches << count << " pixels differ in all";
-  return mismatches.str();
-}
-
-void PushKey(SDL_Scancode key, uint16_t modifiers = KMOD_NONE) {
-  SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  event.key.state = SDL_PRESSED;
-  event.key.keysym.scancode = key;
-  event.key.keysym.sym = SDL_GetKeyFromScancode(key);
-  event.key.keysym.mod = modifiers;
-  SDL_PushEvent(&event);
+// The monitor's picture as words, as the window must be handed it.
+std::vector<uint32_t> Words(const host::RgbPicture& picture) {
+  std::vector<uint32_t> words;
+  for (const host::Rgb& pixel : picture.pixels) words.push_back(host::TexturePixel(pixel));
+  return words;
 }
 
 class WindowFrontEndTest : public ::testing::Test {
  protected:
-  // No display and no GL: the offscreen driver's own framebuffer under the software renderer.
-  static void SetUpTestSuite() {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    ::setenv("SDL_RENDER_DRIVER", "software", 1);
-    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+  WindowFrontEndTest() {
+    fake.clock = &clock;
+    FakeWindow::current = &fake;
+    machine::Keyboard::TakeBreak();
+  }
+  ~WindowFrontEndTest() override {
+    window.reset();
+    FakeWindow::current = nullptr;
+    machine::Keyboard::TakeBreak();
   }
 
   void Open(host::WindowSettings settings = {}) {
     settings.screenshotDirectory = directory;
-    window = std::make_unique<host::WindowFrontEnd>(settings, clock);
+    window = std::make_unique<host::WindowFrontEnd>(fakeModule, settings, clock);
     window->ConnectKeyboard(keyboard);
   }
 
-  // A refresh that is always shown: far enough from the one before for a new host vsync.
+  // A refresh, always shown on the fake's fast display.
   void ShowRefresh() {
     refresh += 10;
     window->Refresh(vga, refresh, refresh * machine::ticksPerRefresh);
   }
 
-  // The VGA as the monitor shows it, in RGB at its own size.
-  host::RgbPicture Expected() {
+  std::vector<uint32_t> Expected() {
     const host::IndexedPicture picture = host::TakePicture(vga, host::CursorVisibleAt(refresh));
-    return host::DrawRgbPicture(picture, host::Filter::nearest, {picture.width, picture.height});
+    return Words(host::DrawRgbPicture(picture, host::Filter::nearest, {picture.width, picture.height}));
   }
 
   FakeWallClock clock;
+  FakeWindow fake;
   machine::Vga vga;
   machine::Keyboard keyboard;
   scratch::TemporaryDirectory scratchDirectory;
@@ -148,76 +191,100 @@ class WindowFrontEndTest : public ::testing::Test {
   uint64_t refresh = 0;
 };
 
-TEST_F(WindowFrontEndTest, OpensAtTheLargestMultipleOf320By240ThatFitsTheDesktop) {
-  Open();
-  int width = 0, height = 0;
-  SDL_GetWindowSize(window->NativeWindow(), &width, &height);
-  EXPECT_EQ(width, 640) << "the offscreen desktop is 1024 x 768";
-  EXPECT_EQ(height, 480);
-}
-
-struct DrawCase {
-  const char* name;
-  int width, height;  // the window's size; 0: as opened
-  PixelAspect aspect;
-  bool textMode;
-};
-
-void PrintTo(const DrawCase& c, std::ostream* out) { *out << c.name; }
-
-class WindowDrawing : public WindowFrontEndTest, public ::testing::WithParamInterface<DrawCase> {};
-
-TEST_P(WindowDrawing, ShowsThePictureScaledIntoItsLetterboxOnBlack) {
-  const DrawCase& c = GetParam();
+TEST_F(WindowFrontEndTest, OpensWithTheSettingsAndClosesWhenDone) {
   host::WindowSettings settings;
-  settings.aspect = c.aspect;
+  settings.aspect = host::PixelAspect::Square;
+  settings.fullscreen = true;
   Open(settings);
-  if (c.width > 0) SDL_SetWindowSize(window->NativeWindow(), c.width, c.height);
-  if (c.textMode) {
-    vga.SetMode(0x03);
-    vga.Text().Write(std::string("A Tarvolink test line: all 256 glyphs follow\r\n"));
-    std::string glyphs;
-    for (int i = 0; i < 256; ++i) glyphs += static_cast<char>(i == '\r' || i == '\n' || i == 8 ? '.' : i);
-    vga.Text().Write(glyphs, 0x1E);
-  } else {
-    DrawTestFrame(vga);
-  }
-  ShowRefresh();
-  const host::WindowFrontEnd::Pixels shown = window->ReadBack();
-  if (c.width > 0) {
-    EXPECT_EQ(shown.size, (host::Size{c.width, c.height}));
-  }
-  EXPECT_EQ(CompareWithScaledPicture(shown, Expected(), c.aspect), "");
+  EXPECT_TRUE(fake.open);
+  EXPECT_EQ(fake.settings.aspect, uint32_t{INTRO_WINDOW_ASPECT_SQUARE});
+  EXPECT_NE(fake.settings.fullscreen, 0u);
+  window.reset();
+  EXPECT_FALSE(fake.open);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, WindowDrawing,
-    ::testing::Values(DrawCase{"GraphicsAsOpened", 0, 0, PixelAspect::Monitor, false},
-                      DrawCase{"GraphicsPillarbox", 1000, 600, PixelAspect::Monitor, false},
-                      DrawCase{"GraphicsLetterbox", 500, 700, PixelAspect::Monitor, false},
-                      DrawCase{"GraphicsOddSize", 777, 555, PixelAspect::Monitor, false},
-                      DrawCase{"GraphicsSquarePixels", 800, 600, PixelAspect::Square, false},
-                      DrawCase{"TextAsOpened", 0, 0, PixelAspect::Monitor, true},
-                      DrawCase{"TextPillarbox", 1000, 600, PixelAspect::Monitor, true},
-                      DrawCase{"TextSquarePixels", 640, 480, PixelAspect::Square, true}),
-    [](const ::testing::TestParamInfo<DrawCase>& info) { return std::string(info.param.name); });
+TEST_F(WindowFrontEndTest, AWindowThatCannotOpenIsAHostErrorWithTheModulesReason) {
+  fake.failure = "cannot open the window: no room on the desktop";
+  try {
+    Open();
+    FAIL() << "it opened";
+  } catch (const host::HostError& error) {
+    EXPECT_STREQ(error.what(), "cannot open the window: no room on the desktop");
+  }
+}
 
-TEST_F(WindowFrontEndTest, FollowsTheDacBetweenRefreshes) {
+TEST_F(WindowFrontEndTest, APictureTheWindowCannotShowIsAHostError) {
+  Open();
+  fake.failure = "cannot fill the window's texture: out of memory";
+  EXPECT_THROW(ShowRefresh(), host::HostError);
+}
+
+TEST_F(WindowFrontEndTest, HandsOverTheMonitorsPictureAndFollowsTheDac) {
   Open();
   DrawTestFrame(vga);
   ShowRefresh();
+  EXPECT_EQ(fake.shownSize, (host::Size{320, 200}));
+  EXPECT_EQ(fake.shown.back(), Expected());
   SetDacEntry(vga, 7, 63, 0, 0);
   ShowRefresh();
-  EXPECT_EQ(CompareWithScaledPicture(window->ReadBack(), Expected(), PixelAspect::Monitor), "");
+  EXPECT_EQ(fake.shown.back(), Expected());
+
+  vga.SetMode(0x03);
+  vga.Text().Write(std::string("the credit line\r\n"), 0x1E);
+  ShowRefresh();
+  EXPECT_EQ(fake.shownSize, (host::Size{640, 400}));
+  EXPECT_EQ(fake.shown.back(), Expected());
 }
 
-TEST_F(WindowFrontEndTest, KeysGoIntoTheBiosBufferAndCtrlCIsCtrlBreak) {
+// Ten seconds of refreshes against displays of several rates: each refresh is shown or dropped,
+// every one shown is handed to the window, and the show keeps its own time.
+struct PacingCase {
+  const char* name;
+  int64_t hostRate;          // vsyncs a second
+  uint64_t shownAtLeast, shownAtMost;
+};
+
+void PrintTo(const PacingCase& c, std::ostream* out) { *out << c.name; }
+
+class WindowPacing : public WindowFrontEndTest, public ::testing::WithParamInterface<PacingCase> {};
+
+TEST_P(WindowPacing, ShowsWhatTheDisplaysVsyncsCanShowInTheShowsOwnTime) {
+  const PacingCase& c = GetParam();
+  fake.framePeriod = 1'000'000'000 / c.hostRate;
   Open();
-  machine::Keyboard::TakeBreak();
-  PushKey(SDL_SCANCODE_A);
-  PushKey(SDL_SCANCODE_A, KMOD_LSHIFT);
-  PushKey(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT);  // a modifier alone stores nothing
-  PushKey(SDL_SCANCODE_ESCAPE);
+  constexpr uint64_t refreshes = 701;  // ten seconds and a little
+  const host::WallClock::Time start = clock.Now();
+  for (uint64_t r = 0; r < refreshes; ++r) window->Refresh(vga, r, r * machine::ticksPerRefresh);
+  const host::RefreshSchedule::Statistics& statistics = window->Statistics();
+  EXPECT_EQ(statistics.shown + statistics.Dropped(), refreshes);
+  EXPECT_EQ(fake.shown.size(), statistics.shown);
+  EXPECT_GE(statistics.shown, c.shownAtLeast);
+  EXPECT_LE(statistics.shown, c.shownAtMost);
+  EXPECT_EQ(statistics.late, 0u) << "the fake host never falls behind";
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock.Now() - start);
+  EXPECT_NEAR(static_cast<double>(elapsed.count()), 10'000.0, 15.0) << "the show runs at 70.086 refreshes a second";
+}
+
+INSTANTIATE_TEST_SUITE_P(HostRates, WindowPacing,
+                         ::testing::Values(PacingCase{"At60Hz", 60, 599, 602}, PacingCase{"At50Hz", 50, 499, 502},
+                                           PacingCase{"At144Hz", 144, 701, 701}),
+                         [](const ::testing::TestParamInfo<PacingCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WindowFrontEndTest, AsksTheDisplaysRateAgainWhenTheWindowMoves) {
+  fake.framePeriod = 1'000'000'000 / 60;
+  Open();
+  fake.framePeriod = 1'000'000'000 / 144;
+  fake.events.push_back(IntroWindowEvent{INTRO_WINDOW_EVENT_DISPLAY_CHANGED, 0, 0, 0});
+  for (uint64_t r = 0; r < 100; ++r) window->Refresh(vga, r, r * machine::ticksPerRefresh);
+  EXPECT_GE(window->Statistics().shown, 99u) << "a 144 Hz display shows every refresh";
+}
+
+TEST_F(WindowFrontEndTest, KeysGoIntoTheBiosBufferAndCtrlCOrCtrlPauseIsCtrlBreak) {
+  Open();
+  fake.Key(keyA);
+  fake.Key(keyA, INTRO_WINDOW_MOD_LSHIFT);
+  fake.Key(keyLeftShift, INTRO_WINDOW_MOD_LSHIFT);  // a modifier alone stores nothing
+  fake.Key(keyEscape);
   ShowRefresh();
   EXPECT_EQ(keyboard.Count(), 3);
   EXPECT_EQ(keyboard.ReadKey(), 0x1E61);
@@ -225,10 +292,10 @@ TEST_F(WindowFrontEndTest, KeysGoIntoTheBiosBufferAndCtrlCIsCtrlBreak) {
   EXPECT_EQ(keyboard.ReadKey(), 0x011B);
   EXPECT_FALSE(machine::Keyboard::TakeBreak());
 
-  PushKey(SDL_SCANCODE_C, KMOD_LCTRL);
+  fake.Key(keyC, INTRO_WINDOW_MOD_LCTRL);
   window->ScreenWritten(vga, 0);
-  EXPECT_TRUE(machine::Keyboard::TakeBreak());
-  PushKey(SDL_SCANCODE_PAUSE, KMOD_RCTRL);
+  EXPECT_TRUE(machine::Keyboard::TakeBreak()) << "between refreshes too";
+  fake.Key(keyPause, INTRO_WINDOW_MOD_RCTRL);
   ShowRefresh();
   EXPECT_TRUE(machine::Keyboard::TakeBreak());
   EXPECT_EQ(keyboard.Count(), 0) << "Ctrl-Break is not a key in the buffer";
@@ -236,48 +303,48 @@ TEST_F(WindowFrontEndTest, KeysGoIntoTheBiosBufferAndCtrlCIsCtrlBreak) {
 
 TEST_F(WindowFrontEndTest, ClosingTheWindowStopsTheProgramAtOnceWith255) {
   Open();
-  SDL_Event close{};
-  close.type = SDL_QUIT;
-  SDL_PushEvent(&close);
-  try {
-    ShowRefresh();
-    FAIL() << "the program went on";
-  } catch (const machine::ProgramStop& stop) {
-    EXPECT_EQ(stop.exitCode, 255);
+  for (const bool atRefresh : {true, false}) {
+    fake.Close();
+    try {
+      if (atRefresh) {
+        ShowRefresh();
+      } else {
+        window->ScreenWritten(vga, 0);
+      }
+      ADD_FAILURE() << "the program went on, " << (atRefresh ? "at a refresh" : "at a screen write");
+    } catch (const machine::ProgramStop& stop) {
+      EXPECT_EQ(stop.exitCode, 255);
+    }
   }
 }
 
-TEST_F(WindowFrontEndTest, F12WritesTheShownPictureAsA1600By1200Screenshot) {
+TEST_F(WindowFrontEndTest, F11AndAltEnterToggleFullscreenButNotWhenRepeated) {
+  Open();
+  fake.Key(INTRO_WINDOW_KEY_F11);
+  fake.Key(INTRO_WINDOW_KEY_F11, 0, true);
+  fake.Key(INTRO_WINDOW_KEY_RETURN, INTRO_WINDOW_MOD_RALT);
+  ShowRefresh();
+  EXPECT_EQ(fake.fullscreenToggles, 2);
+  EXPECT_EQ(keyboard.Count(), 0) << "the window's keys, not the PC's";
+
+  fake.fullscreenFails = true;  // reported, and the show goes on
+  fake.Key(INTRO_WINDOW_KEY_F11);
+  EXPECT_NO_THROW(ShowRefresh());
+}
+
+TEST_F(WindowFrontEndTest, F12WritesTheShownPictureNotTheVgaAsItIsNow) {
   Open();
   DrawTestFrame(vga);
   ShowRefresh();
-  PushKey(SDL_SCANCODE_F12);
+  const host::IndexedPicture shown = window->ShownPicture();
+  vga.Pixels()[0] ^= 0xFF;  // drawn since, not shown
+  fake.Key(INTRO_WINDOW_KEY_F12);
+  fake.Key(INTRO_WINDOW_KEY_F12, 0, true);  // a held key writes one
+  fake.Key(INTRO_WINDOW_KEY_F12);
   window->ScreenWritten(vga, 0);
-  PushKey(SDL_SCANCODE_F12);
-  window->ScreenWritten(vga, 0);
-  EXPECT_TRUE(fs::exists(directory / "intro-0001.png"));
-  EXPECT_TRUE(fs::exists(directory / "intro-0002.png"));
+  EXPECT_EQ(scratch::SortedNames(directory), (std::vector<std::string>{"intro-0001.png", "intro-0002.png"}));
+  EXPECT_EQ(window->ShownPicture(), shown);
   EXPECT_EQ(keyboard.Count(), 0) << "F12 is the window's, not the PC's";
-}
-
-TEST_F(WindowFrontEndTest, AltEnterAndF11ToggleFullscreen) {
-  Open();
-  auto fullscreen = [&] { return (SDL_GetWindowFlags(window->NativeWindow()) & SDL_WINDOW_FULLSCREEN) != 0; };
-  EXPECT_FALSE(fullscreen());
-  PushKey(SDL_SCANCODE_RETURN, KMOD_LALT);
-  ShowRefresh();
-  EXPECT_TRUE(fullscreen());
-  PushKey(SDL_SCANCODE_F11);
-  ShowRefresh();
-  EXPECT_FALSE(fullscreen());
-  EXPECT_EQ(keyboard.Count(), 0);
-}
-
-TEST_F(WindowFrontEndTest, FullscreenOptionStartsInFullscreen) {
-  host::WindowSettings settings;
-  settings.fullscreen = true;
-  Open(settings);
-  EXPECT_NE(SDL_GetWindowFlags(window->NativeWindow()) & SDL_WINDOW_FULLSCREEN, 0u);
 }
 
 TEST_F(WindowFrontEndTest, AfterTheEndTheLastScreenStaysUntilAKeyThatThePcWouldSee) {
@@ -286,34 +353,47 @@ TEST_F(WindowFrontEndTest, AfterTheEndTheLastScreenStaysUntilAKeyThatThePcWouldS
   ShowRefresh();
   vga.SetMode(0x03);
   vga.Text().Write("the credit line\r\n");
-  PushKey(SDL_SCANCODE_LSHIFT, KMOD_LSHIFT);  // these do not end the wait
-  PushKey(SDL_SCANCODE_F12);
-  PushKey(SDL_SCANCODE_F11);
-  PushKey(SDL_SCANCODE_X);
+  fake.Key(keyLeftShift, INTRO_WINDOW_MOD_LSHIFT);  // these do not end the wait
+  fake.Key(INTRO_WINDOW_KEY_F12);
+  fake.Key(INTRO_WINDOW_KEY_F11);
+  const host::WallClock::Time ended = clock.Now();
+  fake.later.push_back({ended + 2s, IntroWindowEvent{INTRO_WINDOW_EVENT_KEY_DOWN, keyX, 0, 0}});
   window->ProgramEnded(vga, 0, 0);
+
+  EXPECT_GE(clock.Now(), ended + 2s) << "it waited for the key";
+  EXPECT_LT(clock.Now(), ended + 2s + 150ms) << "and ended soon after it";
   EXPECT_TRUE(fs::exists(directory / "intro-0001.png")) << "F12 still works after the end";
-  EXPECT_EQ(CompareWithScaledPicture(window->ReadBack(), Expected(), PixelAspect::Monitor), "")
-      << "the final text screen is shown";
+  EXPECT_EQ(fake.fullscreenToggles, 1);
   EXPECT_EQ(keyboard.Count(), 0) << "keys after the end are nobody's";
+  // The credit line at once, then again at each blink of the cursor: 16 refreshes on, 16 off.
+  ASSERT_GE(fake.shown.size(), 2u + 2 * 70 / 16 - 1);
+  EXPECT_EQ(fake.shownSize, (host::Size{640, 400}));
+  EXPECT_NE(fake.shown[fake.shown.size() - 1], fake.shown[fake.shown.size() - 2]) << "the cursor blinks";
 }
 
 TEST_F(WindowFrontEndTest, AfterTheEndClosingOrCtrlBreakEndsTheWait) {
   Open();
-  SDL_Event close{};
-  close.type = SDL_QUIT;
-  SDL_PushEvent(&close);
+  const host::WallClock::Time ended = clock.Now();
+  fake.later.push_back({ended + 1s, IntroWindowEvent{INTRO_WINDOW_EVENT_CLOSE, 0, 0, 0}});
   window->ProgramEnded(vga, 0, 0);
+  EXPECT_GE(clock.Now(), ended + 1s);
+  EXPECT_LT(clock.Now(), ended + 1s + 150ms);
+
   machine::Keyboard::PressBreak();  // Ctrl-C on the terminal
+  const int waits = fake.waits;
   window->ProgramEnded(vga, 0, 0);
-  SUCCEED() << "both returned";
+  EXPECT_EQ(fake.waits, waits) << "it did not wait";
 }
 
-TEST_F(WindowFrontEndTest, ExitAtEndClosesAtOnce) {
+TEST_F(WindowFrontEndTest, ExitAtEndShowsTheLastScreenAndClosesAtOnce) {
   host::WindowSettings settings;
   settings.exitAtEnd = true;
   Open(settings);
+  vga.SetMode(0x03);
+  vga.Text().Write("the credit line\r\n");
   window->ProgramEnded(vga, 0, 0);
-  SUCCEED();
+  EXPECT_EQ(fake.waits, 0);
+  EXPECT_EQ(fake.shown.back(), Expected());
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+// The window module's table, called from C++.
+#include "host/window/module_window.h"
+
+#include <iostream>
+#include <string>
+
+#include "host/host_error.h"
+
+namespace host {
+
+ModuleWindow::ModuleWindow(const IntroWindowModule& module, PixelAspect aspect, bool fullscreen)
+    : module_(module), window_(nullptr, Closer{&module}) {
+  const IntroWindowSettings settings{
+      aspect == PixelAspect::Square ? uint32_t{INTRO_WINDOW_ASPECT_SQUARE} : uint32_t{INTRO_WINDOW_ASPECT_MONITOR},
+      fullscreen ? 1u : 0u};
+  window_.reset(module_.open(&settings));
+  if (!window_) Fail();
+}
+
+void ModuleWindow::Fail() const { throw host::HostError(module_.last_error()); }
+
+void ModuleWindow::Show(std::span<const uint32_t> words, Size size, int pitch) {
+  const IntroWindowPicture picture{words.data(), size.width, size.height, pitch};
+  if (module_.show(window_.get(), &picture) != 0) Fail();
+}
+
+ModuleWindow::Canvas ModuleWindow::LendCanvas(Size size) {
+  IntroWindowCanvas canvas{};
+  if (module_.lend_canvas(window_.get(), size.width, size.height, &canvas) != 0) Fail();
+  if (canvas.words == nullptr || canvas.width != size.width || canvas.height != size.height ||
+      canvas.pitch < canvas.width) {
+    throw host::HostError("the window module lent a canvas of another shape than asked");
+  }
+  return Canvas{std::span(canvas.words, static_cast<std::size_t>(canvas.pitch) * static_cast<std::size_t>(canvas.height)),
+                size, canvas.pitch};
+}
+
+std::optional<IntroWindowEvent> ModuleWindow::NextEvent() {
+  IntroWindowEvent event{};
+  if (module_.poll_event(window_.get(), &event) == 0) return std::nullopt;
+  return event;
+}
+
+void ModuleWindow::WaitForEvent(std::chrono::milliseconds longest) {
+  module_.wait_event(window_.get(), static_cast<int32_t>(longest.count()));
+}
+
+std::chrono::nanoseconds ModuleWindow::HostFramePeriod() {
+  return std::chrono::nanoseconds(module_.host_frame_period(window_.get()));
+}
+
+bool ModuleWindow::ToggleFullscreen() {
+  if (module_.toggle_fullscreen(window_.get()) == 0) return true;
+  std::cerr << "intro: " << module_.last_error() << '\n';
+  return false;
+}
+
+IntroWindowState ModuleWindow::State() {
+  IntroWindowState state{};
+  if (module_.get_state(window_.get(), &state) != 0) Fail();
+  return state;
+}
+
+ModuleWindow::Pixels ModuleWindow::ReadBack() {
+  const IntroWindowState state = State();
+  Pixels read{Size{state.drawableWidth, state.drawableHeight}, {}};
+  read.words.resize(static_cast<std::size_t>(read.size.width) * static_cast<std::size_t>(read.size.height));
+  if (module_.read_back(window_.get(), read.words.data(), read.words.size()) != 0) Fail();
+  return read;
+}
+
+}  // namespace host

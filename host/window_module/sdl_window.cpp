@@ -1,0 +1,298 @@
+// The window on SDL2: the window, its renderer and textures, fullscreen, the event pump.
+#include "host/window_module/sdl_window.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace host::window_module {
+
+namespace {
+
+constexpr const char* windowTitle = "intro";
+constexpr int assumedHostRefreshRate = 60;  // when the display does not say
+
+[[noreturn]] void Fail(const std::string& what) { throw WindowError(what + ": " + SDL_GetError()); }
+
+// SIGINT stays the machine's Ctrl-Break: SDL must not turn it into a quit event.
+void KeepSignalsForTheMachine() { SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); }
+
+// True when the renderer draws through GL that a software rasterizer carries out (no GPU: a
+// virtual machine, a virtual X server).
+bool DrawsWithSoftwareGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).find("opengl") == std::string_view::npos) {
+    return false;
+  }
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int glRendererName = 0x1F01;  // GL_RENDERER
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString != nullptr ? getString(glRendererName) : nullptr;
+  if (name == nullptr) return false;
+  const std::string_view rendererName(reinterpret_cast<const char*>(name));
+  for (const std::string_view rasterizer : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+    if (rendererName.find(rasterizer) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+int RenderDriverIndex(std::string_view name) {
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && name == info.name) return i;
+  }
+  return -1;
+}
+
+// The display's own renderer, synchronised to its vsync, when there is a GPU behind it. A GL
+// drawn in software costs several times the processor time of SDL's software renderer, which
+// scales with a plain nearest-neighbour blit straight into the window: then that one, unless
+// SDL_RENDER_DRIVER asks for a renderer by name.
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
+  if (renderer == nullptr || SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr || !DrawsWithSoftwareGl(renderer)) {
+    return renderer;
+  }
+  const int software = RenderDriverIndex("software");
+  if (software < 0) return renderer;
+  SDL_DestroyRenderer(renderer);
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the window's own framebuffer, not a GL texture
+  return SDL_CreateRenderer(window, software, 0);
+}
+
+}  // namespace
+
+struct SdlWindow::SdlVideo {
+  SdlVideo() {
+    KeepSignalsForTheMachine();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("cannot start the window's video");
+  }
+  ~SdlVideo() {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+  }
+  SdlVideo(const SdlVideo&) = delete;
+  SdlVideo& operator=(const SdlVideo&) = delete;
+};
+
+void SdlWindow::WindowDeleter::operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+void SdlWindow::RendererDeleter::operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+void SdlWindow::TextureDeleter::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+
+bool SdlDisplayReachable() {
+  const char* forced = std::getenv("SDL_VIDEODRIVER");
+  KeepSignalsForTheMachine();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string driverName = driver ? driver : "";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+  // Unasked, SDL may settle for a bare console (KMS): that is no desktop.
+  return (forced != nullptr && *forced != '\0') || driverName == "x11" || driverName == "wayland";
+}
+
+SdlWindow::SdlWindow(const IntroWindowSettings& settings)
+    : aspect_(settings.aspect == INTRO_WINDOW_ASPECT_SQUARE ? PixelAspect::Square : PixelAspect::Monitor),
+      video_(std::make_unique<SdlVideo>()) {
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+  const Size size = DefaultWindowSize(Size{usable.w, usable.h}, aspect_);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.fullscreen != 0) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_.reset(SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                                 size.height, flags));
+  if (!window_) Fail("cannot open the window");
+  if (settings.fullscreen != 0) SDL_ShowCursor(SDL_DISABLE);
+
+  renderer_.reset(CreateRenderer(window_.get()));
+  if (!renderer_) Fail("cannot draw in the window");
+
+  Draw();  // black until the first picture
+  SDL_RenderPresent(renderer_.get());
+}
+
+SdlWindow::~SdlWindow() { Unlock(); }
+
+SDL_Texture* SdlWindow::TextureOfSize(Size size) {
+  for (const Texture& known : textures_) {
+    if (known.size == size) return known.texture.get();
+  }
+  std::unique_ptr<SDL_Texture, TextureDeleter> texture(
+      SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, size.width, size.height));
+  if (!texture) Fail("cannot make the window's texture");
+  SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
+  textures_.push_back(Texture{size, std::move(texture)});
+  return textures_.back().texture.get();
+}
+
+IntroWindowCanvas SdlWindow::LendCanvas(Size size) {
+  Unlock();
+  if (size.width <= 0 || size.height <= 0) {
+    throw WindowError("cannot lend a canvas of " + std::to_string(size.width) + " x " + std::to_string(size.height) +
+                      " pixels");
+  }
+  SDL_Texture* texture = TextureOfSize(size);
+  void* pixels = nullptr;
+  int pitchBytes = 0;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitchBytes) != 0) Fail("cannot fill the window's texture");
+  if (pitchBytes % static_cast<int>(sizeof(uint32_t)) != 0) {
+    SDL_UnlockTexture(texture);
+    throw WindowError("cannot fill the window's texture: its rows are " + std::to_string(pitchBytes) + " bytes apart");
+  }
+  lentTexture_ = texture;
+  lent_ = IntroWindowCanvas{static_cast<uint32_t*>(pixels), size.width, size.height,
+                            pitchBytes / static_cast<int>(sizeof(uint32_t))};
+  return lent_;
+}
+
+void SdlWindow::Unlock() {
+  if (lentTexture_ == nullptr) return;
+  SDL_UnlockTexture(lentTexture_);
+  lentTexture_ = nullptr;
+  lent_ = IntroWindowCanvas{};
+}
+
+void SdlWindow::Show(const IntroWindowPicture& picture) {
+  if (lentTexture_ != nullptr && picture.words == lent_.words) {
+    if (picture.width != lent_.width || picture.height != lent_.height || picture.pitch != lent_.pitch) {
+      Unlock();
+      throw WindowError("cannot show the canvas lent as another shape of picture");
+    }
+    shownTexture_ = lentTexture_;
+    shownSize_ = Size{picture.width, picture.height};
+    Unlock();  // drawn in place: nothing to copy
+    Draw();
+    SDL_RenderPresent(renderer_.get());
+    return;
+  }
+  Unlock();
+  if (picture.words == nullptr || picture.width <= 0 || picture.height <= 0 || picture.pitch < picture.width) {
+    throw WindowError("cannot show a picture of " + std::to_string(picture.width) + " x " +
+                      std::to_string(picture.height) + " pixels, " + std::to_string(picture.pitch) + " a row");
+  }
+  const Size size{picture.width, picture.height};
+  SDL_Texture* texture = TextureOfSize(size);
+  void* pixels = nullptr;
+  int pitchBytes = 0;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitchBytes) != 0) Fail("cannot fill the window's texture");
+  const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * sizeof(uint32_t);
+  const auto* from = reinterpret_cast<const std::byte*>(picture.words);
+  const std::size_t fromPitch = static_cast<std::size_t>(picture.pitch) * sizeof(uint32_t);
+  auto* to = static_cast<std::byte*>(pixels);
+  const auto toPitch = static_cast<std::size_t>(pitchBytes);
+  if (fromPitch == rowBytes && toPitch == rowBytes) {
+    std::memcpy(to, from, rowBytes * static_cast<std::size_t>(picture.height));
+  } else {
+    for (int y = 0; y < picture.height; ++y, from += fromPitch, to += toPitch) std::memcpy(to, from, rowBytes);
+  }
+  SDL_UnlockTexture(texture);
+  shownTexture_ = texture;
+  shownSize_ = size;
+  Draw();
+  SDL_RenderPresent(renderer_.get());
+}
+
+void SdlWindow::Draw() {
+  SDL_Renderer* renderer = renderer_.get();
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
+  Size output;
+  if (shownTexture_ == nullptr || SDL_GetRendererOutputSize(renderer, &output.width, &output.height) != 0) {
+    SDL_RenderClear(renderer);
+    return;
+  }
+  const Rect place = FitPicture(output, shownSize_, aspect_);
+  // Only the bars beside or above and below the picture need black: the picture covers the rest.
+  const SDL_Rect bars[] = {
+      {0, 0, place.x, output.height},
+      {place.x + place.width, 0, output.width - place.x - place.width, output.height},
+      {place.x, 0, place.width, place.y},
+      {place.x, place.y + place.height, place.width, output.height - place.y - place.height},
+  };
+  for (const SDL_Rect& bar : bars) {
+    if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer, &bar);
+  }
+  const SDL_Rect destination{place.x, place.y, place.width, place.height};
+  SDL_RenderCopy(renderer, shownTexture_, nullptr, &destination);
+}
+
+std::optional<IntroWindowEvent> SdlWindow::NextEvent() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    switch (event.type) {
+      case SDL_QUIT:
+        return IntroWindowEvent{INTRO_WINDOW_EVENT_CLOSE, 0, 0, 0};
+      case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            return IntroWindowEvent{INTRO_WINDOW_EVENT_CLOSE, 0, 0, 0};
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            return IntroWindowEvent{INTRO_WINDOW_EVENT_REDRAW, 0, 0, 0};
+          case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            return IntroWindowEvent{INTRO_WINDOW_EVENT_DISPLAY_CHANGED, 0, 0, 0};
+          default:
+            break;
+        }
+        break;
+      case SDL_KEYDOWN:
+        return IntroWindowEvent{INTRO_WINDOW_EVENT_KEY_DOWN, event.key.keysym.scancode, event.key.keysym.mod,
+                                event.key.repeat != 0 ? 1u : 0u};
+      default:
+        break;
+    }
+  }
+  return std::nullopt;
+}
+
+void SdlWindow::WaitForEvent(std::chrono::milliseconds longest) {
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<std::chrono::milliseconds::rep>(longest.count(), 0)));
+}
+
+std::chrono::nanoseconds SdlWindow::HostFramePeriod() const {
+  SDL_DisplayMode mode{};
+  int rate = 0;
+  const int display = SDL_GetWindowDisplayIndex(window_.get());
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) rate = mode.refresh_rate;
+  if (rate <= 0) rate = assumedHostRefreshRate;
+  return std::chrono::nanoseconds(1'000'000'000 / rate);
+}
+
+void SdlWindow::ToggleFullscreen() {
+  const bool fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    Fail("cannot switch fullscreen");
+  }
+  SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
+}
+
+IntroWindowState SdlWindow::State() const {
+  IntroWindowState state{};
+  SDL_GetWindowSize(window_.get(), &state.width, &state.height);
+  if (SDL_GetRendererOutputSize(renderer_.get(), &state.drawableWidth, &state.drawableHeight) != 0) {
+    Fail("cannot measure the window");
+  }
+  state.fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0 ? 1u : 0u;
+  return state;
+}
+
+void SdlWindow::ReadBack(std::span<uint32_t> words) {
+  Unlock();
+  Draw();
+  const IntroWindowState state = State();
+  const auto needed = static_cast<std::size_t>(state.drawableWidth) * static_cast<std::size_t>(state.drawableHeight);
+  if (words.size() < needed) {
+    throw WindowError("cannot read the window's pixels: " + std::to_string(needed) + " words needed, " +
+                      std::to_string(words.size()) + " given");
+  }
+  if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_XRGB8888, words.data(),
+                           state.drawableWidth * static_cast<int>(sizeof(uint32_t))) != 0) {
+    Fail("cannot read the window's pixels");
+  }
+}
+
+}  // namespace host::window_module

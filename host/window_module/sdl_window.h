@@ -1,0 +1,89 @@
+// The window module's window on SDL2: a desktop window that shows the pictures it is handed,
+// letterboxed at the monitor's shape, and reports its events as plain ones.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+#include "host/picture/picture_placement.h"
+#include "host/window/window_layout.h"
+#include "host/window_module/window_module_api.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace host::window_module {
+
+// A failure of the window, with a message that names what failed and SDL's reason.
+class WindowError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// True when SDL's video starts on an X11 or Wayland display (or the driver SDL_VIDEODRIVER names).
+bool SdlDisplayReachable();
+
+// Opens the window at construction, black (a WindowError when it cannot).
+class SdlWindow {
+ public:
+  explicit SdlWindow(const IntroWindowSettings& settings);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // The locked texture of that size, for the next picture to be drawn straight into.
+  IntroWindowCanvas LendCanvas(Size size);
+  // Puts the picture into a texture of its size (a copy, unless it is the canvas lent), draws it
+  // and presents it.
+  void Show(const IntroWindowPicture& picture);
+
+  std::optional<IntroWindowEvent> NextEvent();
+  void WaitForEvent(std::chrono::milliseconds longest);
+
+  std::chrono::nanoseconds HostFramePeriod() const;
+  void ToggleFullscreen();
+  IntroWindowState State() const;
+
+  // Draws the last picture again and reads the drawable area back into `words`.
+  void ReadBack(std::span<uint32_t> words);
+
+  SDL_Window* NativeWindow() const { return window_.get(); }
+
+ private:
+  struct SdlVideo;  // SDL's video subsystem, initialised for as long as the window lives
+  struct WindowDeleter {
+    void operator()(SDL_Window* window) const;
+  };
+  struct RendererDeleter {
+    void operator()(SDL_Renderer* renderer) const;
+  };
+  struct TextureDeleter {
+    void operator()(SDL_Texture* texture) const;
+  };
+  struct Texture {
+    Size size;
+    std::unique_ptr<SDL_Texture, TextureDeleter> texture;
+  };
+
+  SDL_Texture* TextureOfSize(Size size);  // made at the first picture of that size, then kept
+  void Unlock();                          // takes back the canvas lent, if any
+  void Draw();                            // the shown texture, letterboxed
+
+  PixelAspect aspect_;
+  std::unique_ptr<SdlVideo> video_;
+  std::unique_ptr<SDL_Window, WindowDeleter> window_;
+  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
+  std::vector<Texture> textures_;  // one a picture size: the graphics screen and the text screen
+  SDL_Texture* lentTexture_ = nullptr;  // locked, its memory lent as `lent_`
+  IntroWindowCanvas lent_{};
+  SDL_Texture* shownTexture_ = nullptr;
+  Size shownSize_;
+};
+
+}  // namespace host::window_module

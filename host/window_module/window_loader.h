@@ -1,0 +1,26 @@
+// Finding and loading the window module, intro-window.so beside the program: SDL and the many
+// libraries it brings are loaded only by a run that looks for a display or opens the window.
+#pragma once
+
+#include <filesystem>
+
+#include "host/window_module/window_module_api.h"
+
+namespace host {
+
+inline constexpr const char* windowModuleName = "intro-window.so";
+
+// Loads the module at `path` and returns its table (the module stays loaded). Throws
+// host::HostError naming the path when it cannot be loaded, is no window module, or offers
+// another version of the table than this program's.
+const IntroWindowModule& LoadWindowModule(const std::filesystem::path& path);
+
+// The module beside the program, loaded at the first call.
+const IntroWindowModule& WindowModule();
+
+// True when SDL's video reaches an X11 or Wayland display, or the driver SDL_VIDEODRIVER names.
+// With none of DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER set it answers at once, loading
+// nothing; otherwise it loads the window module (a HostError when that fails).
+bool DisplayReachable();
+
+}  // namespace host

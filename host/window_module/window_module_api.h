@@ -1,0 +1,154 @@
+/* The window module's interface: a table of plain C functions over plain structs, versioned.
+ *
+ * The module (intro-window.so) is the only code that sees SDL: the window, its renderer and
+ * textures, fullscreen, the event pump, the display probe. The program does everything else (the
+ * pacing, the keyboard, Ctrl-Break, screenshots) and hands the module finished pictures. Nothing
+ * crosses this boundary but the types below: no C++ types, no exceptions, no symbol of the
+ * program, so that a module built apart from the program either matches this version or is
+ * refused when it is loaded.
+ *
+ * Change anything below that a module or the program relies on, and raise the version. */
+#ifndef INTRO_WINDOW_MODULE_API_H
+#define INTRO_WINDOW_MODULE_API_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define INTRO_WINDOW_MODULE_VERSION 1u
+
+/* The name of the one function the module exports. */
+#define INTRO_WINDOW_MODULE_ENTRY "intro_window_module"
+
+/* One open window; the module's own, opaque to the program. */
+typedef struct IntroWindow IntroWindow;
+
+/* How tall a pixel is shown: as a VGA monitor showed it (the picture fills a 4:3 screen), or
+ * square. */
+enum { INTRO_WINDOW_ASPECT_MONITOR = 0, INTRO_WINDOW_ASPECT_SQUARE = 1 };
+
+typedef struct IntroWindowSettings {
+  uint32_t aspect;     /* INTRO_WINDOW_ASPECT_... */
+  uint32_t fullscreen; /* nonzero: open in desktop fullscreen */
+} IntroWindowSettings;
+
+/* A picture to show: rows from the top, one 0x00RRGGBB word a pixel, rows `pitch` words apart
+ * (pitch >= width). The module copies it, unless it is the canvas the module lent (below); the
+ * words may change once the call returns. */
+typedef struct IntroWindowPicture {
+  const uint32_t* words;
+  int32_t width;
+  int32_t height;
+  int32_t pitch;
+} IntroWindowPicture;
+
+/* Memory the module lends for the next picture, so that it is drawn where the window takes it
+ * from (a streaming texture) with no copy: the same layout as a picture, writable, pitch × height
+ * words in all. */
+typedef struct IntroWindowCanvas {
+  uint32_t* words;
+  int32_t width;
+  int32_t height;
+  int32_t pitch;
+} IntroWindowCanvas;
+
+/* What the event pump reports; other window-system events never reach the program. */
+enum {
+  INTRO_WINDOW_EVENT_CLOSE = 1,           /* the window was closed, or the session asked to quit */
+  INTRO_WINDOW_EVENT_KEY_DOWN = 2,        /* a key went down, or repeats */
+  INTRO_WINDOW_EVENT_REDRAW = 3,          /* exposed or resized: the picture needs drawing again */
+  INTRO_WINDOW_EVENT_DISPLAY_CHANGED = 4, /* moved to another display: ask its refresh period */
+};
+
+/* Key presses carry SDL's numbers as plain integers: the physical key as a USB HID usage number
+ * (SDL's scancodes), and SDL's modifier bits. The ones the program itself looks at: */
+enum {
+  INTRO_WINDOW_KEY_RETURN = 40,
+  INTRO_WINDOW_KEY_F11 = 68,
+  INTRO_WINDOW_KEY_F12 = 69,
+};
+enum {
+  INTRO_WINDOW_MOD_LSHIFT = 0x0001,
+  INTRO_WINDOW_MOD_RSHIFT = 0x0002,
+  INTRO_WINDOW_MOD_LCTRL = 0x0040,
+  INTRO_WINDOW_MOD_RCTRL = 0x0080,
+  INTRO_WINDOW_MOD_LALT = 0x0100,
+  INTRO_WINDOW_MOD_RALT = 0x0200,
+  INTRO_WINDOW_MOD_NUM = 0x1000,
+  INTRO_WINDOW_MOD_CAPS = 0x2000,
+};
+
+typedef struct IntroWindowEvent {
+  uint32_t type;      /* INTRO_WINDOW_EVENT_... */
+  int32_t key;        /* KEY_DOWN: the scancode */
+  uint32_t modifiers; /* KEY_DOWN: the modifier bits held */
+  uint32_t repeated;  /* KEY_DOWN: nonzero for the keyboard's auto-repeat */
+} IntroWindowEvent;
+
+/* The window as it stands: its size on the desktop, the pixels it draws into (larger on a
+ * high-density display), and whether it fills the screen. */
+typedef struct IntroWindowState {
+  int32_t width;
+  int32_t height;
+  int32_t drawableWidth;
+  int32_t drawableHeight;
+  uint32_t fullscreen;
+} IntroWindowState;
+
+/* Functions that can fail return 0 on success and -1 on failure; last_error then says why, in a
+ * sentence that names what failed ("cannot open the window: ..."). All are called from the one
+ * thread that opened the window. */
+typedef struct IntroWindowModule {
+  uint32_t version; /* INTRO_WINDOW_MODULE_VERSION of the module's build */
+
+  /* Nonzero when the window system answers: an X11 or Wayland display, or the video driver that
+   * SDL_VIDEODRIVER names. Loads nothing of the window's state. */
+  int32_t (*display_reachable)(void);
+
+  /* Opens the window (black until the first picture); NULL on failure. */
+  IntroWindow* (*open)(const IntroWindowSettings* settings);
+  void (*close)(IntroWindow* window);
+
+  /* The message of the latest failure on this thread. */
+  const char* (*last_error)(void);
+
+  /* Lends a canvas of width x height words for the next picture, valid until the next call of
+   * show (which may then show it, or any other picture). */
+  int32_t (*lend_canvas)(IntroWindow* window, int32_t width, int32_t height, IntroWindowCanvas* canvas);
+
+  /* Shows the picture, scaled to fit the window at its aspect and centred on black, and presents
+   * it; with vsync on, this returns at the display's next vsync. */
+  int32_t (*show)(IntroWindow* window, const IntroWindowPicture* picture);
+
+  /* Takes the next pending event into *event: 1 when there was one, 0 when none is pending. */
+  int32_t (*poll_event)(IntroWindow* window, IntroWindowEvent* event);
+  /* Sleeps until an event is pending, or for at most `milliseconds`. */
+  void (*wait_event)(IntroWindow* window, int32_t milliseconds);
+
+  /* The time between two vsyncs of the display the window is on, in nanoseconds (the usual 60
+   * a second when the display does not say). */
+  int64_t (*host_frame_period)(IntroWindow* window);
+
+  /* Between a window and desktop fullscreen; the mouse pointer is hidden in fullscreen. */
+  int32_t (*toggle_fullscreen)(IntroWindow* window);
+
+  int32_t (*get_state)(IntroWindow* window, IntroWindowState* state);
+
+  /* Draws the last picture again, without presenting it, and reads back what was drawn: the
+   * whole drawable area (the state's drawable size, which `capacity` words must hold), as
+   * 0x00RRGGBB words, rows from the top. For tests. */
+  int32_t (*read_back)(IntroWindow* window, uint32_t* words, size_t capacity);
+} IntroWindowModule;
+
+/* The module's entry: its table when it offers `version`, else NULL; either way *offered is set
+ * to the version the module does offer. */
+typedef const IntroWindowModule* IntroWindowModuleEntry(uint32_t version, uint32_t* offered);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* INTRO_WINDOW_MODULE_API_H */
