@@ -110,10 +110,13 @@ void BlurAlongRows(const float* in, float* out, int rows, int count, std::span<c
     }
     float* to = out + 3 * static_cast<std::ptrdiff_t>(r) * count;
     const float* centre = padded.data() + 3 * radius;
-    for (int i = 0; i < 3 * count; ++i) {
-      float sum = kernel[0] * centre[i];
-      for (int k = 1; k <= radius; ++k) sum += kernel[static_cast<std::size_t>(k)] * (centre[i - 3 * k] + centre[i + 3 * k]);
-      to[i] = sum;
+    // Tap by tap over the whole row, so that each pass runs on whole vectors.
+    for (int i = 0; i < 3 * count; ++i) to[i] = kernel[0] * centre[i];
+    for (int k = 1; k <= radius; ++k) {
+      const float w = kernel[static_cast<std::size_t>(k)];
+      const float* left = centre - 3 * k;
+      const float* right = centre + 3 * k;
+      for (int i = 0; i < 3 * count; ++i) to[i] += w * (left[i] + right[i]);
     }
   }
 }
@@ -224,6 +227,7 @@ void CrtScaler::Prepare(const MonitorPicture& source, ScanLines lines, int width
   glowing_.resize(sourceFloats);
   wideRows_.resize(3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(source.height));
   line_.resize(3 * static_cast<std::size_t>(width));
+  widened_ = false;
 }
 
 // glowing_ = light_ plus, where the surroundings are brighter, a share of the difference.
@@ -248,25 +252,12 @@ void CrtScaler::Glow(int width, int height) {
   }
 }
 
-void CrtScaler::Scale(const MonitorPicture& source, ScanLines lines, int width, int height, MonitorPicture& out) {
-  if (source.width < 1 || source.height < 1 ||
-      source.pixels.size() != static_cast<std::size_t>(source.width) * static_cast<std::size_t>(source.height)) {
-    throw HostError("CRT scaling: the source picture is empty or its pixels do not match its size");
-  }
-  if (width < 1 || height < 1) {
-    throw HostError("CRT scaling to " + std::to_string(width) + " × " + std::to_string(height) +
-                    ": both sizes must be at least 1");
-  }
-  if (source.width != sourceWidth_ || source.height != sourceHeight_ || width != width_ || height != height_ ||
-      lines != lines_) {
-    Prepare(source, lines, width, height);
-  }
-
+// wideRows_ from a source picture: its light, the glow, and each row across to the output width.
+void CrtScaler::Widen(const MonitorPicture& source) {
   const auto* levels = reinterpret_cast<const uint8_t*>(source.pixels.data());
   for (std::size_t i = 0; i < light_.size(); ++i) light_[i] = toLight_[levels[i]];
   Glow(source.width, source.height);
-
-  // Across, each source row to the output width.
+  const int width = width_;
   const std::size_t wideFloats = 3 * static_cast<std::size_t>(width);
   const auto across = static_cast<std::size_t>(columns_.taps);
   for (int r = 0; r < source.height; ++r) {
@@ -286,7 +277,29 @@ void CrtScaler::Scale(const MonitorPicture& source, ScanLines lines, int width, 
       wide[3 * x + 2] = blue;
     }
   }
+}
 
+void CrtScaler::Scale(const MonitorPicture& source, ScanLines lines, int width, int height, MonitorPicture& out) {
+  if (source.width < 1 || source.height < 1 ||
+      source.pixels.size() != static_cast<std::size_t>(source.width) * static_cast<std::size_t>(source.height)) {
+    throw HostError("CRT scaling: the source picture is empty or its pixels do not match its size");
+  }
+  if (width < 1 || height < 1) {
+    throw HostError("CRT scaling to " + std::to_string(width) + " × " + std::to_string(height) +
+                    ": both sizes must be at least 1");
+  }
+  if (source.width != sourceWidth_ || source.height != sourceHeight_ || width != width_ || height != height_ ||
+      lines != lines_) {
+    Prepare(source, lines, width, height);
+  }
+
+  // The text screen stands still for seconds: the same picture again needs only the last pass.
+  const std::size_t wideFloats = 3 * static_cast<std::size_t>(width);
+  if (!widened_ || source.pixels != widenedFrom_) {
+    Widen(source);
+    widenedFrom_ = source.pixels;
+    widened_ = true;
+  }
   // Down, then the scan lines' and the grille's shading, and back to levels.
   out.width = width;
   out.height = height;

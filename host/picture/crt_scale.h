@@ -38,6 +38,7 @@ class CrtScaler {
 
   void Prepare(const MonitorPicture& source, ScanLines lines, int width, int height);
   void Glow(int width, int height);
+  void Widen(const MonitorPicture& source);
 
   // The sizes the tables below are for.
   int sourceWidth_ = 0, sourceHeight_ = 0, width_ = 0, height_ = 0;
@@ -55,6 +56,8 @@ class CrtScaler {
 
   std::vector<float> light_, blurred_, glowing_;  // source-sized, 3 floats a pixel
   std::vector<float> wideRows_;                   // each source row at the output width
+  bool widened_ = false;              // wideRows_ hold widenedFrom_ at these sizes
+  std::vector<Rgb> widenedFrom_;
   std::vector<float> line_;                       // one output row's light, before and after shading
 };
 
