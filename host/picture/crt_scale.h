@@ -1,0 +1,64 @@
+// The picture as a VGA monitor showed it: scan lines with faint gaps between them, the beam's soft
+// horizontal edge, a glow around bright points and, at large sizes, the aperture grille.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "host/picture/scaler.h"
+
+namespace host {
+
+// How the monitor drew the picture's rows: mode 13h's 200 rows each twice (double scan), the
+// text screen's 400 rows once. Either way the tube shows 400 scan lines.
+enum class ScanLines { doubled, single };
+
+// Draws monitor pictures in the CRT look, keeping everything that depends only on the sizes
+// (weights, tables, working rows) between calls of the same sizes: a front end keeps one and
+// calls it every frame. One core; separable passes on light-linear floats, tables for the gamma.
+//
+// What it keeps, at every size: an all-white picture stays at least 95 % of full level, black
+// stays black, and a single lit pixel keeps a peak of at least half its level.
+class CrtScaler {
+ public:
+  CrtScaler();
+
+  // Draws `source` at width × height into `out` (resized). Throws host::HostError for an empty
+  // source or size.
+  void Scale(const RgbPicture& source, ScanLines lines, int width, int height, RgbPicture& out);
+
+ private:
+  // One axis's resampling: for each output pixel, the first source pixel and `taps` weights.
+  struct Taps {
+    int taps = 0;
+    std::vector<int> first;
+    std::vector<float> weight;
+  };
+
+  void Prepare(const RgbPicture& source, ScanLines lines, int width, int height);
+  void Glow(int width, int height);
+  void Widen(const RgbPicture& source);
+
+  // The sizes the tables below are for.
+  int sourceWidth_ = 0, sourceHeight_ = 0, width_ = 0, height_ = 0;
+  ScanLines lines_ = ScanLines::doubled;
+
+  // An 8-bit level as light, 0 to 1: the level's square, a monitor's gamma of 2 (light goes
+  // back to a level by its square root, exactly, with no table).
+  std::array<float, 256> toLight_{};
+
+  Taps columns_;                 // output column ← source columns: the beam's horizontal spot
+  Taps rows_;                    // output row ← source rows: between scan lines, and the double scan
+  std::vector<float> lineGain_;  // each output row's scan-line shading: + on a line, − in a gap
+  std::vector<float> maskGain_;  // each output channel's aperture-grille shading; empty when off
+  std::vector<float> glowAcross_, glowDown_;  // the glow's kernels, centre first, one side
+
+  std::vector<float> light_, blurred_, glowing_;  // source-sized, 3 floats a pixel
+  std::vector<float> wideRows_;                   // each source row at the output width
+  bool widened_ = false;              // wideRows_ hold widenedFrom_ at these sizes
+  std::vector<Rgb> widenedFrom_;
+  std::vector<float> line_;                       // one output row's light, before and after shading
+};
+
+}  // namespace host
