@@ -88,7 +88,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
       ->type_name("SECONDS");
   app.add_option("--to", to, "Record up to this moment of virtual time, and end the show there")
       ->type_name("SECONDS");
-  app.add_flag("--force", force, "Let --record overwrite an existing file");
+  app.add_flag("--force", force, "Let --record and --frames replace the files already there");
 
   try {
     app.parse(argc, argv);
@@ -136,8 +136,13 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     options.frames = frames;
   }
 
+  if (force && app.count("--record") == 0 && app.count("--frames") == 0) {
+    return fail("--force needs --record FILE or --frames DIR");
+  }
+  options.replaceFrames = force && options.frames;
+
   if (app.count("--record") == 0) {
-    for (const auto* recordingOnly : {"--record-size", "--tail", "--from", "--to", "--force"}) {
+    for (const auto* recordingOnly : {"--record-size", "--tail", "--from", "--to"}) {
       if (app.count(recordingOnly) > 0) return fail(std::string(recordingOnly) + " needs --record FILE");
     }
   } else {

@@ -1,7 +1,6 @@
 // Screenshots: the aspect-correct scaling and the never-overwriting numbered files.
 #include "host/window/screenshot.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "host/files/new_file.h"
 #include "host/png/png_writer.h"
 #include "host/host_error.h"
 
@@ -46,31 +46,34 @@ MonitorPicture ScreenshotPicture(const MonitorPicture& shown) {
 std::filesystem::path SaveScreenshot(const MonitorPicture& shown, const std::filesystem::path& directory,
                                      int& nextNumber) {
   constexpr int lastNumber = 9999;
-  for (int number = std::max(nextNumber, 1); number <= lastNumber; ++number) {
+  const auto nameOf = [&directory](int number) {
     char name[32];
     std::snprintf(name, sizeof name, "intro-%04d.png", number);
-    const std::filesystem::path path = directory / name;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) throw host::HostError(path.string() + ": cannot create the screenshot: " + std::strerror(errno));
-    try {
-      std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "wb"));
-      if (!file) {
-        ::close(fd);
-        throw host::HostError(path.string() + ": cannot open the screenshot: " + std::strerror(errno));
-      }
-      const MonitorPicture scaled = ScreenshotPicture(shown);
-      WriteRgbPng(file.get(), path, scaled.width, scaled.height, scaled.pixels);
-      if (std::fclose(file.release()) != 0) {
-        throw host::HostError(path.string() + ": cannot write the screenshot: " + std::strerror(errno));
-      }
-    } catch (const host::HostError&) {
-      std::error_code ignored;
-      std::filesystem::remove(path, ignored);  // the file is ours: created exclusively above
-      throw;
+    return directory / name;
+  };
+  // Written whole under a temporary name first; then the lowest free number takes it, so a
+  // screenshot never replaces a file, a link there is never followed, and a failed or
+  // interrupted one leaves nothing.
+  files::NewFile file(directory);
+  const std::filesystem::path shownName = directory / "intro-NNNN.png";
+  {
+    const int fd = ::dup(file.Descriptor());
+    std::unique_ptr<std::FILE, FileCloser> stream(fd < 0 ? nullptr : ::fdopen(fd, "wb"));
+    if (!stream) {
+      if (fd >= 0) ::close(fd);
+      throw host::HostError(shownName.string() + ": cannot open the screenshot: " + std::strerror(errno));
     }
+    const MonitorPicture scaled = ScreenshotPicture(shown);
+    WriteRgbPng(stream.get(), shownName, scaled.width, scaled.height, scaled.pixels);
+    if (std::fclose(stream.release()) != 0) {
+      throw host::HostError(shownName.string() + ": cannot write the screenshot: " + std::strerror(errno));
+    }
+  }
+  file.Close(shownName);
+  for (int number = std::max(nextNumber, 1); number <= lastNumber; ++number) {
+    if (!file.Publish(nameOf(number), files::Replace::Never)) continue;
     nextNumber = number + 1;
-    return path;
+    return nameOf(number);
   }
   throw host::HostError(directory.string() + ": no free screenshot number up to intro-9999.png");
 }

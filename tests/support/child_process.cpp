@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,7 +37,7 @@ int DecodeStatus(int status) {
 }  // namespace
 
 Result Run(const std::string& program, const std::vector<std::string>& arguments,
-           const std::vector<std::string>& environment) {
+           const std::vector<std::string>& environment, std::optional<long> fileSizeLimit) {
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   std::vector<char*> argv = ArgumentVector(program, arguments);
@@ -49,6 +50,10 @@ Result Run(const std::string& program, const std::vector<std::string>& arguments
     dup2(out[1], 1);
     dup2(err[1], 2);
     for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
+    if (fileSizeLimit) {
+      const rlimit limit{static_cast<rlim_t>(*fileSizeLimit), static_cast<rlim_t>(*fileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     execv(program.c_str(), argv.data());
     _exit(127);
   }

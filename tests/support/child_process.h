@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,11 @@ struct Result {
 };
 
 // Runs program with arguments, no standard input, a fresh session (no controlling terminal),
-// and waits for it. `environment` entries (NAME=value) are added to the inherited environment.
+// and waits for it. `environment` entries (NAME=value) are added to the inherited environment;
+// `fileSizeLimit` bytes, when given, is the largest file it may write (ulimit -f, SIGXFSZ at its
+// default).
 Result Run(const std::string& program, const std::vector<std::string>& arguments,
-           const std::vector<std::string>& environment = {});
+           const std::vector<std::string>& environment = {}, std::optional<long> fileSizeLimit = std::nullopt);
 
 // A child on a pseudo-terminal of its own, which is its controlling terminal.
 class OnTerminal {
