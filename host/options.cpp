@@ -2,15 +2,70 @@
 #include "host/options.h"
 
 #include <CLI/CLI.hpp>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <iostream>
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "host/host_error.h"
 #include "host/option_values.h"
 
 namespace host {
+
+namespace {
+
+// What the help promises and CLI11 alone would let pass: each option is given once, a flag takes
+// no value ("--headless=false"), and a long option's name with one dash ("-headless", which CLI11
+// would read as -h and more) is no option. The first such misuse, described, or none.
+std::optional<std::string> OptionMisuse(const CLI::App& app, int argc, char** argv) {
+  std::map<std::string, int> given;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") break;
+    const bool twoDashes = argument.starts_with("--");
+    const bool oneDash = !twoDashes && argument.size() > 2 && argument[0] == '-';
+    if (!twoDashes && !oneDash) continue;
+    const std::string_view word = argument.substr(twoDashes ? 2 : 1);
+    const std::string name(word.substr(0, word.find('=')));
+    const CLI::Option* option = nullptr;
+    for (const CLI::Option* candidate : app.get_options()) {
+      for (const std::string& longName : candidate->get_lnames()) {
+        if (longName == name) option = candidate;
+      }
+    }
+    if (option == nullptr) continue;  // CLI11 names what it does not know
+    if (oneDash) return "-" + std::string(word) + " is not an option; did you mean --" + std::string(word) + "?";
+    if (++given[name] > 1) return "--" + name + " is given more than once";
+    if (option->get_expected_max() == 0 && word.find('=') != std::string_view::npos) {
+      return "--" + name + " is a flag and takes no value";
+    }
+  }
+  return std::nullopt;
+}
+
+// The help or the version on standard output, which may be a full disk or a closed pipe: as GNU
+// tools do, a failed write is an error with a message, not a success.
+ParseResult PrintOnStandardOutput(std::string_view text, const char* what) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      std::cerr << "intro: cannot write " << what << " to standard output: " << std::strerror(errno) << '\n';
+      return ParseResult{std::nullopt, hostFailureExitCode};
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return ParseResult{std::nullopt, 0};
+}
+
+}  // namespace
 
 ParseResult ParseCommandLine(int argc, char** argv) {
   CLI::App app{
@@ -90,23 +145,23 @@ ParseResult ParseCommandLine(int argc, char** argv) {
       ->type_name("SECONDS");
   app.add_flag("--force", force, "Let --record and --frames replace the files already there");
 
+  auto fail = [](const std::string& message) {
+    std::cerr << "intro: " << message << " (see intro --help)\n";
+    return ParseResult{std::nullopt, host::usageExitCode};
+  };
+  if (const std::optional<std::string> misuse = OptionMisuse(app, argc, argv)) return fail(*misuse);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return ParseResult{std::nullopt, 0};
+    return PrintOnStandardOutput(app.help(), "the help");
   } catch (const CLI::CallForVersion&) {
-    std::cout << app.version() << '\n';
-    return ParseResult{std::nullopt, 0};
+    return PrintOnStandardOutput(app.version() + '\n', "the version");
   } catch (const CLI::ParseError& error) {
     std::cerr << "intro: " << error.what() << " (see intro --help)\n";
     return ParseResult{std::nullopt, host::usageExitCode};
   }
 
-  auto fail = [](const std::string& message) {
-    std::cerr << "intro: " << message << " (see intro --help)\n";
-    return ParseResult{std::nullopt, host::usageExitCode};
-  };
   // An option given with an empty value ("--time=") is as malformed as any other value.
   if (app.count("--time") > 0) {
     options.machine.fixedTime = ParseTimeOfDay(time);
