@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "host/window/bios_keys.h"
+#include "host/window/display_loss.h"
 #include "host/window/screenshot.h"
 #include "host/window/texture_pixels.h"
 #include "host/host_error.h"
@@ -93,6 +94,7 @@ struct WindowFrontEnd::SdlVideo {
   SdlVideo() {
     KeepSignalsForTheMachine();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw host::HostError(SdlFailure("cannot start the window's video"));
+    EndOnDisplayLoss();
   }
   ~SdlVideo() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
