@@ -3,14 +3,13 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "host/host_error.h"
 
@@ -18,39 +17,54 @@ namespace host::files {
 
 namespace {
 
-constexpr char temporaryStem[] = ".intro-XXXXXX";
+constexpr char temporaryPrefix[] = ".intro-";
 constexpr char temporarySuffix[] = ".partial";
+constexpr int nameAttempts = 100;
 
 std::string SystemMessage(int error) { return std::error_code(error, std::generic_category()).message(); }
 
-// The permissions a newly created file gets under the process's umask, which mkostemps ignores.
-mode_t NewFileMode() {
-  static const mode_t mode = [] {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
+// Six letters or digits, different at every call and hard to guess; a name taken meanwhile (by
+// another run, or planted) only costs another try, as the file is created exclusively.
+std::string UnguessableLetters() {
+  static uint64_t state = [] {
+    std::random_device device;
+    return (uint64_t{device()} << 32 | device()) | 1;
   }();
-  return mode;
+  state ^= state << 13;  // xorshift64
+  state ^= state >> 7;
+  state ^= state << 17;
+  constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string letters(6, ' ');
+  uint64_t bits = state;
+  for (char& letter : letters) {
+    letter = alphabet[bits % (sizeof alphabet - 1)];
+    bits /= sizeof alphabet - 1;
+  }
+  return letters;
 }
 
 }  // namespace
 
 NewFile::NewFile(const std::filesystem::path& directory) {
   const std::filesystem::path folder = directory.empty() ? std::filesystem::path(".") : directory;
-  const std::string pattern = (folder / (std::string(temporaryStem) + temporarySuffix)).native();
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  // Created and registered together, so that no signal can come between and leave it behind.
-  ending::FatalSignalsHeld held;
-  const int fd = ::mkostemps(name.data(), static_cast<int>(sizeof temporarySuffix - 1), O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) {
-    const int error = errno;
-    throw CannotCreate("cannot create a file in " + folder.string() + ": " + SystemMessage(error), error);
+  int error = EEXIST;
+  for (int attempt = 0; attempt < nameAttempts && error == EEXIST; ++attempt) {
+    std::filesystem::path name = folder / (temporaryPrefix + UnguessableLetters() + temporarySuffix);
+    // Created and registered together, so that no signal can come between and leave it behind.
+    // O_EXCL refuses any name that exists, a link included; the umask applies to 0666 as to
+    // any new file.
+    const ending::FatalSignalsHeld held;
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      error = errno;
+      continue;
+    }
+    fd_ = UniqueFd(fd);
+    temporary_ = std::move(name);
+    halfWritten_.Set(temporary_);
+    return;
   }
-  fd_ = UniqueFd(fd);
-  temporary_ = name.data();
-  halfWritten_.Set(temporary_);
-  ::fchmod(fd, NewFileMode());
+  throw CannotCreate("cannot create a file in " + folder.string() + ": " + SystemMessage(error), error);
 }
 
 void NewFile::Write(std::span<const uint8_t> bytes, const std::filesystem::path& shownName) {
