@@ -1,6 +1,7 @@
 // intro: the show on its virtual PC, with the front ends the command line chose.
 #include <unistd.h>
 
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ending/abrupt_ending.h"
 #include "host/headless/frame_capture.h"
 #include "host/front_end_choice.h"
 #include "host/headless/realtime_headless.h"
@@ -28,6 +30,10 @@ int main(int argc, char** argv) {
   if (!parsed.options) return parsed.exitCode;
   const host::Options& options = *parsed.options;
 
+  // A fatal signal removes what is half-written before it ends us; a file-size limit is a write
+  // error with a message (EFBIG), not a silent death.
+  const host::ending::FatalSignals fatalSignals;
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     // A capture runs flat out and shows nothing meanwhile, unless a front end is asked for.
     const bool capturing = options.frames || options.record;
@@ -44,7 +50,10 @@ int main(int argc, char** argv) {
 
     std::vector<std::unique_ptr<machine::FrontEnd>> frontEnds;
     // The capture never waits: it writes each frame as the machine produces it.
-    if (options.frames) frontEnds.push_back(std::make_unique<host::FrameCapture>(*options.frames));
+    if (options.frames) {
+      frontEnds.push_back(std::make_unique<host::FrameCapture>(
+          *options.frames, options.replaceFrames ? host::files::Replace::Always : host::files::Replace::Never));
+    }
     host::WindowFrontEnd* window = nullptr;
     switch (decision.frontEnd) {
       case host::FrontEndChoice::Window: {

@@ -2,82 +2,67 @@
 #include "host/options.h"
 
 #include <CLI/CLI.hpp>
+#include <unistd.h>
 
-#include <charconv>
-#include <cmath>
-#include <cstdint>
+#include <cerrno>
+#include <cstring>
+
 #include <iostream>
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "host/host_error.h"
+#include "host/option_values.h"
 
 namespace host {
 
 namespace {
 
-// HH:MM:SS.hh, two digits a field, each field in range.
-std::optional<platform::TimeOfDay> ParseTimeOfDay(const std::string& text) {
-  if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != '.') return std::nullopt;
-  unsigned fields[4] = {};
-  for (std::size_t field = 0; field < 4; ++field) {
-    const char tens = text[field * 3];
-    const char units = text[field * 3 + 1];
-    if (tens < '0' || tens > '9' || units < '0' || units > '9') return std::nullopt;
-    fields[field] = static_cast<unsigned>((tens - '0') * 10 + (units - '0'));
+// What the help promises and CLI11 alone would let pass: each option is given once, a flag takes
+// no value ("--headless=false"), and a long option's name with one dash ("-headless", which CLI11
+// would read as -h and more) is no option. The first such misuse, described, or none.
+std::optional<std::string> OptionMisuse(const CLI::App& app, int argc, char** argv) {
+  std::map<std::string, int> given;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") break;
+    const bool twoDashes = argument.starts_with("--");
+    const bool oneDash = !twoDashes && argument.size() > 2 && argument[0] == '-';
+    if (!twoDashes && !oneDash) continue;
+    const std::string_view word = argument.substr(twoDashes ? 2 : 1);
+    const std::string name(word.substr(0, word.find('=')));
+    const CLI::Option* option = nullptr;
+    for (const CLI::Option* candidate : app.get_options()) {
+      for (const std::string& longName : candidate->get_lnames()) {
+        if (longName == name) option = candidate;
+      }
+    }
+    if (option == nullptr) continue;  // CLI11 names what it does not know
+    if (oneDash) return "-" + std::string(word) + " is not an option; did you mean --" + std::string(word) + "?";
+    if (++given[name] > 1) return "--" + name + " is given more than once";
+    if (option->get_expected_max() == 0 && word.find('=') != std::string_view::npos) {
+      return "--" + name + " is a flag and takes no value";
+    }
   }
-  const auto [hours, minutes, seconds, hundredths] = fields;
-  if (hours > 23 || minutes > 59 || seconds > 59) return std::nullopt;
-  return platform::TimeOfDay{static_cast<uint8_t>(hours), static_cast<uint8_t>(minutes),
-                             static_cast<uint8_t>(seconds), static_cast<uint8_t>(hundredths)};
+  return std::nullopt;
 }
 
-// Slower than this, the 4,210 frames would take more than an hour and a run would look hung.
-constexpr double slowestFramesPerSecond = 1.0;
-
-// FPS as a number of at least slowestFramesPerSecond, or "max": the processor time of one frame
-// in dot-clock ticks.
-std::optional<machine::Tick> ParseSpeed(const std::string& text) {
-  if (text == "max") return machine::Tick{0};
-  double framesPerSecond = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), framesPerSecond);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  if (!(framesPerSecond >= slowestFramesPerSecond) || !std::isfinite(framesPerSecond)) return std::nullopt;
-  return static_cast<machine::Tick>(std::llround(static_cast<double>(machine::ticksPerSecond) / framesPerSecond));
-}
-
-// The free memory as a plain decimal count of bytes, up to 4 GiB.
-std::optional<std::size_t> ParseBytes(const std::string& text) {
-  constexpr uint64_t mostBytes = uint64_t{1} << 32;
-  uint64_t bytes = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), bytes);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || bytes > mostBytes) {
-    return std::nullopt;
+// The help or the version on standard output, which may be a full disk or a closed pipe: as GNU
+// tools do, a failed write is an error with a message, not a success.
+ParseResult PrintOnStandardOutput(std::string_view text, const char* what) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      std::cerr << "intro: cannot write " << what << " to standard output: " << std::strerror(errno) << '\n';
+      return ParseResult{std::nullopt, hostFailureExitCode};
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
   }
-  return static_cast<std::size_t>(bytes);
-}
-
-// A number of seconds of virtual time, 0 to a day, as dot-clock ticks.
-std::optional<machine::Tick> ParseSeconds(const std::string& text) {
-  double seconds = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  if (!(seconds >= 0) || seconds > 86400) return std::nullopt;
-  return static_cast<machine::Tick>(std::llround(seconds * static_cast<double>(machine::ticksPerSecond)));
-}
-
-// WxH, both even (the 4:2:0 chroma of H.264 halves each) and at most 8192.
-std::optional<FrameSize> ParseFrameSize(const std::string& text) {
-  FrameSize size;
-  const char* const last = text.data() + text.size();
-  const auto [afterWidth, widthError] = std::from_chars(text.data(), last, size.width);
-  if (widthError != std::errc() || afterWidth == last || (*afterWidth != 'x' && *afterWidth != 'X')) return std::nullopt;
-  const auto [afterHeight, heightError] = std::from_chars(afterWidth + 1, last, size.height);
-  if (heightError != std::errc() || afterHeight != last) return std::nullopt;
-  for (const int length : {size.width, size.height}) {
-    if (length < 2 || length > 8192 || length % 2 != 0) return std::nullopt;
-  }
-  return size;
+  return ParseResult{std::nullopt, 0};
 }
 
 }  // namespace
@@ -158,25 +143,25 @@ ParseResult ParseCommandLine(int argc, char** argv) {
       ->type_name("SECONDS");
   app.add_option("--to", to, "Record up to this moment of virtual time, and end the show there")
       ->type_name("SECONDS");
-  app.add_flag("--force", force, "Let --record overwrite an existing file");
-
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return ParseResult{std::nullopt, 0};
-  } catch (const CLI::CallForVersion&) {
-    std::cout << app.version() << '\n';
-    return ParseResult{std::nullopt, 0};
-  } catch (const CLI::ParseError& error) {
-    std::cerr << "intro: " << error.what() << " (see intro --help)\n";
-    return ParseResult{std::nullopt, host::usageExitCode};
-  }
+  app.add_flag("--force", force, "Let --record and --frames replace the files already there");
 
   auto fail = [](const std::string& message) {
     std::cerr << "intro: " << message << " (see intro --help)\n";
     return ParseResult{std::nullopt, host::usageExitCode};
   };
+  if (const std::optional<std::string> misuse = OptionMisuse(app, argc, argv)) return fail(*misuse);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    return PrintOnStandardOutput(app.help(), "the help");
+  } catch (const CLI::CallForVersion&) {
+    return PrintOnStandardOutput(app.version() + '\n', "the version");
+  } catch (const CLI::ParseError& error) {
+    std::cerr << "intro: " << error.what() << " (see intro --help)\n";
+    return ParseResult{std::nullopt, host::usageExitCode};
+  }
+
   // An option given with an empty value ("--time=") is as malformed as any other value.
   if (app.count("--time") > 0) {
     options.machine.fixedTime = ParseTimeOfDay(time);
@@ -206,8 +191,13 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     options.frames = frames;
   }
 
+  if (force && app.count("--record") == 0 && app.count("--frames") == 0) {
+    return fail("--force needs --record FILE or --frames DIR");
+  }
+  options.replaceFrames = force && options.frames;
+
   if (app.count("--record") == 0) {
-    for (const auto* recordingOnly : {"--record-size", "--tail", "--from", "--to", "--force"}) {
+    for (const auto* recordingOnly : {"--record-size", "--tail", "--from", "--to"}) {
       if (app.count(recordingOnly) > 0) return fail(std::string(recordingOnly) + " needs --record FILE");
     }
   } else {

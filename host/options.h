@@ -20,6 +20,7 @@ struct Options {
   bool realtime = false;                        // headless: the virtual clock follows the wall clock
   terminal::ColourDepth terminalColours = terminal::ColourDepth::Direct;  // --colors
   std::optional<std::filesystem::path> frames;  // write every screen write as a PNG here
+  bool replaceFrames = false;                   // --force with --frames: frames there are replaced
   std::optional<RecordOptions> record;          // --record: a video of the show
   WindowSettings window;
   bool stats = false;  // the window's pacing figures on standard error at the end

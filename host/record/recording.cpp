@@ -1,8 +1,14 @@
 // A recording from start to finish: the parts in the order they must come up and go down.
 #include "host/record/recording.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <string>
+
+#include "host/option_values.h"
 
 namespace host {
 
@@ -14,6 +20,19 @@ std::string Seconds(machine::Tick ticks) {
   return text;
 }
 
+// How long the encoder may take no data before the recording gives up on it: the environment's
+// INTRO_ENCODER_STALL_SECONDS, or ten seconds. Throws HostError for a value that is no number.
+std::chrono::milliseconds EncoderStallLimit() {
+  const char* text = std::getenv("INTRO_ENCODER_STALL_SECONDS");
+  if (text == nullptr) return FfmpegEncoder::defaultStallLimit;
+  const std::optional<machine::Tick> ticks = ParseSeconds(text);
+  if (!ticks || *ticks == 0) {
+    throw HostError(std::string("INTRO_ENCODER_STALL_SECONDS: '") + text +
+                    "' is not a number of seconds above 0 and up to 86400");
+  }
+  return std::chrono::milliseconds(std::max<machine::Tick>(1, *ticks / machine::ticksPerMillisecond));
+}
+
 }  // namespace
 
 machine::Tick EstimatedShowLength(machine::Tick frameTicks) {
@@ -23,7 +42,7 @@ machine::Tick EstimatedShowLength(machine::Tick frameTicks) {
 Recording::Recording(const RecordOptions& options, machine::Tick frameTicks)
     : options_(options),
       output_(options.output, options.overwrite),
-      encoder_(options.format, options.size, output_.Temporary(), options.output.string()),
+      encoder_(options.format, options.size, output_.Temporary(), options.output.string(), EncoderStallLimit()),
       progress_(options.span.from, options.span.to.value_or(EstimatedShowLength(frameTicks) + options.span.tail)),
       recorder_(options.format.refreshesPerFrame, options.span, encoder_, &progress_) {}
 

@@ -7,12 +7,15 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <span>
 #include <string>
 
+#include "host/ending/abrupt_ending.h"
 #include "host/host_error.h"
 
 namespace host::terminal {
@@ -26,8 +29,21 @@ constexpr std::string_view enterSequence = "\x1b[?1049h\x1b[?25l\x1b[?7l";
 // frame, default colours, margins and cursor back, and the user's screen with its cursor.
 constexpr char leaveSequence[] = "\x18\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
-constexpr int fatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
-constexpr int allHandledSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGTSTP, SIGCONT, SIGWINCH};
+// The program's fatal signals (host/ending/), and SIGABRT, which an internal failure raises.
+constexpr std::array<int, std::size(ending::fatalSignals) + 1> fatalSignals = [] {
+  std::array<int, std::size(ending::fatalSignals) + 1> all{};
+  std::copy(std::begin(ending::fatalSignals), std::end(ending::fatalSignals), all.begin());
+  all.back() = SIGABRT;
+  return all;
+}();
+constexpr std::array<int, fatalSignals.size() + 3> allHandledSignals = [] {
+  std::array<int, fatalSignals.size() + 3> all{};
+  std::copy(fatalSignals.begin(), fatalSignals.end(), all.begin());
+  all[fatalSignals.size()] = SIGTSTP;
+  all[fatalSignals.size() + 1] = SIGCONT;
+  all[fatalSignals.size() + 2] = SIGWINCH;
+  return all;
+}();
 
 // Shared with the signal handlers: plain flags and data written only while those are blocked.
 volatile std::sig_atomic_t screenFd = -1;

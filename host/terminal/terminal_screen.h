@@ -10,7 +10,8 @@ namespace host::terminal {
 
 // Owns what the picture changes in the terminal on `fd` (standard output) and gives it back: when
 // Leave is called, when the object is destroyed (a normal end, an exception), and from a signal
-// handler on SIGTERM, SIGHUP, SIGQUIT and SIGABRT, which then lets the signal take its course.
+// handler on each of the program's fatal signals (host/ending/) and SIGABRT, which then lets the
+// signal take its course (through the handler that was there before, which may undo more).
 // Ctrl-Z (SIGTSTP) hands the terminal back before the process stops; the next frame takes it
 // again. Input is never read: keys typed meanwhile stay queued for whoever reads next. Only one
 // screen exists at a time, since the signal handlers are the process's.

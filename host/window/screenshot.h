@@ -16,8 +16,9 @@ inline constexpr int screenshotWidth = 1600, screenshotHeight = 1200;  // 4:3, a
 RgbPicture ScreenshotPicture(const IndexedPicture& shown);
 
 // Writes the screenshot of `shown` as DIR/intro-NNNN.png (NNNN from 0001), taking the lowest
-// number from `nextNumber` on whose file does not exist: the file is created exclusively, so an
-// existing file is never overwritten. Returns the path written and moves `nextNumber` past it.
+// number from `nextNumber` on whose name is free: the picture is written whole under a temporary
+// name and then given that name without replacing anything, so an existing file (or a link) is
+// never overwritten or followed, and a failure leaves nothing. Returns the path written and moves `nextNumber` past it.
 // Throws host::HostError naming the path when it cannot be written.
 std::filesystem::path SaveScreenshot(const IndexedPicture& shown, const std::filesystem::path& directory,
                                      int& nextNumber);

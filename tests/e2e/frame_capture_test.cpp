@@ -73,16 +73,19 @@ TEST_F(UnwritableCapture, ADirectoryThatCannotBeMadeEndsWithExitCode3AndItsPath)
   }
 }
 
-TEST_F(UnwritableCapture, ADiskThatFillsMidShowEndsWithExitCode3NotSuccess) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+// Frames grow from about 900 to 3,400 bytes: under a 3,100-byte file-size limit (ulimit -f) the
+// run gets a write error part-way, which is an error with the reason, not a death by SIGXFSZ.
+TEST_F(UnwritableCapture, AFileSizeLimitMidShowEndsWithExitCode3AndLeavesOnlyWholeFrames) {
   const fs::path frames = scratchDirectory.Path() / "frames";
-  fs::create_directory(frames);
-  fs::create_symlink("/dev/full", frames / FrameName(100));  // the disk is full from frame 100 on
-
-  const child::Result result = child::Run(INTRO_BINARY, {"--frames", frames.string(), "--speed", "max"});
+  const child::Result result =
+      child::Run(INTRO_BINARY, {"--frames", frames.string(), "--speed", "max", "--time", "12:00:00.00"}, {}, 3100);
   EXPECT_EQ(result.exitCode, hostFailureExitCode);
-  EXPECT_THAT(result.standardError, HasSubstr((frames / FrameName(100)).string()));
-  EXPECT_EQ(scratch::SortedNames(frames), FrameNames(99));  // the run stopped there
+  EXPECT_THAT(result.standardError, HasSubstr("File too large"));
+  const std::vector<std::string> names = scratch::SortedNames(frames);
+  ASSERT_FALSE(names.empty());
+  EXPECT_LT(names.size(), 4211u);
+  EXPECT_EQ(names, FrameNames(static_cast<int>(names.size())));  // no hidden partial among them
+  EXPECT_THAT(result.standardError, HasSubstr((frames / FrameName(static_cast<int>(names.size()) + 1)).string()));
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <array>
 #include <csetjmp>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -178,31 +181,69 @@ TEST_F(FrameCaptureTest, ADirectoryThatCannotBeMadeIsAHostErrorNamingIt) {
   }
 }
 
-TEST_F(FrameCaptureTest, AFrameThatCannotBeCreatedIsAHostErrorNamingIt) {
+TEST_F(FrameCaptureTest, AFrameAlreadyThereIsAHostErrorNamingIt) {
   host::FrameCapture capture(frames);
-  fs::create_directory(Frame(1));  // fopen of a directory fails for root too
+  fs::create_directory(Frame(1));
   try {
     capture.ScreenWritten(vga, 0);
     ADD_FAILURE() << "no error";
   } catch (const host::HostError& error) {
     EXPECT_THAT(error.what(), HasSubstr(Frame(1).string()));
+    EXPECT_THAT(error.what(), HasSubstr("--force"));
   }
   EXPECT_EQ(capture.FramesWritten(), 0u);
+  EXPECT_EQ(scratch::SortedNames(frames), std::vector<std::string>{"frame-00001.png"});
 }
 
-TEST_F(FrameCaptureTest, AFullDiskIsAHostErrorAndLeavesNoHalfFrame) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+// A link planted where a frame goes: never followed. Without Replace::Always the capture stops
+// there; with it the link itself is replaced by the frame.
+TEST_F(FrameCaptureTest, APlantedLinkIsNeverFollowed) {
+  const fs::path victim = scratchDirectory.Path() / "victim";
+  std::FILE* file = std::fopen(victim.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fputs("precious", file);
+  std::fclose(file);
+  for (const host::files::Replace replace : {host::files::Replace::Never, host::files::Replace::Always}) {
+    const bool replacing = replace == host::files::Replace::Always;
+    SCOPED_TRACE(replacing ? "replacing" : "not replacing");
+    fs::remove_all(frames);
+    fs::create_directories(frames);
+    fs::create_symlink(victim, Frame(1));
+    host::FrameCapture capture(frames, replace);
+    if (replacing) {
+      capture.ScreenWritten(vga, 0);
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Frame(1))));
+      EXPECT_EQ(Decode(Frame(1)).pixels, Pixels(vga));
+    } else {
+      EXPECT_THROW(capture.ScreenWritten(vga, 0), host::HostError);
+      EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Frame(1))));
+    }
+    EXPECT_EQ(scratch::ReadWholeFile(victim), "precious");
+    EXPECT_EQ(scratch::SortedNames(frames), std::vector<std::string>{"frame-00001.png"});
+  }
+}
+
+// A file-size limit (SIGXFSZ ignored, as main does) makes a write fail with EFBIG, as a full disk
+// makes it fail with ENOSPC: an error naming the frame, and no part of it left. Run in a child
+// process of its own, since the limit is the process's.
+TEST_F(FrameCaptureTest, AFailedWriteIsAHostErrorAndLeavesNoHalfFrame) {
   host::FrameCapture capture(frames);
   capture.ScreenWritten(vga, 0);
-  fs::create_symlink("/dev/full", Frame(2));  // every write there fails with ENOSPC
-  try {
-    capture.ScreenWritten(vga, 1);
-    ADD_FAILURE() << "no error";
-  } catch (const host::HostError& error) {
-    EXPECT_THAT(error.what(), HasSubstr(Frame(2).string()));
-    EXPECT_THAT(error.what(), HasSubstr("No space left on device"));
-  }
-  EXPECT_EQ(capture.FramesWritten(), 1u);
+  const auto writeUnderALimit = [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = 100;  // the palette alone is 768 bytes: it fails part-way
+    setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      capture.ScreenWritten(vga, 1);
+    } catch (const host::HostError& error) {
+      const bool named = std::string(error.what()).find(Frame(2).string()) != std::string::npos;
+      std::fprintf(stderr, "%s\n", error.what());
+      std::_Exit(named ? 3 : 4);
+    }
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(writeUnderALimit(), ::testing::ExitedWithCode(3), "File too large");
   EXPECT_EQ(scratch::SortedNames(frames), std::vector<std::string>{"frame-00001.png"});
 }
 

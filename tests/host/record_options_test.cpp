@@ -87,6 +87,7 @@ TEST(RecordOptions, RefusedWithAUsageError) {
       {"--to", "2"},
       {"--tail", "2"},
       {"--force"},
+      {"--force", "--headless"},
       {"--record-size", "800x600"},
   };
   for (const auto& arguments : refused) {
