@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "show/show_facts.h"
+
 namespace host {
 
 namespace {
@@ -17,7 +19,8 @@ std::string Seconds(machine::Tick ticks) {
 }  // namespace
 
 machine::Tick EstimatedShowLength(machine::Tick frameTicks) {
-  return 4211 * frameTicks + 1030 * machine::ticksPerMillisecond + 64 * machine::ticksPerRefresh;
+  return show::screenWrites * frameTicks + show::pausesBeforeFadeMs * machine::ticksPerMillisecond +
+         show::fadeSteps * machine::ticksPerRefresh;
 }
 
 Recording::Recording(const RecordOptions& options, machine::Tick frameTicks)
