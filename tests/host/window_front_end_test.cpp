@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -23,14 +24,36 @@ namespace {
 namespace fs = std::filesystem;
 using host::PixelAspect;
 
-// Time passes only when the front end sleeps.
+// What the clock throws when a wait after the end goes on past its limit.
+struct StillWaiting {};
+
+// Time passes only when the front end sleeps; once a test times a wait, also a quarter of a second
+// at each look at the clock. A wait that goes on for more than a second of that time throws
+// StillWaiting, so a wait that would never end fails its test instead of hanging it.
 class FakeWallClock final : public host::WallClock {
  public:
-  Time Now() override { return now_; }
+  static constexpr std::chrono::milliseconds lookCost{250};
+  static constexpr std::chrono::seconds waitLimit{1};
+
+  Time Now() override {
+    if (timing_) {
+      now_ += lookCost;
+      if (Waited() > waitLimit) throw StillWaiting{};
+    }
+    return now_;
+  }
   void SleepUntil(Time moment) override { now_ = std::max(now_, moment); }
+
+  void TimeTheWait() {
+    timing_ = true;
+    waitStart_ = now_;
+  }
+  std::chrono::nanoseconds Waited() const { return now_ - waitStart_; }
 
  private:
   Time now_ = Time{} + std::chrono::seconds(1000);
+  bool timing_ = false;
+  Time waitStart_ = now_;
 };
 
 void SetDacEntry(machine::Vga& vga, uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
@@ -289,30 +312,50 @@ TEST_F(WindowFrontEndTest, AfterTheEndTheLastScreenStaysUntilAKeyThatThePcWouldS
   PushKey(SDL_SCANCODE_F12);
   PushKey(SDL_SCANCODE_F11);
   PushKey(SDL_SCANCODE_X);
+  clock.TimeTheWait();
   window->ProgramEnded(vga, 0, 0);
+  EXPECT_LE(clock.Waited(), FakeWallClock::lookCost) << "the X ends the wait at the first look at the keys";
   EXPECT_TRUE(fs::exists(directory / "intro-0001.png")) << "F12 still works after the end";
   EXPECT_EQ(CompareWithScaledPicture(window->ReadBack(), Expected(), PixelAspect::Monitor), "")
       << "the final text screen is shown";
   EXPECT_EQ(keyboard.Count(), 0) << "keys after the end are nobody's";
 }
 
+TEST_F(WindowFrontEndTest, AfterTheEndTheWindowWaitsWhileNothingHappens) {
+  Open();
+  clock.TimeTheWait();
+  EXPECT_THROW(window->ProgramEnded(vga, 0, 0), StillWaiting);
+}
+
 TEST_F(WindowFrontEndTest, AfterTheEndClosingOrCtrlBreakEndsTheWait) {
   Open();
-  SDL_Event close{};
-  close.type = SDL_QUIT;
-  SDL_PushEvent(&close);
-  window->ProgramEnded(vga, 0, 0);
-  machine::Keyboard::PressBreak();  // Ctrl-C on the terminal
-  window->ProgramEnded(vga, 0, 0);
-  SUCCEED() << "both returned";
+  const struct {
+    const char* what;
+    std::function<void()> end;
+  } cases[] = {
+      {"closing the window", [] {
+         SDL_Event close{};
+         close.type = SDL_QUIT;
+         SDL_PushEvent(&close);
+       }},
+      {"Ctrl-C on the terminal", [] { machine::Keyboard::PressBreak(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.end();
+    clock.TimeTheWait();
+    EXPECT_NO_THROW(window->ProgramEnded(vga, 0, 0));
+    EXPECT_LE(clock.Waited(), FakeWallClock::lookCost) << "ended at the first look";
+  }
 }
 
 TEST_F(WindowFrontEndTest, ExitAtEndClosesAtOnce) {
   host::WindowSettings settings;
   settings.exitAtEnd = true;
   Open(settings);
-  window->ProgramEnded(vga, 0, 0);
-  SUCCEED();
+  clock.TimeTheWait();
+  EXPECT_NO_THROW(window->ProgramEnded(vga, 0, 0));
+  EXPECT_EQ(clock.Waited(), std::chrono::nanoseconds::zero()) << "no wait at all";
 }
 
 }  // namespace

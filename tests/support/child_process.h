@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ class OnTerminal {
   // signal sent afterwards reaches the program rather than ending it. False when the time runs out
   // or the child has gone.
   bool WaitUntilCatching(int signalNumber, std::chrono::milliseconds limit);
+  // Waits until no `signalNumber` sent to the child is pending any more: the child has taken it.
+  // False when the time runs out or the child has gone.
+  bool WaitUntilDelivered(int signalNumber, std::chrono::milliseconds limit);
   void Signal(int signalNumber);
   // Sends the signal to the child's whole process group, as a terminal's Ctrl-C does, but
   // without the terminal discarding its pending input.
@@ -42,6 +46,11 @@ class OnTerminal {
   const std::string& Output() const { return output_; }
 
  private:
+  struct SignalMasks {
+    uint64_t caught = 0, pending = 0;
+  };
+  // Reads the child's signal masks from /proc, restricted to `signalNumber`, until `reached`.
+  bool WaitForSignalState(int signalNumber, bool (*reached)(const SignalMasks&), std::chrono::milliseconds limit);
   void ReadAvailable(std::chrono::milliseconds limit);
   int pid_ = -1;
   int terminal_ = -1;
