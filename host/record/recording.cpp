@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/option_values.h"
+#include "show/show_facts.h"
 
 namespace host {
 
@@ -36,7 +37,8 @@ std::chrono::milliseconds EncoderStallLimit() {
 }  // namespace
 
 machine::Tick EstimatedShowLength(machine::Tick frameTicks) {
-  return 4211 * frameTicks + 1030 * machine::ticksPerMillisecond + 64 * machine::ticksPerRefresh;
+  return show::screenWrites * frameTicks + show::pausesBeforeFadeMs * machine::ticksPerMillisecond +
+         show::fadeSteps * machine::ticksPerRefresh;
 }
 
 Recording::Recording(const RecordOptions& options, machine::Tick frameTicks)

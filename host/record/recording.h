@@ -12,8 +12,8 @@
 
 namespace host {
 
-// The show's length in virtual time for a processor frame time, for the progress bar only: 4,211
-// screen writes, 1,030 ms of pauses, and the fade's 64 steps of one refresh each.
+// The show's length in virtual time for a processor frame time, for the progress bar only: a frame
+// for each screen write, the pauses before the fade, and one refresh for each fade step.
 machine::Tick EstimatedShowLength(machine::Tick frameTicks);
 
 class Recording {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "show/show_facts.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temporary_directory.h"
 
@@ -41,7 +42,7 @@ TEST(FrameCapture, TwoRunsAtOneTimeOfDayWriteTheSameFramesWhateverTheSpeed) {
   EXPECT_EQ(first.standardOutput, "");
 
   const std::vector<std::string> names = scratch::SortedNames(flatOut);
-  ASSERT_EQ(names, FrameNames(4211));  // 4,210 presents and the flash
+  ASSERT_EQ(names, FrameNames(show::screenWrites));  // the presents and the flash
   ASSERT_EQ(scratch::SortedNames(paced), names);
   int differing = 0;
   for (const std::string& name : names) {

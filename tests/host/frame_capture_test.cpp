@@ -22,6 +22,8 @@
 #include "machine/machine.h"
 #include "machine/vga.h"
 #include "show/show.h"
+#include "show/show_facts.h"
+#include "tests/support/fnv1a.h"
 #include "tests/support/temporary_directory.h"
 
 namespace {
@@ -247,12 +249,10 @@ TEST_F(FrameCaptureTest, AFailedWriteIsAHostErrorAndLeavesNoHalfFrame) {
   EXPECT_EQ(scratch::SortedNames(frames), std::vector<std::string>{"frame-00001.png"});
 }
 
-// 64-bit FNV-1a over the indices and the colours of one screen write.
+// The hash of the indices and then the colours of one screen write.
 uint64_t FrameHash(const std::vector<uint8_t>& pixels, const std::vector<host::Rgb>& palette) {
-  uint64_t hash = 14695981039346656037ull;
-  auto mix = [&hash](uint8_t byte) { hash = (hash ^ byte) * 1099511628211ull; };
-  for (const uint8_t pixel : pixels) mix(pixel);
-  for (const host::Rgb& colour : palette) mix(colour.red), mix(colour.green), mix(colour.blue);
+  uint64_t hash = harness::Fnv1a(pixels);
+  for (const host::Rgb& colour : palette) hash = harness::Fnv1a(std::array{colour.red, colour.green, colour.blue}, hash);
   return hash;
 }
 
@@ -275,17 +275,17 @@ TEST(FrameCaptureOfTheShow, WritesEveryPresentAndTheFlashAsTheyWereShown) {
   machine::Machine pc(settings, {&capture, &presented});
   ASSERT_EQ(pc.Run(ProgramEntry), 0);
 
-  ASSERT_EQ(presented.hashes.size(), 4211u);  // 4,210 presents and the flash
-  EXPECT_EQ(capture.FramesWritten(), 4211u);
+  ASSERT_EQ(presented.hashes.size(), show::screenWrites);  // the presents and the flash
+  EXPECT_EQ(capture.FramesWritten(), show::screenWrites);
   const std::vector<std::string> names = scratch::SortedNames(directory.Path());
-  ASSERT_EQ(names.size(), 4211u);
+  ASSERT_EQ(names.size(), show::screenWrites);
   EXPECT_EQ(names.front(), "frame-00001.png");
   EXPECT_EQ(names.back(), "frame-04211.png");
   for (std::size_t number = 1; number <= names.size(); ++number) {
     const DecodedPng png = Decode(capture.FramePath(number));
     ASSERT_EQ(FrameHash(png.pixels, png.palette), presented.hashes[number - 1]) << "frame " << number;
   }
-  const DecodedPng flash = Decode(capture.FramePath(4211));
+  const DecodedPng flash = Decode(capture.FramePath(show::screenWrites));
   EXPECT_EQ(flash.pixels, std::vector<uint8_t>(machine::pixelCount, 255));
   EXPECT_EQ(flash.palette[255], (host::Rgb{255, 255, 255}));
 }

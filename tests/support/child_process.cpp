@@ -207,20 +207,35 @@ bool OnTerminal::WaitForOutput(const std::string& text, std::chrono::millisecond
   return true;
 }
 
-bool OnTerminal::WaitUntilCatching(int signalNumber, std::chrono::milliseconds limit) {
+bool OnTerminal::WaitForSignalState(int signalNumber, bool (*reached)(const SignalMasks&),
+                                    std::chrono::milliseconds limit) {
   const uint64_t bit = uint64_t{1} << (signalNumber - 1);
   const std::string statusPath = "/proc/" + std::to_string(pid_) + "/status";
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {
     std::ifstream status(statusPath);
     if (!status) return false;
+    SignalMasks masks;
     std::string line;
+    auto field = [&line](const char* name) {
+      return line.rfind(name, 0) == 0 ? std::stoull(line.substr(std::string(name).size()), nullptr, 16) : 0;
+    };
     while (std::getline(status, line)) {
-      if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) & bit) != 0) return true;
+      masks.caught |= field("SigCgt:");
+      masks.pending |= field("SigPnd:") | field("ShdPnd:");
     }
+    if (reached(SignalMasks{masks.caught & bit, masks.pending & bit})) return true;
     ReadAvailable(std::chrono::milliseconds(5));
   }
   return false;
+}
+
+bool OnTerminal::WaitUntilCatching(int signalNumber, std::chrono::milliseconds limit) {
+  return WaitForSignalState(signalNumber, [](const SignalMasks& masks) { return masks.caught != 0; }, limit);
+}
+
+bool OnTerminal::WaitUntilDelivered(int signalNumber, std::chrono::milliseconds limit) {
+  return WaitForSignalState(signalNumber, [](const SignalMasks& masks) { return masks.pending == 0; }, limit);
 }
 
 void OnTerminal::Signal(int signalNumber) { kill(pid_, signalNumber); }

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +67,9 @@ class OnTerminal {
   // signal sent afterwards reaches the program rather than ending it. False when the time runs out
   // or the child has gone.
   bool WaitUntilCatching(int signalNumber, std::chrono::milliseconds limit);
+  // Waits until no `signalNumber` sent to the child is pending any more: the child has taken it.
+  // False when the time runs out or the child has gone.
+  bool WaitUntilDelivered(int signalNumber, std::chrono::milliseconds limit);
   void Signal(int signalNumber);
   // Sends the signal to the child's whole process group, as a terminal's Ctrl-C does, but
   // without the terminal discarding its pending input.
@@ -79,6 +83,11 @@ class OnTerminal {
   pid_t Pid() const { return pid_; }
 
  private:
+  struct SignalMasks {
+    uint64_t caught = 0, pending = 0;
+  };
+  // Reads the child's signal masks from /proc, restricted to `signalNumber`, until `reached`.
+  bool WaitForSignalState(int signalNumber, bool (*reached)(const SignalMasks&), std::chrono::milliseconds limit);
   void ReadAvailable(std::chrono::milliseconds limit);
   int pid_ = -1;
   int terminal_ = -1;
