@@ -10,7 +10,6 @@
 
 #include "host/host_error.h"
 #include "host/window/bios_keys.h"
-#include "host/window/display_loss.h"
 #include "host/window/screenshot.h"
 #include "host/window/texture_pixels.h"
 
@@ -36,9 +35,7 @@ WindowFrontEnd::WindowFrontEnd(const IntroWindowModule& module, const WindowSett
       window_(module, settings.aspect, settings.fullscreen),
       clock_(clock),
       schedule_(clock, window_.HostFramePeriod()),
-      shown_(TakePicture(machine::Vga{}, false)) {
-  EndOnDisplayLoss();  // the module's video is up: Xlib is loaded now, if it is the one
-}
+      shown_(TakePicture(machine::Vga{}, false)) {}
 
 void WindowFrontEnd::Refresh(const machine::Vga& vga, uint64_t refresh, machine::Tick) {
   latestRefresh_ = refresh;
