@@ -160,6 +160,14 @@ ParseResult ParseCommandLine(int argc, char** argv) {
       ->type_name("SECONDS");
   app.add_flag("--force", force, "Let --record overwrite an existing file");
 
+  // How the picture is drawn at other sizes than its own, wherever pixels are drawn.
+  std::string scale;
+  app.add_option("--scale", scale,
+                 "How the picture is scaled in the window, F12 screenshots and .mp4: nearest (each pixel "
+                 "repeated), sharp (whole-factor growth, then smoothed to the size; the default) or crt "
+                 "(as a VGA monitor showed it)")
+      ->type_name("nearest|sharp|crt");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -204,6 +212,12 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   if (app.count("--frames") > 0) {
     if (frames.empty()) return fail("--frames: the directory name is empty");
     options.frames = frames;
+  }
+
+  if (app.count("--scale") > 0) {
+    const std::optional<Filter> filter = FilterNamed(scale);
+    if (!filter) return fail("--scale: '" + scale + "' is none of nearest, sharp, crt");
+    options.window.filter = *filter;
   }
 
   if (app.count("--record") == 0) {

@@ -25,9 +25,9 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-std::vector<uint8_t> EncodedScreenshot(const IndexedPicture& shown, const std::filesystem::path& path) {
+std::vector<uint8_t> EncodedScreenshot(const IndexedPicture& shown, Filter filter, const std::filesystem::path& path) {
   try {
-    const RgbPicture scaled = ScreenshotPicture(shown);
+    const RgbPicture scaled = ScreenshotPicture(shown, filter);
     static_assert(sizeof(Rgb) == 3, "an RGB picture is packed RGB bytes");
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(scaled.pixels.data()), scaled.pixels.size() * 3);
     return EncodePng(PngImage{scaled.width, scaled.height, bytes, {}}, compactPng);
@@ -38,11 +38,11 @@ std::vector<uint8_t> EncodedScreenshot(const IndexedPicture& shown, const std::f
 
 }  // namespace
 
-RgbPicture ScreenshotPicture(const IndexedPicture& shown) {
-  return DrawRgbPicture(shown, Filter::nearest, Size{screenshotWidth, screenshotHeight});
+RgbPicture ScreenshotPicture(const IndexedPicture& shown, Filter filter) {
+  return DrawRgbPicture(shown, filter, Size{screenshotWidth, screenshotHeight});
 }
 
-std::filesystem::path SaveScreenshot(const IndexedPicture& shown, const std::filesystem::path& directory,
+std::filesystem::path SaveScreenshot(const IndexedPicture& shown, Filter filter, const std::filesystem::path& directory,
                                      int& nextNumber) {
   constexpr int lastNumber = 9999;
   for (int number = std::max(nextNumber, 1); number <= lastNumber; ++number) {
@@ -58,7 +58,7 @@ std::filesystem::path SaveScreenshot(const IndexedPicture& shown, const std::fil
         ::close(fd);
         throw host::HostError(path.string() + ": cannot open the screenshot: " + std::strerror(errno));
       }
-      const std::vector<uint8_t> png = EncodedScreenshot(shown, path);
+      const std::vector<uint8_t> png = EncodedScreenshot(shown, filter, path);
       if (std::fwrite(png.data(), 1, png.size(), file.get()) != png.size() || std::fflush(file.get()) != 0) {
         throw host::HostError(path.string() + ": cannot write the PNG: " + std::strerror(errno));
       }
