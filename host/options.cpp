@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "host/host_error.h"
 
@@ -66,8 +68,14 @@ std::optional<machine::Tick> ParseSeconds(const std::string& text) {
   return static_cast<machine::Tick>(std::llround(seconds * static_cast<double>(machine::ticksPerSecond)));
 }
 
-// WxH, both even (the 4:2:0 chroma of H.264 halves each) and at most 8192.
+// WxH, both even (the 4:2:0 chroma of H.264 halves each) and at most 8192; or a video site's name
+// for a 16:9 size.
 std::optional<FrameSize> ParseFrameSize(const std::string& text) {
+  static constexpr std::pair<std::string_view, FrameSize> named[] = {
+      {"720p", {1280, 720}}, {"1080p", {1920, 1080}}, {"1440p", {2560, 1440}}, {"2160p", {3840, 2160}}, {"4k", {3840, 2160}}};
+  for (const auto& [name, namedSize] : named) {
+    if (text == name) return namedSize;
+  }
   FrameSize size;
   const char* const last = text.data() + text.size();
   const auto [afterWidth, widthError] = std::from_chars(text.data(), last, size.width);
@@ -150,8 +158,10 @@ ParseResult ParseCommandLine(int argc, char** argv) {
                  "the extension chooses the format: .mp4 (H.264, 1600x1200), .mkv (lossless FFV1, 640x400), "
                  ".gif (640x480, half the refresh rate)")
       ->type_name("FILE");
-  app.add_option("--record-size", recordSize, "Frame size of an .mp4 recording (default 1600x1200)")
-      ->type_name("WxH");
+  app.add_option("--record-size", recordSize,
+                 "Frame size of an .mp4 recording (default 1600x1200), or 720p, 1080p, 1440p, 4k (2160p); "
+                 "the picture keeps 4:3 with square pixels, centred on black")
+      ->type_name("WxH|NAME");
   app.add_option("--tail", tail, "Seconds the recording holds the final screen after the program's exit (default 3)")
       ->type_name("SECONDS");
   app.add_option("--from", from, "Record from this moment of the show's virtual time (default 0)")
@@ -167,6 +177,11 @@ ParseResult ParseCommandLine(int argc, char** argv) {
                  "repeated), sharp (whole-factor growth, then smoothed to the size; the default) or crt "
                  "(as a VGA monitor showed it)")
       ->type_name("nearest|sharp|crt");
+  std::string recordRate;
+  app.add_option("--record-rate", recordRate,
+                 "Frames a second of an .mp4 for players and sites that do not take 70.086: 60 or 50, each "
+                 "frame the newest refresh at its moment (default: one frame per refresh)")
+      ->type_name("60|50");
 
   try {
     app.parse(argc, argv);
@@ -214,14 +229,12 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     options.frames = frames;
   }
 
-  if (app.count("--scale") > 0) {
-    const std::optional<Filter> filter = FilterNamed(scale);
-    if (!filter) return fail("--scale: '" + scale + "' is none of nearest, sharp, crt");
-    options.window.filter = *filter;
-  }
+  const std::optional<Filter> filter = app.count("--scale") > 0 ? FilterNamed(scale) : Filter::sharp;
+  if (!filter) return fail("--scale: '" + scale + "' is none of nearest, sharp, crt");
+  options.window.filter = *filter;
 
   if (app.count("--record") == 0) {
-    for (const auto* recordingOnly : {"--record-size", "--tail", "--from", "--to", "--force"}) {
+    for (const auto* recordingOnly : {"--record-size", "--record-rate", "--tail", "--from", "--to", "--force"}) {
       if (app.count(recordingOnly) > 0) return fail(std::string(recordingOnly) + " needs --record FILE");
     }
   } else {
@@ -230,12 +243,32 @@ ParseResult ParseCommandLine(int argc, char** argv) {
       return fail("--record: '" + record + "' has an extension this program cannot record; use one of " +
                   SupportedExtensions());
     }
-    RecordOptions recording{record, *format, format->defaultSize, RecordingSpan{}, force};
+    RecordOptions recording{record, *format, format->defaultSize, RecordingSpan{}, force, Filter::nearest, std::nullopt};
+    // Size, rate and scale are the .mp4's; the archive and the GIF are what they are.
+    for (const auto* mp4Only : {"--record-size", "--record-rate"}) {
+      if (app.count(mp4Only) > 0 && !format->sizeCanChange) {
+        return fail(std::string(mp4Only) + " applies to .mp4 only: " + std::string(format->why));
+      }
+    }
+    if (app.count("--scale") > 0 && *filter != Filter::nearest && !format->sizeCanChange) {
+      return fail("--scale " + scale + " applies to the window and .mp4 only: " + std::string(format->why));
+    }
+    recording.filter = format->sizeCanChange ? *filter : Filter::nearest;
     if (app.count("--record-size") > 0) {
-      if (!format->sizeCanChange) return fail("--record-size applies to .mp4 only");
       const auto size = ParseFrameSize(recordSize);
-      if (!size) return fail("--record-size: '" + recordSize + "' is not WxH with even sizes from 2 to 8192");
+      if (!size) {
+        return fail("--record-size: '" + recordSize + "' is neither WxH with even sizes from 2 to 8192 nor one of " +
+                    "720p, 1080p, 1440p, 2160p, 4k");
+      }
+      if (!FitsH264(*size)) {
+        return fail("--record-size: " + std::to_string(size->width) + "x" + std::to_string(size->height) +
+                    " is larger than H.264 encodes (139,264 macroblocks of 16 x 16, e.g. 8192x4320)");
+      }
       recording.size = *size;
+    }
+    if (app.count("--record-rate") > 0) {
+      if (recordRate != "60" && recordRate != "50") return fail("--record-rate: '" + recordRate + "' is neither 60 nor 50");
+      recording.rate = FrameRate{recordRate == "60" ? 60u : 50u, 1};
     }
     std::optional<machine::Tick> tailTicks, fromTicks, toTicks;
     const std::tuple<const char*, const std::string*, std::optional<machine::Tick>*> moments[] = {

@@ -59,8 +59,7 @@ std::string LastLines(const std::string& text, int count) {
 
 }  // namespace
 
-FfmpegEncoder::FfmpegEncoder(const VideoFormat& format, FrameSize size, const std::filesystem::path& output,
-                             std::string shownName)
+FfmpegEncoder::FfmpegEncoder(const VideoPlan& plan, const std::filesystem::path& output, std::string shownName)
     : shownName_(std::move(shownName)) {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) throw host::HostError("cannot make a pipe to ffmpeg: " + ErrorText(errno));
@@ -83,7 +82,7 @@ FfmpegEncoder::FfmpegEncoder(const VideoFormat& format, FrameSize size, const st
   posix_spawnattr_setpgroup(&setup.attributes, 0);
   posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
-  std::vector<std::string> arguments = EncoderArguments(format, size, output);
+  std::vector<std::string> arguments = EncoderArguments(plan, output);
   arguments.insert(arguments.begin(), "ffmpeg");
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -109,9 +108,9 @@ void FfmpegEncoder::Abandon() {
   pid_ = -1;
 }
 
-void FfmpegEncoder::WriteFrame(std::span<const uint8_t> rgb) {
-  const uint8_t* data = rgb.data();
-  std::size_t left = rgb.size();
+void FfmpegEncoder::WriteFrame(std::span<const uint8_t> bytes) {
+  const uint8_t* data = bytes.data();
+  std::size_t left = bytes.size();
   while (left > 0) {
     const ssize_t written = ::write(input_.Get(), data, left);
     if (written < 0) {

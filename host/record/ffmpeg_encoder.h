@@ -1,5 +1,5 @@
-// The ffmpeg child process that encodes a recording: raw RGB frames on a pipe to its standard
-// input, its standard error kept so that a failure can show its last lines.
+// The ffmpeg child process that encodes a recording: raw frames on a pipe to its standard input,
+// its standard error kept so that a failure can show its last lines.
 #pragma once
 
 #include <sys/types.h>
@@ -17,16 +17,16 @@ namespace host {
 // Started with posix_spawnp and an argument vector, never a shell, so no file name can change the
 // command; in a process group of its own, so that a Ctrl-C at the terminal reaches only us and we
 // decide what happens to the file. Expects a StopSignals to be installed (SIGPIPE ignored).
-class FfmpegEncoder final : public FrameSink {
+class FfmpegEncoder final : public ByteSink {
  public:
-  // Starts ffmpeg writing `format` at `size` into `output`. `shownName` names the file in messages.
-  FfmpegEncoder(const VideoFormat& format, FrameSize size, const std::filesystem::path& output,
-                std::string shownName);
+  // Starts ffmpeg writing the video `plan` describes into `output`. `shownName` names the file in
+  // messages.
+  FfmpegEncoder(const VideoPlan& plan, const std::filesystem::path& output, std::string shownName);
   ~FfmpegEncoder() override { Abandon(); }
   FfmpegEncoder(const FfmpegEncoder&) = delete;
   FfmpegEncoder& operator=(const FfmpegEncoder&) = delete;
 
-  void WriteFrame(std::span<const uint8_t> rgb) override;
+  void WriteFrame(std::span<const uint8_t> bytes) override;
 
   // Ends the input and waits for ffmpeg to finish the file. Throws HostError when it failed.
   void Finish();
