@@ -139,37 +139,24 @@ void GifEncoder::WritePending() {
     if (right <= left) left = 0, top = 0, right = 1, bottom = 1;  // only a longer pause: one pixel
   }
 
-  // Pixels that keep their colour are left transparent, so the canvas shows through: the
-  // rectangle becomes mostly one long run, which LZW stores in a few codes. The colours of the
-  // others, each once, in a table of the next power of two (at least 2, as GIF needs) with the
-  // transparent slot last: few colours make short codes.
-  const auto at = [this](int x, int y) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x); };
-  const auto kept = [&](std::size_t i) { return shownAny_ && pendingPalette_[pendingIndices_[i]] == shown_[i]; };
+  // The colours the rectangle uses, each once, in a table of the next power of two (at least 2,
+  // as GIF needs): few colours make short codes.
   std::array<int16_t, 256> slotOf{};
+  slotOf.fill(-1);
   std::array<Rgb, 256> colours{};
   int count = 0;
-  const auto gather = [&](bool skipKept) {
-    slotOf.fill(-1);
-    count = 0;
-    for (int y = top; y < bottom; ++y) {
-      for (int x = left; x < right; ++x) {
-        const std::size_t i = at(x, y);
-        const uint8_t index = pendingIndices_[i];
-        if (slotOf[index] >= 0 || (skipKept && kept(i))) continue;
-        const Rgb colour = pendingPalette_[index];
-        const auto same = std::find(colours.begin(), colours.begin() + count, colour);
-        slotOf[index] = static_cast<int16_t>(same - colours.begin());
-        if (same == colours.begin() + count) colours[static_cast<std::size_t>(count++)] = colour;
-      }
+  for (int y = top; y < bottom; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+    for (int x = left; x < right; ++x) {
+      const uint8_t index = pendingIndices_[row + static_cast<std::size_t>(x)];
+      if (slotOf[index] >= 0) continue;
+      const Rgb colour = pendingPalette_[index];
+      const auto same = std::find(colours.begin(), colours.begin() + count, colour);
+      slotOf[index] = static_cast<int16_t>(same - colours.begin());
+      if (same == colours.begin() + count) colours[static_cast<std::size_t>(count++)] = colour;
     }
-  };
-  gather(true);
-  // With every one of 256 colours changing there is no slot left over: every pixel is coloured.
-  const bool transparent = shownAny_ && count < 256;
-  if (!transparent) gather(false);
-  const int transparentSlot = transparent ? count : NO_TRANSPARENT_COLOR;
-  const int slots = count + (transparent ? 1 : 0);
-  const int tableSize = std::max(2, static_cast<int>(std::bit_ceil(static_cast<unsigned>(slots))));
+  }
+  const int tableSize = std::max(2, static_cast<int>(std::bit_ceil(static_cast<unsigned>(count))));
   ColourMap table(tableSize);
   for (int i = 0; i < count; ++i) {
     table.map->Colors[i] = GifColorType{colours[static_cast<std::size_t>(i)].red, colours[static_cast<std::size_t>(i)].green,
@@ -180,7 +167,7 @@ void GifEncoder::WritePending() {
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
   control.DelayTime = pendingDelay_;
-  control.TransparentColor = transparentSlot;
+  control.TransparentColor = NO_TRANSPARENT_COLOR;
   GifByteType extension[4];
   const auto length = static_cast<int>(EGifGCBToExtension(&control, extension));
   if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, length, extension) != GIF_OK) Fail("a frame's delay");
@@ -188,12 +175,11 @@ void GifEncoder::WritePending() {
     Fail("an image descriptor");
   }
   for (int y = top; y < bottom; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
     for (int x = left; x < right; ++x) {
-      const std::size_t i = at(x, y);
-      const uint8_t index = pendingIndices_[i];
-      const bool keep = transparent && kept(i);
-      line_[static_cast<std::size_t>(x - left)] = static_cast<uint8_t>(keep ? transparentSlot : slotOf[index]);
-      shown_[i] = pendingPalette_[index];
+      const uint8_t index = pendingIndices_[row + static_cast<std::size_t>(x)];
+      line_[static_cast<std::size_t>(x - left)] = static_cast<uint8_t>(slotOf[index]);
+      shown_[row + static_cast<std::size_t>(x)] = pendingPalette_[index];
     }
     if (EGifPutLine(gif_, line_.data(), right - left) != GIF_OK) Fail("an image's pixels");
   }

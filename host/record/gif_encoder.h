@@ -1,6 +1,5 @@
 // A looping GIF written straight from the frames' palette indices: each frame only as the
-// rectangle that changed, the pixels in it that keep their colour transparent, with the fewest
-// colours that hold the rest, and every colour exact.
+// rectangle that changed, with the fewest colours that hold it, and every colour exact.
 #pragma once
 
 #include <cstddef>
