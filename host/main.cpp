@@ -11,6 +11,7 @@
 #include "host/headless/frame_capture.h"
 #include "host/front_end_choice.h"
 #include "host/headless/realtime_headless.h"
+#include "host/headless/still_picture.h"
 #include "host/options.h"
 #include "host/record/recording.h"
 #include "host/terminal/terminal_front_end.h"
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
 
   try {
     // A capture runs flat out and shows nothing meanwhile, unless a front end is asked for.
-    const bool capturing = options.frames || options.record;
+    const bool capturing = options.frames || options.record || options.picture;
     const host::FrontEndChoice wanted =
         capturing && options.frontEnd == host::FrontEndChoice::Automatic ? host::FrontEndChoice::Headless
                                                                           : options.frontEnd;
@@ -45,6 +46,10 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<machine::FrontEnd>> frontEnds;
     // The capture never waits: it writes each frame as the machine produces it.
     if (options.frames) frontEnds.push_back(std::make_unique<host::FrameCapture>(*options.frames));
+    if (options.picture) {
+      frontEnds.push_back(std::make_unique<host::StillPicture>(options.picture->path, options.picture->moment,
+                                                               options.picture->size, options.picture->filter));
+    }
     host::WindowFrontEnd* window = nullptr;
     switch (decision.frontEnd) {
       case host::FrontEndChoice::Window: {

@@ -88,6 +88,18 @@ std::optional<FrameSize> ParseFrameSize(const std::string& text) {
   return size;
 }
 
+// WxH, each from 1 to 8192.
+std::optional<Size> ParsePictureSize(const std::string& text) {
+  Size size;
+  const char* const last = text.data() + text.size();
+  const auto [afterWidth, widthError] = std::from_chars(text.data(), last, size.width);
+  if (widthError != std::errc() || afterWidth == last || (*afterWidth != 'x' && *afterWidth != 'X')) return std::nullopt;
+  const auto [afterHeight, heightError] = std::from_chars(afterWidth + 1, last, size.height);
+  if (heightError != std::errc() || afterHeight != last) return std::nullopt;
+  if (size.width < 1 || size.width > 8192 || size.height < 1 || size.height > 8192) return std::nullopt;
+  return size;
+}
+
 }  // namespace
 
 ParseResult ParseCommandLine(int argc, char** argv) {
@@ -182,6 +194,15 @@ ParseResult ParseCommandLine(int argc, char** argv) {
                  "Frames a second of an .mp4 for players and sites that do not take 70.086: 60 or 50, each "
                  "frame the newest refresh at its moment (default: one frame per refresh)")
       ->type_name("60|50");
+  std::string picture, pictureAt, pictureSize;
+  app.add_option("--picture", picture,
+                 "Write what the monitor showed at --at SECONDS of virtual time as a PNG into FILE, drawn at "
+                 "--picture-size (default 1600x1200) in --scale, and end there; no window")
+      ->type_name("FILE");
+  app.add_option("--at", pictureAt, "The moment --picture shows, in seconds of virtual time (default 0)")
+      ->type_name("SECONDS");
+  app.add_option("--picture-size", pictureSize, "The size of the --picture PNG, WxH from 1 to 8192 each")
+      ->type_name("WxH");
 
   try {
     app.parse(argc, argv);
@@ -232,6 +253,27 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   const std::optional<Filter> filter = app.count("--scale") > 0 ? FilterNamed(scale) : Filter::sharp;
   if (!filter) return fail("--scale: '" + scale + "' is none of nearest, sharp, crt");
   options.window.filter = *filter;
+
+  if (app.count("--picture") == 0) {
+    for (const auto* pictureOnly : {"--at", "--picture-size"}) {
+      if (app.count(pictureOnly) > 0) return fail(std::string(pictureOnly) + " needs --picture FILE");
+    }
+  } else {
+    if (picture.empty()) return fail("--picture: the file name is empty");
+    if (app.count("--record") > 0) return fail("--picture ends the show at its moment; --record does not go with it");
+    Options::Still still{picture, 0, {1600, 1200}, *filter};
+    if (app.count("--at") > 0) {
+      const auto moment = ParseSeconds(pictureAt);
+      if (!moment) return fail("--at: '" + pictureAt + "' is not a number of seconds from 0 to 86400");
+      still.moment = *moment;
+    }
+    if (app.count("--picture-size") > 0) {
+      const auto size = ParsePictureSize(pictureSize);
+      if (!size) return fail("--picture-size: '" + pictureSize + "' is not WxH with sizes from 1 to 8192");
+      still.size = *size;
+    }
+    options.picture = still;
+  }
 
   if (app.count("--record") == 0) {
     for (const auto* recordingOnly : {"--record-size", "--record-rate", "--tail", "--from", "--to", "--force"}) {
