@@ -137,6 +137,66 @@ void StoreRows(const RgbPicture& from, std::byte* out, std::size_t pitchBytes) {
   }
 }
 
+// Sharp scaling where every column is a whole factor (the window's 1280 of 320 and 640, a 4K
+// picture's 2880), from the indices: each output row is a source row, often the one above it
+// again, or two rows blended, and each pixel of it is repeated. The same picture as SharpScaler's
+// to the last bit (its weights, the same rounding), without its passes over the whole output.
+bool SharpDrawsFromIndices(const IndexedPicture& picture, Size size, const SharpAxis& rows) {
+  return size.width % picture.width == 0 && rows.taps <= 2;
+}
+
+inline uint8_t Blend(uint32_t upper, uint32_t lower, uint32_t upperWeight, uint32_t lowerWeight) {
+  return static_cast<uint8_t>((upperWeight * upper + lowerWeight * lower + 128) >> 8);
+}
+
+template <typename Pixel>
+Pixel PixelOf(Rgb colour) {
+  if constexpr (std::is_same_v<Pixel, Rgb>) {
+    return colour;
+  } else {
+    return uint32_t{colour.red} << 16 | uint32_t{colour.green} << 8 | colour.blue;
+  }
+}
+
+template <typename Pixel>
+void DrawSharpFromIndices(const IndexedPicture& picture, const std::array<Pixel, 256>& colours, const SharpAxis& rows,
+                          Size size, std::byte* out, std::size_t pitchBytes) {
+  const int factor = size.width / picture.width;
+  const std::size_t rowBytes = static_cast<std::size_t>(size.width) * sizeof(Pixel);
+  const auto sourceRow = [&](int row) {
+    return picture.indices.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(picture.width);
+  };
+  int copiedRow = -1;  // the source row the output row above shows alone
+  for (int y = 0; y < size.height; ++y) {
+    std::byte* line = out + static_cast<std::size_t>(y) * pitchBytes;
+    const int first = rows.first[static_cast<std::size_t>(y)];
+    const uint16_t* weight = rows.weight.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rows.taps);
+    const auto whole = std::find(weight, weight + rows.taps, SharpAxis::one);
+    if (whole != weight + rows.taps) {
+      const int row = first + static_cast<int>(whole - weight);
+      if (row == copiedRow) {
+        std::memcpy(line, line - pitchBytes, rowBytes);
+        continue;
+      }
+      DrawRow(sourceRow(row), picture.width, colours, size.width, {}, line);
+      copiedRow = row;
+      continue;
+    }
+    copiedRow = -1;
+    const uint8_t* upper = sourceRow(first);
+    const uint8_t* lower = sourceRow(first + 1);
+    const uint32_t upperWeight = weight[0], lowerWeight = weight[1];
+    for (int x = 0; x < picture.width; ++x) {
+      const Rgb a = picture.palette[upper[x]], b = picture.palette[lower[x]];
+      const Pixel pixel = PixelOf<Pixel>(Rgb{Blend(a.red, b.red, upperWeight, lowerWeight),
+                                             Blend(a.green, b.green, upperWeight, lowerWeight),
+                                             Blend(a.blue, b.blue, upperWeight, lowerWeight)});
+      std::byte* at = line + static_cast<std::size_t>(x) * static_cast<std::size_t>(factor) * sizeof(Pixel);
+      for (int i = 0; i < factor; ++i) Store(at + static_cast<std::size_t>(i) * sizeof(Pixel), pixel);
+    }
+  }
+}
+
 // The monitor drew mode 13h's 200 rows twice each, the text screen's 400 rows once.
 ScanLines ScanLinesOf(const IndexedPicture& picture) {
   return picture.height <= graphicsHeight ? ScanLines::doubled : ScanLines::single;
@@ -177,8 +237,15 @@ bool DrawsAsNearest(Filter filter, Size picture, Size size) {
 }
 
 PictureScaler::PictureScaler(Filter filter) : filter_(filter) {
-  if (filter == Filter::sharp) sharp_ = std::make_unique<SharpScaler>();
+  if (filter == Filter::sharp) sharp_ = std::make_unique<SharpScaler>(), sharpRows_ = std::make_unique<SharpAxis>();
   if (filter == Filter::crt) crt_ = std::make_unique<CrtScaler>();
+}
+
+bool PictureScaler::SharpRowsFit(const IndexedPicture& picture, Size size) {
+  if (sharpRows_->sourceSize != picture.height || sharpRows_->outputSize != size.height) {
+    *sharpRows_ = SharpAxis::Between(picture.height, size.height);
+  }
+  return SharpDrawsFromIndices(picture, size, *sharpRows_);
 }
 
 PictureScaler::~PictureScaler() = default;
@@ -196,6 +263,14 @@ void PictureScaler::Draw(const IndexedPicture& picture, Size size, RgbPicture& o
     return;
   }
   CheckPicture(picture, size);
+  if (filter_ == Filter::sharp && SharpRowsFit(picture, size)) {
+    out.width = size.width;
+    out.height = size.height;
+    out.pixels.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
+    DrawSharpFromIndices(picture, picture.palette, *sharpRows_, size, reinterpret_cast<std::byte*>(out.pixels.data()),
+                         static_cast<std::size_t>(size.width) * sizeof(Rgb));
+    return;
+  }
   ownSize_.width = picture.width;
   ownSize_.height = picture.height;
   ownSize_.pixels.resize(picture.indices.size());
@@ -218,6 +293,10 @@ void PictureScaler::Draw(const IndexedPicture& picture, Size size, std::span<std
   CheckSizes(picture, size, out.size(), pitchBytes, sizeof(Pixel));
   if (filter_ == Filter::nearest || DrawsAsNearest(filter_, Size{picture.width, picture.height}, size)) {
     DrawNearest(picture, ColoursOf<Pixel>(picture.palette), size, out.data(), pitchBytes);
+    return;
+  }
+  if (filter_ == Filter::sharp && SharpRowsFit(picture, size)) {
+    DrawSharpFromIndices(picture, ColoursOf<Pixel>(picture.palette), *sharpRows_, size, out.data(), pitchBytes);
     return;
   }
   Draw(picture, size, scaled_);

@@ -46,6 +46,7 @@ struct RgbPicture {
 };
 
 class SharpScaler;
+struct SharpAxis;
 class CrtScaler;
 
 // Draws pictures in one filter at any size, keeping what depends only on the sizes (weights,
@@ -70,8 +71,11 @@ class PictureScaler {
   void Draw(const IndexedPicture& picture, Size size, std::span<std::byte> out, std::size_t pitchBytes);
 
  private:
+  bool SharpRowsFit(const IndexedPicture& picture, Size size);  // sharp may draw straight from the indices
+
   Filter filter_;
   std::unique_ptr<SharpScaler> sharp_;
+  std::unique_ptr<SharpAxis> sharpRows_;  // sharp's rows, for the whole-factor columns drawn from the indices
   std::unique_ptr<CrtScaler> crt_;
   RgbPicture ownSize_;  // the picture in its colours at its own size, the smoothing filters' input
   RgbPicture scaled_;   // their output, before it goes into another pixel format

@@ -120,6 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FilterCase{"SharpGraphicsWindow", Filter::sharp, false, {1280, 960}},
                     FilterCase{"SharpGraphicsWholeMultiple", Filter::sharp, false, {1600, 1200}},
                     FilterCase{"SharpText", Filter::sharp, true, {1600, 1200}},
+                    FilterCase{"SharpTextWholeColumns", Filter::sharp, true, {1280, 960}},
+                    FilterCase{"SharpGraphicsFourK", Filter::sharp, false, {2880, 2160}},
                     FilterCase{"CrtGraphics", Filter::crt, false, {1440, 1080}},
                     FilterCase{"CrtText", Filter::crt, true, {960, 720}}),
     [](const auto& info) { return std::string(info.param.name); });
