@@ -241,6 +241,13 @@ PictureScaler::PictureScaler(Filter filter) : filter_(filter) {
   if (filter == Filter::crt) crt_ = std::make_unique<CrtScaler>();
 }
 
+void PictureScaler::OwnColours(const IndexedPicture& picture) {
+  ownSize_.width = picture.width;
+  ownSize_.height = picture.height;
+  ownSize_.pixels.resize(picture.indices.size());
+  for (std::size_t i = 0; i < picture.indices.size(); ++i) ownSize_.pixels[i] = picture.palette[picture.indices[i]];
+}
+
 bool PictureScaler::SharpRowsFit(const IndexedPicture& picture, Size size) {
   if (sharpRows_->sourceSize != picture.height || sharpRows_->outputSize != size.height) {
     *sharpRows_ = SharpAxis::Between(picture.height, size.height);
@@ -271,10 +278,7 @@ void PictureScaler::Draw(const IndexedPicture& picture, Size size, RgbPicture& o
                          static_cast<std::size_t>(size.width) * sizeof(Rgb));
     return;
   }
-  ownSize_.width = picture.width;
-  ownSize_.height = picture.height;
-  ownSize_.pixels.resize(picture.indices.size());
-  for (std::size_t i = 0; i < picture.indices.size(); ++i) ownSize_.pixels[i] = picture.palette[picture.indices[i]];
+  OwnColours(picture);
   switch (filter_) {
     case Filter::sharp:
       sharp_->Scale(ownSize_, size.width, size.height, out);
@@ -298,6 +302,13 @@ void PictureScaler::Draw(const IndexedPicture& picture, Size size, std::span<std
   if (filter_ == Filter::sharp && SharpRowsFit(picture, size)) {
     DrawSharpFromIndices(picture, ColoursOf<Pixel>(picture.palette), *sharpRows_, size, out.data(), pitchBytes);
     return;
+  }
+  if constexpr (std::is_same_v<Pixel, uint32_t>) {
+    if (filter_ == Filter::crt) {
+      OwnColours(picture);
+      crt_->ScaleToWords(ownSize_, ScanLinesOf(picture), size.width, size.height, out, pitchBytes);
+      return;
+    }
   }
   Draw(picture, size, scaled_);
   StoreRows<Pixel>(scaled_, out.data(), pitchBytes);

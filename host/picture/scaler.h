@@ -72,6 +72,7 @@ class PictureScaler {
 
  private:
   bool SharpRowsFit(const IndexedPicture& picture, Size size);  // sharp may draw straight from the indices
+  void OwnColours(const IndexedPicture& picture);                // ownSize_ from the picture
 
   Filter filter_;
   std::unique_ptr<SharpScaler> sharp_;
