@@ -13,6 +13,7 @@
 #include "host/headless/frame_capture.h"
 #include "host/front_end_choice.h"
 #include "host/headless/realtime_headless.h"
+#include "host/headless/still_picture.h"
 #include "host/options.h"
 #include "host/record/recording.h"
 #include "host/terminal/terminal_front_end.h"
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   try {
     // A capture runs flat out and shows nothing meanwhile, unless a front end is asked for.
-    const bool capturing = options.frames || options.record;
+    const bool capturing = options.frames || options.record || options.picture;
     const host::FrontEndChoice wanted =
         capturing && options.frontEnd == host::FrontEndChoice::Automatic ? host::FrontEndChoice::Headless
                                                                           : options.frontEnd;
@@ -53,6 +54,12 @@ int main(int argc, char** argv) {
     if (options.frames) {
       frontEnds.push_back(std::make_unique<host::FrameCapture>(
           *options.frames, options.replaceFrames ? host::files::Replace::Always : host::files::Replace::Never));
+    }
+    if (options.picture) {
+      frontEnds.push_back(std::make_unique<host::StillPicture>(options.picture->path, options.picture->moment,
+                                                               options.picture->size, options.picture->filter,
+                                                               options.picture->replace ? host::files::Replace::Always
+                                                                                        : host::files::Replace::Never));
     }
     host::WindowFrontEnd* window = nullptr;
     switch (decision.frontEnd) {

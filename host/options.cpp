@@ -135,15 +135,39 @@ ParseResult ParseCommandLine(int argc, char** argv) {
                  "the extension chooses the format: .mp4 (H.264, 1600x1200), .mkv (lossless FFV1, 640x400), "
                  ".gif (640x480, half the refresh rate)")
       ->type_name("FILE");
-  app.add_option("--record-size", recordSize, "Frame size of an .mp4 recording (default 1600x1200)")
-      ->type_name("WxH");
+  app.add_option("--record-size", recordSize,
+                 "Frame size of an .mp4 recording (default 1600x1200), or 720p, 1080p, 1440p, 4k (2160p); "
+                 "the picture keeps 4:3 with square pixels, centred on black")
+      ->type_name("WxH|NAME");
   app.add_option("--tail", tail, "Seconds the recording holds the final screen after the program's exit (default 3)")
       ->type_name("SECONDS");
   app.add_option("--from", from, "Record from this moment of the show's virtual time (default 0)")
       ->type_name("SECONDS");
   app.add_option("--to", to, "Record up to this moment of virtual time, and end the show there")
       ->type_name("SECONDS");
-  app.add_flag("--force", force, "Let --record and --frames replace the files already there");
+  app.add_flag("--force", force, "Let --record, --frames and --picture replace the files already there");
+
+  // How the picture is drawn at other sizes than its own, wherever pixels are drawn.
+  std::string scale;
+  app.add_option("--scale", scale,
+                 "How the picture is scaled in the window, F12 screenshots and .mp4: nearest (each pixel "
+                 "repeated), sharp (whole-factor growth, then smoothed to the size; the default) or crt "
+                 "(as a VGA monitor showed it)")
+      ->type_name("nearest|sharp|crt");
+  std::string recordRate;
+  app.add_option("--record-rate", recordRate,
+                 "Frames a second of an .mp4 for players and sites that do not take 70.086: 60 or 50, each "
+                 "frame the newest refresh at its moment (default: one frame per refresh)")
+      ->type_name("60|50");
+  std::string picture, pictureAt, pictureSize;
+  app.add_option("--picture", picture,
+                 "Write what the monitor showed at --at SECONDS of virtual time as a PNG into FILE, drawn at "
+                 "--picture-size (default 1600x1200) in --scale, and end there; no window")
+      ->type_name("FILE");
+  app.add_option("--at", pictureAt, "The moment --picture shows, in seconds of virtual time (default 0)")
+      ->type_name("SECONDS");
+  app.add_option("--picture-size", pictureSize, "The size of the --picture PNG, WxH from 1 to 8192 each")
+      ->type_name("WxH");
 
   auto fail = [](const std::string& message) {
     std::cerr << "intro: " << message << " (see intro --help)\n";
@@ -191,13 +215,38 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     options.frames = frames;
   }
 
-  if (force && app.count("--record") == 0 && app.count("--frames") == 0) {
-    return fail("--force needs --record FILE or --frames DIR");
+  if (force && app.count("--record") == 0 && app.count("--frames") == 0 && app.count("--picture") == 0) {
+    return fail("--force needs --record FILE, --frames DIR or --picture FILE");
   }
   options.replaceFrames = force && options.frames;
 
+  const std::optional<Filter> filter = app.count("--scale") > 0 ? FilterNamed(scale) : Filter::sharp;
+  if (!filter) return fail("--scale: '" + scale + "' is none of nearest, sharp, crt");
+  options.window.filter = *filter;
+
+  if (app.count("--picture") == 0) {
+    for (const auto* pictureOnly : {"--at", "--picture-size"}) {
+      if (app.count(pictureOnly) > 0) return fail(std::string(pictureOnly) + " needs --picture FILE");
+    }
+  } else {
+    if (picture.empty()) return fail("--picture: the file name is empty");
+    if (app.count("--record") > 0) return fail("--picture ends the show at its moment; --record does not go with it");
+    Options::Still still{picture, 0, {1600, 1200}, *filter, force};
+    if (app.count("--at") > 0) {
+      const auto moment = ParseSeconds(pictureAt);
+      if (!moment) return fail("--at: '" + pictureAt + "' is not a number of seconds from 0 to 86400");
+      still.moment = *moment;
+    }
+    if (app.count("--picture-size") > 0) {
+      const auto size = ParsePictureSize(pictureSize);
+      if (!size) return fail("--picture-size: '" + pictureSize + "' is not WxH with sizes from 1 to 8192");
+      still.size = *size;
+    }
+    options.picture = still;
+  }
+
   if (app.count("--record") == 0) {
-    for (const auto* recordingOnly : {"--record-size", "--tail", "--from", "--to"}) {
+    for (const auto* recordingOnly : {"--record-size", "--record-rate", "--tail", "--from", "--to"}) {
       if (app.count(recordingOnly) > 0) return fail(std::string(recordingOnly) + " needs --record FILE");
     }
   } else {
@@ -206,12 +255,32 @@ ParseResult ParseCommandLine(int argc, char** argv) {
       return fail("--record: '" + record + "' has an extension this program cannot record; use one of " +
                   SupportedExtensions());
     }
-    RecordOptions recording{record, *format, format->defaultSize, RecordingSpan{}, force};
+    RecordOptions recording{record, *format, format->defaultSize, RecordingSpan{}, force, Filter::nearest, std::nullopt};
+    // Size, rate and scale are the .mp4's; the archive and the GIF are what they are.
+    for (const auto* mp4Only : {"--record-size", "--record-rate"}) {
+      if (app.count(mp4Only) > 0 && !format->sizeCanChange) {
+        return fail(std::string(mp4Only) + " applies to .mp4 only: " + std::string(format->why));
+      }
+    }
+    if (app.count("--scale") > 0 && *filter != Filter::nearest && !format->sizeCanChange) {
+      return fail("--scale " + scale + " applies to the window and .mp4 only: " + std::string(format->why));
+    }
+    recording.filter = format->sizeCanChange ? *filter : Filter::nearest;
     if (app.count("--record-size") > 0) {
-      if (!format->sizeCanChange) return fail("--record-size applies to .mp4 only");
       const auto size = ParseFrameSize(recordSize);
-      if (!size) return fail("--record-size: '" + recordSize + "' is not WxH with even sizes from 2 to 8192");
+      if (!size) {
+        return fail("--record-size: '" + recordSize + "' is neither WxH with even sizes from 2 to 8192 nor one of " +
+                    "720p, 1080p, 1440p, 2160p, 4k");
+      }
+      if (!FitsH264(*size)) {
+        return fail("--record-size: " + std::to_string(size->width) + "x" + std::to_string(size->height) +
+                    " is larger than H.264 encodes (139,264 macroblocks of 16 x 16, e.g. 8192x4320)");
+      }
       recording.size = *size;
+    }
+    if (app.count("--record-rate") > 0) {
+      if (recordRate != "60" && recordRate != "50") return fail("--record-rate: '" + recordRate + "' is neither 60 nor 50");
+      recording.rate = FrameRate{recordRate == "60" ? 60u : 50u, 1};
     }
     std::optional<machine::Tick> tailTicks, fromTicks, toTicks;
     const std::tuple<const char*, const std::string*, std::optional<machine::Tick>*> moments[] = {

@@ -22,6 +22,14 @@ struct Options {
   std::optional<std::filesystem::path> frames;  // write every screen write as a PNG here
   bool replaceFrames = false;                   // --force with --frames: frames there are replaced
   std::optional<RecordOptions> record;          // --record: a video of the show
+  struct Still {
+    std::filesystem::path path;
+    machine::Tick moment = 0;
+    Size size{1600, 1200};
+    Filter filter = Filter::sharp;
+    bool replace = false;  // --force: a file at `path` is replaced
+  };
+  std::optional<Still> picture;                 // --picture: one moment as a PNG
   WindowSettings window;
   bool stats = false;  // the window's pacing figures on standard error at the end
   bool mirrorConsoleToTerminal = true;  // copy console text to the controlling terminal, take its keys

@@ -62,8 +62,8 @@ std::string LastLines(const std::string& text, int count) {
 
 }  // namespace
 
-FfmpegEncoder::FfmpegEncoder(const VideoFormat& format, FrameSize size, const std::filesystem::path& output,
-                             std::string shownName, std::chrono::milliseconds stallLimit)
+FfmpegEncoder::FfmpegEncoder(const VideoPlan& plan, const std::filesystem::path& output, std::string shownName,
+                             std::chrono::milliseconds stallLimit)
     : stallLimit_(stallLimit), shownName_(std::move(shownName)) {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) throw host::HostError("cannot make a pipe to ffmpeg: " + ErrorText(errno));
@@ -89,7 +89,7 @@ FfmpegEncoder::FfmpegEncoder(const VideoFormat& format, FrameSize size, const st
   posix_spawnattr_setpgroup(&setup.attributes, 0);
   posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
-  std::vector<std::string> arguments = EncoderArguments(format, size, output);
+  std::vector<std::string> arguments = EncoderArguments(plan, output);
   arguments.insert(arguments.begin(), "ffmpeg");
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -119,15 +119,15 @@ void FfmpegEncoder::Abandon() {
   stopOnAbruptEnding_.Clear();
 }
 
-void FfmpegEncoder::WriteFrame(std::span<const uint8_t> rgb) {
+void FfmpegEncoder::WriteFrame(std::span<const uint8_t> bytes) {
   auto lastProgress = std::chrono::steady_clock::now();
-  while (!rgb.empty()) {
+  while (!bytes.empty()) {
     // Looked at before each write: a signal that interrupted a write after some bytes only
     // shortened it.
     ThrowIfStopped();
-    const ssize_t written = ::write(input_.Get(), rgb.data(), rgb.size());
+    const ssize_t written = ::write(input_.Get(), bytes.data(), bytes.size());
     if (written > 0) {
-      rgb = rgb.subspan(static_cast<std::size_t>(written));
+      bytes = bytes.subspan(static_cast<std::size_t>(written));
       lastProgress = std::chrono::steady_clock::now();
       continue;
     }

@@ -1,5 +1,5 @@
-// The ffmpeg child process that encodes a recording: raw RGB frames on a pipe to its standard
-// input, its standard error kept so that a failure can show its last lines.
+// The ffmpeg child process that encodes a recording: raw frames on a pipe to its standard input,
+// its standard error kept so that a failure can show its last lines.
 #pragma once
 
 #include <sys/types.h>
@@ -21,19 +21,20 @@ namespace host {
 // decide what happens to the file. Expects a StopSignals to be installed: a stop signal ends a
 // write that waits on the encoder, however long it has been waiting. An abrupt ending
 // (host/ending/) kills it.
-class FfmpegEncoder final : public FrameSink {
+class FfmpegEncoder final : public ByteSink {
  public:
-  // Starts ffmpeg writing `format` at `size` into `output`. `shownName` names the file in messages.
-  // An encoder that takes no byte of a frame for `stallLimit` is taken as hung: the write throws.
-  FfmpegEncoder(const VideoFormat& format, FrameSize size, const std::filesystem::path& output,
-                std::string shownName, std::chrono::milliseconds stallLimit = defaultStallLimit);
+  // Starts ffmpeg writing the video `plan` describes into `output`. `shownName` names the file in
+  // messages. An encoder that takes no byte of a frame for `stallLimit` is taken as hung: the
+  // write throws.
+  FfmpegEncoder(const VideoPlan& plan, const std::filesystem::path& output, std::string shownName,
+                std::chrono::milliseconds stallLimit = defaultStallLimit);
   ~FfmpegEncoder() override { Abandon(); }
   FfmpegEncoder(const FfmpegEncoder&) = delete;
   FfmpegEncoder& operator=(const FfmpegEncoder&) = delete;
 
   static constexpr std::chrono::milliseconds defaultStallLimit{10'000};
 
-  void WriteFrame(std::span<const uint8_t> rgb) override;
+  void WriteFrame(std::span<const uint8_t> bytes) override;
 
   // Ends the input and waits for ffmpeg to finish the file. Throws HostError when it failed.
   void Finish();

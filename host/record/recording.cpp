@@ -1,10 +1,15 @@
 // A recording from start to finish: the parts in the order they must come up and go down.
 #include "host/record/recording.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -41,18 +46,40 @@ machine::Tick EstimatedShowLength(machine::Tick frameTicks) {
          show::fadeSteps * machine::ticksPerRefresh;
 }
 
+FrameSink& Recording::Frames(const RecordOptions& options) {
+  const VideoPlan plan = PlanVideo(options.format, options.size, options.filter, options.rate);
+  if (options.format.container == Container::Gif) {
+    // Our own temporary file: a link put in its place is not followed.
+    gifFile_ = UniqueFd(::open(output_.Temporary().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW));
+    if (!gifFile_) {
+      throw HostError(std::string("cannot write the recording into '").append(output_.Temporary().string()) +
+                      "': " + std::strerror(errno));
+    }
+    std::string name = "'";
+    name += options.output.string();
+    name += '\'';
+    gif_ = std::make_unique<GifFrames>(gifFile_.Get(), std::move(name), plan.frame, plan.rate);
+    return *gif_;
+  }
+  encoder_ = std::make_unique<FfmpegEncoder>(plan, output_.Temporary(), options.output.string(), EncoderStallLimit());
+  video_ = std::make_unique<VideoFrames>(plan, *encoder_);
+  return *video_;
+}
+
 Recording::Recording(const RecordOptions& options, machine::Tick frameTicks)
     : options_(options),
       output_(options.output, options.overwrite),
-      encoder_(options.format, options.size, output_.Temporary(), options.output.string(), EncoderStallLimit()),
       progress_(options.span.from, options.span.to.value_or(EstimatedShowLength(frameTicks) + options.span.tail)),
-      recorder_(options.format.refreshesPerFrame, options.span, encoder_, &progress_) {}
+      recorder_(options.rate.value_or(RateOf(options.format)), options.span, Frames(options), &progress_) {}
 
 int Recording::Finish(int exitCode) {
   try {
     Complete(exitCode);
   } catch (...) {
-    encoder_.Abandon();
+    video_.reset();  // its workers stop before the encoder goes
+    if (encoder_) encoder_->Abandon();
+    gif_.reset();
+    gifFile_.Close();
     output_.Discard();
     throw;
   }
@@ -69,7 +96,16 @@ void Recording::Complete(int exitCode) {
     throw host::HostError("nothing to record: --from " + Seconds(options_.span.from) +
                              " is past the end of the show and its tail");
   }
-  encoder_.Finish();
+  if (video_) {
+    video_->Flush();
+    encoder_->Finish();
+  } else {
+    gif_->Flush();
+    if (::fsync(gifFile_.Get()) != 0 && errno != EINVAL) {
+      throw HostError("cannot write the recording '" + options_.output.string() + "': " + std::strerror(errno));
+    }
+    gifFile_.Close();
+  }
   output_.Commit();
   progress_.Finish();
 }

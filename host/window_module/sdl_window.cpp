@@ -125,6 +125,14 @@ SDL_Texture* SdlWindow::TextureOfSize(Size size) {
   for (const Texture& known : textures_) {
     if (known.size == size) return known.texture.get();
   }
+  // A window drawn at its own size (a filter the GPU does not do) asks a size per window size it
+  // had: the graphics and the text screen's textures stay, older sizes go.
+  constexpr std::size_t texturesKept = 3;
+  if (textures_.size() >= texturesKept) {
+    const auto unused = std::find_if(textures_.begin(), textures_.end(),
+                                     [&](const Texture& known) { return known.texture.get() != shownTexture_; });
+    if (unused != textures_.end()) textures_.erase(unused);
+  }
   std::unique_ptr<SDL_Texture, TextureDeleter> texture(
       SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, size.width, size.height));
   if (!texture) Fail("cannot make the window's texture");
