@@ -204,37 +204,6 @@ ScanLines ScanLinesOf(const IndexedPicture& picture) {
 
 }  // namespace
 
-std::string_view FilterName(Filter filter) {
-  switch (filter) {
-    case Filter::nearest:
-      return "nearest";
-    case Filter::sharp:
-      return "sharp";
-    case Filter::crt:
-      return "crt";
-  }
-  return "?";
-}
-
-std::optional<Filter> FilterNamed(std::string_view name) {
-  for (const Filter filter : {Filter::nearest, Filter::sharp, Filter::crt}) {
-    if (name == FilterName(filter)) return filter;
-  }
-  return std::nullopt;
-}
-
-bool DrawsAsNearest(Filter filter, Size picture, Size size) {
-  switch (filter) {
-    case Filter::nearest:
-      return true;
-    case Filter::sharp:
-      return picture.width > 0 && picture.height > 0 && size.width % picture.width == 0 &&
-             size.height % picture.height == 0;
-    case Filter::crt:
-      return false;
-  }
-  return false;
-}
 
 PictureScaler::PictureScaler(Filter filter) : filter_(filter) {
   if (filter == Filter::sharp) sharp_ = std::make_unique<SharpScaler>(), sharpRows_ = std::make_unique<SharpAxis>();
