@@ -60,8 +60,8 @@ int SquaredDistance(Rgb a, Rgb b) {
 
 int SixelPercent(uint8_t component) {
   const int level = (component * 63 + 127) / 255;  // the 6-bit level this component came from, if it did
-  if (sixBitToEightBit[static_cast<std::size_t>(level)] == component) return (level * 100 + 31) / 63;
-  return (component * 100 + 127) / 255;
+  if (sixBitToEightBit[static_cast<std::size_t>(level)] == component) return (level * 200 + 63) / 126;
+  return (component * 200 + 255) / 510;
 }
 
 void SixelEncoder::ChooseRegisters(const PixelImage& image) {
