@@ -123,7 +123,10 @@ bool ReadAnswers(std::string_view bytes, TerminalReport& report) {
 
 TerminalReport DetectTerminal(int fd, std::chrono::milliseconds limit) {
   TerminalReport report;
-  if (::isatty(fd) != 1 || ::tcgetpgrp(fd) != ::getpgrp()) return report;
+  if (::isatty(fd) != 1) return report;
+  // From the background of its controlling terminal a read would stop the process.
+  const pid_t foreground = ::tcgetpgrp(fd);
+  if (foreground != -1 && foreground != ::getpgrp()) return report;
   // Standard output may be open for writing only: the answers are read from the same terminal.
   int input = fd;
   UniqueFd reopened;

@@ -291,8 +291,15 @@ std::string ScriptedTerminal::Output() {
 }
 
 int ScriptedTerminal::PendingInput() const {
+  // In canonical mode a line not yet ended is not counted: look with line editing off.
+  termios modes{};
+  tcgetattr(slave_, &modes);
+  termios raw = modes;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  tcsetattr(slave_, TCSANOW, &raw);
   int pending = 0;
   ioctl(slave_, FIONREAD, &pending);
+  tcsetattr(slave_, TCSANOW, &modes);
   return pending;
 }
 
