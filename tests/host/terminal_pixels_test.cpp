@@ -21,11 +21,20 @@ namespace {
 using host::terminal::TerminalGraphics;
 using host::terminal::TerminalSettings;
 
-class FakeWallClock final : public host::WallClock {
+// A wall clock the run moves, whose sleeps give the terminal the time to take what was written:
+// a terminal that keeps up, so the drop rule leaves every refresh drawn.
+class KeepingUpClock final : public host::WallClock {
  public:
-  Time Now() override { return now; }
-  void SleepUntil(Time moment) override { now = std::max(now, moment); }
-  Time now{};
+  explicit KeepingUpClock(const terminal_images::ScriptedTerminal& terminal) : terminal_(terminal) {}
+  Time Now() override { return now_; }
+  void SleepUntil(Time moment) override {
+    terminal_.Drain();
+    now_ = std::max(now_, moment);
+  }
+
+ private:
+  const terminal_images::ScriptedTerminal& terminal_;
+  Time now_{};
 };
 
 // The pictures of the refreshes in graphics mode, each once, in order.
@@ -50,7 +59,7 @@ struct ShowOnTerminal {
 };
 
 ShowOnTerminal RunShow(terminal_images::ScriptedTerminal& terminal) {
-  FakeWallClock clock;
+  KeepingUpClock clock(terminal);
   PresentedPictures presented;
   host::terminal::TerminalFrontEnd frontEnd(terminal.Slave(), clock, TerminalSettings{{}, TerminalGraphics::automatic, {}});
   machine::Settings settings;
@@ -113,7 +122,7 @@ TEST(TerminalPixels, TheSixelStreamGivesTheIndicesAndDacColoursOfPresentedFrames
   const ShowOnTerminal run = RunShow(terminal);
   ASSERT_EQ(run.graphics, TerminalGraphics::sixel);
   const auto images = terminal_images::DecodeSixels(run.stream);
-  ASSERT_GE(images.size(), run.presented.size() / 2) << run.counts.dropped << " dropped";
+  ASSERT_GE(images.size(), run.presented.size() * 9 / 10) << run.counts.dropped << " dropped";
   for (const auto& image : images) {
     ASSERT_TRUE(image.errors.empty()) << image.errors[0];
     ASSERT_EQ(image.width, 512);
@@ -133,7 +142,7 @@ TEST(TerminalPixels, TheKittyStreamGivesTheShownIndicesAndIsRemovedAtTheEnd) {
   ASSERT_EQ(run.graphics, TerminalGraphics::kitty);
   std::vector<std::string> others;
   const auto images = terminal_images::DecodeKittyImages(run.stream, &others);
-  ASSERT_GE(images.size(), run.presented.size() / 2) << run.counts.dropped << " dropped";
+  ASSERT_GE(images.size(), run.presented.size() * 9 / 10) << run.counts.dropped << " dropped";
   for (const auto& image : images) {
     ASSERT_EQ(image.error, "");
     ASSERT_EQ(image.width, 533);  // the whole 400 rows: kitty places without scrolling

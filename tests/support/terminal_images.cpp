@@ -290,6 +290,16 @@ std::string ScriptedTerminal::Output() {
   return output_;
 }
 
+void ScriptedTerminal::Drain() const {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (std::chrono::steady_clock::now() < limit) {
+    int unread = 0;
+    pollfd out{slave_, POLLOUT, 0};
+    if (ioctl(master_, FIONREAD, &unread) == 0 && unread == 0 && poll(&out, 1, 0) == 1 && (out.revents & POLLOUT) != 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 int ScriptedTerminal::PendingInput() const {
   // In canonical mode a line not yet ended is not counted: look with line editing off.
   termios modes{};

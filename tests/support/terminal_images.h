@@ -53,6 +53,9 @@ class ScriptedTerminal {
   int Slave() const { return slave_; }
   // Everything written to the terminal so far (waits briefly for what is on its way).
   std::string Output();
+  // Waits (up to a second) until the reader has taken everything written so far, as a terminal
+  // that keeps up would.
+  void Drain() const;
   // Bytes waiting on the slave side to be read by the program: what would reach the shell.
   int PendingInput() const;
 
