@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace host::terminal {
 
@@ -65,8 +66,18 @@ int SixelPercent(uint8_t component) {
 }
 
 void SixelEncoder::ChooseRegisters(const PixelImage& image) {
+  // Four counts interleaved, so that runs of one index do not wait on one counter.
+  std::array<std::array<int, 256>, 4> lanes{};
+  const std::size_t size = image.indices.size();
+  std::size_t p = 0;
+  for (; p + 4 <= size; p += 4) {
+    for (std::size_t lane = 0; lane < 4; ++lane) ++lanes[lane][image.indices[p + lane]];
+  }
+  for (; p < size; ++p) ++lanes[0][image.indices[p]];
   std::array<int, 256> uses{};
-  for (const uint8_t index : image.indices) ++uses[index];
+  for (std::size_t index = 0; index < 256; ++index) uses[index] = lanes[0][index] + lanes[1][index] + lanes[2][index] + lanes[3][index];
+  background_ = static_cast<uint8_t>(std::max_element(uses.begin(), uses.end()) - uses.begin());
+
   defined_.clear();
   if (registers_ >= 256) {
     for (int index = 0; index < 256; ++index) {
@@ -115,7 +126,7 @@ void SixelEncoder::ChooseRegisters(const PixelImage& image) {
 }
 
 void SixelEncoder::Encode(const PixelImage& image, std::string& out) {
-  if (image.width <= 0 || image.height <= 0) return;
+  if (image.width <= 0 || image.height <= 0 || image.storedWidth <= 0) return;
   ChooseRegisters(image);
   columnStart_.resize(static_cast<std::size_t>(image.storedWidth));
   for (int x = 0, start = 0; x < image.storedWidth; start += image.columnRepeat[static_cast<std::size_t>(x)], ++x) {
@@ -139,59 +150,68 @@ void SixelEncoder::Encode(const PixelImage& image, std::string& out) {
   }
 
   const auto storedWidth = static_cast<std::size_t>(image.storedWidth);
+  const int backgroundRegister = registerOf_[background_];
+  uint64_t backgroundWord;
+  std::memset(&backgroundWord, background_, sizeof backgroundWord);
   for (int top = 0; top < image.height; top += 6) {
     const int rows = std::min(6, image.height - top);
-    const uint8_t* source[6];
+    // The band's stored rows, each once with the band's rows it fills (a grown picture repeats rows).
+    std::array<std::pair<int, unsigned>, 6> sources;
+    int sourceCount = 0;
     for (int i = 0; i < rows; ++i) {
-      source[i] = image.indices.data() + static_cast<std::size_t>(image.rowSource[static_cast<std::size_t>(top + i)]) * storedWidth;
-    }
-    touched_.clear();
-    for (std::size_t x = 0; x < storedWidth; ++x) {
-      const int repeat = image.columnRepeat[x];
-      if (repeat == 0) continue;
-      for (int i = 0; i < rows; ++i) {
-        const uint8_t reg = registerOf_[source[i][x]];
-        std::vector<Entry>& list = entries_[reg];
-        if (list.empty()) touched_.push_back(reg);
-        if (list.empty() || list.back().column != x) {
-          list.push_back(Entry{static_cast<uint16_t>(x), 0});
-          coverage_[reg] += repeat;
-        }
-        list.back().bits = static_cast<uint8_t>(list.back().bits | (1u << i));
-      }
-    }
-    if (touched_.empty()) continue;
-    // The register that covers the most columns paints the whole band; the rest paint over it.
-    const auto widest = std::max_element(touched_.begin(), touched_.end(), [&](int a, int b) {
-      return coverage_[static_cast<std::size_t>(a)] < coverage_[static_cast<std::size_t>(b)];
-    });
-    std::iter_swap(touched_.begin(), widest);
-    const char fullBand = SixelOf((1u << rows) - 1);
-    bool first = true;
-    for (const int reg : touched_) {
-      std::vector<Entry>& list = entries_[static_cast<std::size_t>(reg)];
-      if (!first) out += '$';
-      out += '#';
-      AppendNumber(out, reg);
-      if (first) {
-        AppendRun(out, fullBand, image.width);
+      const int source = image.rowSource[static_cast<std::size_t>(top + i)];
+      if (sourceCount > 0 && sources[static_cast<std::size_t>(sourceCount) - 1].first == source) {
+        sources[static_cast<std::size_t>(sourceCount) - 1].second |= 1u << i;
       } else {
-        RunWriter runs(out);
-        int at = 0;  // shown column
-        for (const Entry& entry : list) {
-          const int start = columnStart_[entry.column];
-          runs.Put('?', start - at);
-          const int repeat = image.columnRepeat[entry.column];
-          runs.Put(SixelOf(entry.bits), repeat);
-          at = start + repeat;
-        }
-        runs.Flush();
+        sources[static_cast<std::size_t>(sourceCount++)] = {source, 1u << i};
       }
-      first = false;
-      list.clear();
-      coverage_[static_cast<std::size_t>(reg)] = 0;
     }
-    if (top + 6 < image.height) out += '-';
+    hits_.clear();
+    for (int s = 0; s < sourceCount; ++s) {
+      const uint8_t* row = image.indices.data() + static_cast<std::size_t>(sources[static_cast<std::size_t>(s)].first) * storedWidth;
+      const auto bits = static_cast<uint8_t>(sources[static_cast<std::size_t>(s)].second);
+      std::size_t x = 0;
+      while (x < storedWidth) {
+        // Eight background pixels at a time.
+        if (x + 8 <= storedWidth) {
+          uint64_t word;
+          std::memcpy(&word, row + x, sizeof word);
+          if (word == backgroundWord) {
+            x += 8;
+            continue;
+          }
+        }
+        const uint8_t index = row[x];
+        if (index != background_ && image.columnRepeat[x] > 0) {
+          hits_.push_back(Hit{(uint32_t{registerOf_[index]} << 16) | static_cast<uint32_t>(x), bits});
+        }
+        ++x;
+      }
+    }
+    std::sort(hits_.begin(), hits_.end(), [](const Hit& a, const Hit& b) { return a.key < b.key; });
+
+    if (top > 0) out += '-';
+    out += '#';
+    AppendNumber(out, backgroundRegister);
+    AppendRun(out, SixelOf((1u << rows) - 1), image.width);
+    for (std::size_t h = 0; h < hits_.size();) {
+      const uint32_t reg = hits_[h].key >> 16;
+      out += "$#";
+      AppendNumber(out, static_cast<int>(reg));
+      RunWriter runs(out);
+      int at = 0;  // shown column
+      for (; h < hits_.size() && hits_[h].key >> 16 == reg; ++h) {
+        const uint32_t column = hits_[h].key & 0xFFFF;
+        unsigned bits = hits_[h].bits;
+        while (h + 1 < hits_.size() && hits_[h + 1].key == hits_[h].key) bits |= hits_[++h].bits;
+        const int start = columnStart_[column];
+        const int repeat = image.columnRepeat[column];
+        runs.Put('?', start - at);
+        runs.Put(SixelOf(bits), repeat);
+        at = start + repeat;
+      }
+      runs.Flush();
+    }
   }
   out += "\x1b\\";
 }

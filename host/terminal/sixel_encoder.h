@@ -19,24 +19,25 @@ class SixelEncoder {
  public:
   explicit SixelEncoder(int registers) : registers_(registers < 2 ? 2 : registers) {}
 
-  // Appends one whole image, drawn at the cursor: every pixel painted, the most common colour of
-  // each band of six rows first across the band, the others over it where they are.
+  // Appends one whole image, drawn at the cursor: every pixel painted, the image's most common
+  // colour first across each band of six rows, the others over it where they are. The work
+  // follows the stored rows and the pixels of other colours: a frame of points on black is fast.
   void Encode(const PixelImage& image, std::string& out);
 
  private:
-  struct Entry {
-    uint16_t column;  // stored column
-    uint8_t bits;     // the rows of the band this register paints there
+  // One stored column of a band in one register other than the background's.
+  struct Hit {
+    uint32_t key;  // register × 65,536 + stored column: sorted, a register's columns in order
+    uint8_t bits;  // the band's rows it paints there
   };
   void ChooseRegisters(const PixelImage& image);
 
   int registers_;
-  std::array<uint8_t, 256> registerOf_{};   // for each index
+  std::array<uint8_t, 256> registerOf_{};     // for each index
+  uint8_t background_ = 0;                    // the most used index; its register paints each band first
   std::vector<std::pair<int, Rgb>> defined_;  // register and colour, each register once
-  std::array<std::vector<Entry>, 256> entries_;  // this band's, by register
-  std::array<int, 256> coverage_{};         // this band's shown columns of each register
-  std::vector<int> touched_;                // the registers of this band, in first-seen order
-  std::vector<int> columnStart_;            // for each stored column, its first shown column
+  std::vector<Hit> hits_;                     // this band's pixels not in the background's register
+  std::vector<int> columnStart_;              // for each stored column, its first shown column
 };
 
 // A colour component (0-255, from the DAC's 6 bits where it is one of their levels) as sixel's percent.
