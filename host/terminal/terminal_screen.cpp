@@ -198,7 +198,7 @@ void TerminalScreen::Leave() {
 void TerminalScreen::SetPictureRemoval(std::string_view bytes) {
   BlockedSignals block(allHandledSignals);
   const std::size_t size = std::min(bytes.size(), sizeof pictureRemoval);
-  std::memcpy(pictureRemoval, bytes.data(), size);
+  if (size > 0) std::memcpy(pictureRemoval, bytes.data(), size);
   pictureRemovalSize = static_cast<std::sig_atomic_t>(size);
 }
 
