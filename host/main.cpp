@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
       }
       case host::FrontEndChoice::Terminal:
         frontEnds.push_back(std::make_unique<host::terminal::TerminalFrontEnd>(
-            STDOUT_FILENO, host::posix::SystemWallClock(), options.terminalColours));
+            STDOUT_FILENO, host::posix::SystemWallClock(),
+            host::terminal::TerminalSettings{options.terminalColours, options.terminalGraphics, options.terminalFilter}));
         break;
       case host::FrontEndChoice::Automatic:
       case host::FrontEndChoice::Headless:

@@ -100,6 +100,12 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   app.add_option("--colors", colours, "Terminal colours: 24bit, or 256 for terminals without 24-bit colour")
       ->type_name("24bit|256")
       ->check(CLI::IsMember({"24bit", "256"}));
+  std::string graphics = "auto";
+  app.add_option("--terminal-graphics", graphics,
+                 "How the terminal draws: auto asks it (sixel or kitty pixels where it has them, else half "
+                 "blocks), or sixel, kitty, blocks")
+      ->type_name("auto|sixel|kitty|blocks")
+      ->check(CLI::IsMember({"auto", "sixel", "kitty", "blocks"}));
   app.add_option("--time", time, "Fixed time of day DOS reports, HH:MM:SS.hh (seeds the show)")
       ->type_name("HH:MM:SS.hh");
   app.add_option("--speed", speed,
@@ -205,6 +211,11 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   if (showInWindow) options.frontEnd = FrontEndChoice::Window;
   if (showInTerminal) options.frontEnd = FrontEndChoice::Terminal;
   if (colours == "256") options.terminalColours = terminal::ColourDepth::Palette256;
+  if (graphics != "auto") {
+    options.terminalGraphics = graphics == "sixel"   ? terminal::TerminalGraphics::sixel
+                               : graphics == "kitty" ? terminal::TerminalGraphics::kitty
+                                                     : terminal::TerminalGraphics::blocks;
+  }
   if (aspect == "square") options.window.aspect = PixelAspect::Square;
   if (app.count("--screenshot-dir") > 0) {
     if (screenshotDirectory.empty()) return fail("--screenshot-dir: the folder name is empty");
@@ -223,6 +234,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   const std::optional<Filter> filter = app.count("--scale") > 0 ? FilterNamed(scale) : Filter::sharp;
   if (!filter) return fail("--scale: '" + scale + "' is none of nearest, sharp, crt");
   options.window.filter = *filter;
+  // Sixel and kitty pictures keep the VGA's own indices unless a scale is asked for by name.
+  if (app.count("--scale") > 0) options.terminalFilter = *filter;
 
   if (app.count("--picture") == 0) {
     for (const auto* pictureOnly : {"--at", "--picture-size"}) {

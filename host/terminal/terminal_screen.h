@@ -25,6 +25,7 @@ class TerminalScreen {
   struct Size {
     int columns = 80, rows = 24;
     CellShape cell;
+    int pixelWidth = 0, pixelHeight = 0;  // the text area in pixels, 0 when the terminal does not say
   };
   Size Measure() const;
 
@@ -34,6 +35,10 @@ class TerminalScreen {
   // Back to the user's screen and cursor, as they were at Enter. A no-op when not in it.
   void Leave();
   bool InAlternateScreen() const;
+
+  // Bytes sent first whenever the terminal is handed back, from a signal handler too: what takes a
+  // picture away that leaving the alternate screen would not (at most 64 bytes; empty for none).
+  static void SetPictureRemoval(std::string_view bytes);
 
   // True when a write would not have to wait for the terminal to take earlier output.
   bool Writable() const;
