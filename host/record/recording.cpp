@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <optional>
 #include <string>
 
@@ -32,6 +34,17 @@ std::chrono::milliseconds EncoderStallLimit() {
                     "' is not a number of seconds above 0 and up to 86400");
   }
   return std::chrono::milliseconds(std::max<machine::Tick>(1, *ticks / machine::ticksPerMillisecond));
+}
+
+// A file's size for a person: kilobytes or megabytes, as the file manager shows them.
+std::string FileSize(std::uintmax_t bytes) {
+  char text[32];
+  if (bytes < 1'000'000) {
+    std::snprintf(text, sizeof text, "%.1f kB", static_cast<double>(bytes) / 1e3);
+  } else {
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+  }
+  return text;
 }
 
 }  // namespace
@@ -72,6 +85,13 @@ void Recording::Complete(int exitCode) {
   encoder_.Finish();
   output_.Commit();
   progress_.Finish();
+  // The one line a finished recording leaves: which file, how long a video, how large.
+  std::error_code error;
+  const std::uintmax_t bytes = std::filesystem::file_size(options_.output, error);
+  const machine::Tick length = static_cast<machine::Tick>(recorder_.FramesWritten()) *
+                               static_cast<machine::Tick>(options_.format.refreshesPerFrame) * machine::ticksPerRefresh;
+  std::fprintf(stderr, "intro: recorded %s: %s, %llu frames%s\n", options_.output.c_str(), Seconds(length).c_str(),
+               static_cast<unsigned long long>(recorder_.FramesWritten()), error ? "" : (", " + FileSize(bytes)).c_str());
 }
 
 }  // namespace host

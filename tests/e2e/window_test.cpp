@@ -124,6 +124,19 @@ TEST(WindowWithoutDisplay, AskedForItFailsWithOneLineAndExitCode3) {
   EXPECT_EQ(result.standardOutput, "");
 }
 
+// A display named that does not answer, and no runtime folder for Wayland's socket: SDL tries
+// what it can, and no library's complaint comes before our own line.
+TEST(WindowWithoutDisplay, ADisplayThatDoesNotAnswerGivesOurLineAlone) {
+  for (const char* named : {"DISPLAY=:65000", "WAYLAND_DISPLAY=wayland-65000"}) {
+    SCOPED_TRACE(named);
+    const child::Result result =
+        child::Run(INTRO_BINARY, {"--window"}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "XDG_RUNTIME_DIR=", named});
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_EQ(result.standardError,
+              "intro: --window: no display reachable (neither an X11 nor a Wayland display answered)\n");
+  }
+}
+
 TEST(WindowWithoutDisplay, UnaskedTheShowRunsWithoutIt) {
   const child::Result result = child::Run(INTRO_BINARY, {"--speed", "max"}, noDisplay);
   EXPECT_EQ(result.exitCode, 0);
