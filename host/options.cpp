@@ -72,7 +72,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
       "Plays the intro on a small virtual PC: 320 x 200 x 256 VGA frames, then the text screen "
       "with the credit line. The options are settings of that PC; the show itself takes none.",
       "intro"};
-  app.set_version_flag("--version", std::string("intro ") + INTRO_VERSION);
+  app.set_version_flag("--version", std::string("intro ") + INTRO_VERSION +
+                                        "\nCopyright (C) 2026 the intro authors.\nLicense MIT <https://opensource.org/license/mit>.");
 
   Options options;
   bool headless = false, showInWindow = false, showInTerminal = false;

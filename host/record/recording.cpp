@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <optional>
 #include <string>
 
@@ -37,6 +39,17 @@ std::chrono::milliseconds EncoderStallLimit() {
                     "' is not a number of seconds above 0 and up to 86400");
   }
   return std::chrono::milliseconds(std::max<machine::Tick>(1, *ticks / machine::ticksPerMillisecond));
+}
+
+// A file's size for a person: kilobytes or megabytes, as the file manager shows them.
+std::string FileSize(std::uintmax_t bytes) {
+  char text[32];
+  if (bytes < 1'000'000) {
+    std::snprintf(text, sizeof text, "%.1f kB", static_cast<double>(bytes) / 1e3);
+  } else {
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+  }
+  return text;
 }
 
 }  // namespace
@@ -108,6 +121,14 @@ void Recording::Complete(int exitCode) {
   }
   output_.Commit();
   progress_.Finish();
+  // The one line a finished recording leaves: which file, how long a video, how large.
+  std::error_code error;
+  const std::uintmax_t bytes = std::filesystem::file_size(options_.output, error);
+  const FrameRate rate = options_.rate.value_or(RateOf(options_.format));
+  const machine::Tick length = static_cast<machine::Tick>(recorder_.FramesWritten()) * rate.denominator *
+                               machine::ticksPerSecond / rate.numerator;
+  std::fprintf(stderr, "intro: recorded %s: %s, %llu frames%s\n", options_.output.c_str(), Seconds(length).c_str(),
+               static_cast<unsigned long long>(recorder_.FramesWritten()), error ? "" : (", " + FileSize(bytes)).c_str());
 }
 
 }  // namespace host

@@ -20,8 +20,23 @@ constexpr int assumedHostRefreshRate = 60;  // when the display does not say
 
 [[noreturn]] void Fail(const std::string& what) { throw WindowError(what + ": " + SDL_GetError()); }
 
-// SIGINT stays the machine's Ctrl-Break: SDL must not turn it into a quit event.
-void KeepSignalsForTheMachine() { SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); }
+bool Absolute(const char* path) { return path != nullptr && path[0] == '/'; }
+
+// Settings SDL's video takes before it starts. SIGINT stays the machine's Ctrl-Break: SDL must
+// not turn it into a quit event. A Wayland display is reached through a socket named by an
+// absolute WAYLAND_DISPLAY or inside XDG_RUNTIME_DIR (or handed over as WAYLAND_SOCKET); without
+// any, Wayland's client library would only print its complaint on standard error before our own
+// line, so SDL is told, unless the user named a driver, to try X11 alone.
+void PrepareVideo() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  const char* named = std::getenv("SDL_VIDEODRIVER");
+  const bool waylandReachable = Absolute(std::getenv("WAYLAND_DISPLAY")) || Absolute(std::getenv("XDG_RUNTIME_DIR")) ||
+                                std::getenv("WAYLAND_SOCKET") != nullptr;
+  // Over the environment, where an empty SDL_VIDEODRIVER would otherwise win.
+  if ((named == nullptr || *named == '\0') && !waylandReachable) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+  }
+}
 
 // True when the renderer draws through GL that a software rasterizer carries out (no GPU: a
 // virtual machine, a virtual X server).
@@ -71,7 +86,7 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
 
 struct SdlWindow::SdlVideo {
   explicit SdlVideo(void (*displayLost)()) {
-    KeepSignalsForTheMachine();
+    PrepareVideo();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("cannot start the window's video");
     if (displayLost != nullptr) WatchForDisplayLoss(displayLost);  // before the window can be seen
   }
@@ -89,7 +104,7 @@ void SdlWindow::TextureDeleter::operator()(SDL_Texture* texture) const { SDL_Des
 
 bool SdlDisplayReachable() {
   const char* forced = std::getenv("SDL_VIDEODRIVER");
-  KeepSignalsForTheMachine();
+  PrepareVideo();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string driverName = driver ? driver : "";

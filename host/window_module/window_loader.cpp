@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "host/host_error.h"
 
@@ -18,14 +19,33 @@ bool Named(const char* variable) {
   return value != nullptr && *value != '\0';
 }
 
-std::filesystem::path ModulePath() {
+std::filesystem::path ProgramFolder() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) throw host::HostError("/proc/self/exe: cannot find the program's own folder: " + error.message());
-  return program.parent_path() / windowModuleName;
+  return program.parent_path();
 }
 
 }  // namespace
+
+std::vector<std::filesystem::path> WindowModulePlaces(const std::filesystem::path& programFolder) {
+  // The build tree puts the module beside the program; an installed tree in its own folder under
+  // the library folder, found from bin/ by the path the build worked out for this layout.
+  return {programFolder / windowModuleName,
+          (programFolder / INTRO_INSTALLED_MODULE_FOLDER / windowModuleName).lexically_normal()};
+}
+
+std::filesystem::path FindWindowModule(const std::filesystem::path& programFolder) {
+  const std::vector<std::filesystem::path> places = WindowModulePlaces(programFolder);
+  for (const std::filesystem::path& place : places) {
+    std::error_code error;
+    if (std::filesystem::exists(place, error)) return place;
+  }
+  std::string looked;
+  for (const std::filesystem::path& place : places) looked += (looked.empty() ? "" : " and ") + place.string();
+  throw host::HostError(std::string("cannot load the window: the window module ") + windowModuleName +
+                        " is not where this program looks for it (" + looked + ")");
+}
 
 const IntroWindowModule& LoadWindowModule(const std::filesystem::path& path) {
   // Never unloaded: the window's code runs until the program ends.
@@ -44,7 +64,7 @@ const IntroWindowModule& LoadWindowModule(const std::filesystem::path& path) {
 }
 
 const IntroWindowModule& WindowModule() {
-  static const IntroWindowModule& module = LoadWindowModule(ModulePath());
+  static const IntroWindowModule& module = LoadWindowModule(FindWindowModule(ProgramFolder()));
   return module;
 }
 

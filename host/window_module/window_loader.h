@@ -1,8 +1,10 @@
-// Finding and loading the window module, intro-window.so beside the program: SDL and the many
+// Finding and loading the window module, intro-window.so, beside the program in the build tree
+// and in lib/.../intro/ when installed: SDL and the many
 // libraries it brings are loaded only by a run that looks for a display or opens the window.
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 #include "host/window_module/window_module_api.h"
 
@@ -15,7 +17,15 @@ inline constexpr const char* windowModuleName = "intro-window.so";
 // another version of the table than this program's.
 const IntroWindowModule& LoadWindowModule(const std::filesystem::path& path);
 
-// The module beside the program, loaded at the first call.
+// Where a program in `programFolder` looks for the module, in order: beside it (the build tree),
+// then in the installed tree's module folder.
+std::vector<std::filesystem::path> WindowModulePlaces(const std::filesystem::path& programFolder);
+
+// The first of those places that holds a file. Throws host::HostError naming every place when
+// none does.
+std::filesystem::path FindWindowModule(const std::filesystem::path& programFolder);
+
+// The module of this program (see FindWindowModule), loaded at the first call.
 const IntroWindowModule& WindowModule();
 
 // True when SDL's video reaches an X11 or Wayland display, or the driver SDL_VIDEODRIVER names.

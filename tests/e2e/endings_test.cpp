@@ -314,6 +314,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The display going away ----------------------------------------------------------------
 
+// Takes the X screen until a pixel of the window is lit; false when the time runs out first.
+bool WaitForALitPixel(const std::string& display, const xserver::WindowGeometry& window,
+                      std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::optional<xserver::Screenshot> screen = xserver::CaptureScreen(display);
+    if (!screen) continue;
+    for (int y = std::max(window.y, 0); y < std::min(window.y + window.height, screen->height); ++y) {
+      for (int x = std::max(window.x, 0); x < std::min(window.x + window.width, screen->width); ++x) {
+        const uint8_t* pixel = &screen->rgb[(static_cast<std::size_t>(y) * screen->width + x) * 3];
+        if (std::max({pixel[0], pixel[1], pixel[2]}) >= 48) return true;
+      }
+    }
+  }
+  return false;
+}
+
 TEST(EndingByDisplayLoss, TheXServerKilledMidShowIsAHostFailureWithOurOwnLine) {
   std::string whyNot;
   std::unique_ptr<xserver::XServer> server = xserver::XServer::Start(1024, 768, whyNot);
@@ -323,7 +340,11 @@ TEST(EndingByDisplayLoss, TheXServerKilledMidShowIsAHostFailureWithOurOwnLine) {
                             {{"DISPLAY=" + server->Display(), "WAYLAND_DISPLAY=",
                               std::string("ASAN_OPTIONS=") + (sanitizer ? std::string(sanitizer) + ":" : "") + "detect_leaks=0"},
                              ""});
-  ASSERT_TRUE(xserver::WaitForWindow(server->Display(), "intro", 30s)) << "no window appeared";
+  const std::optional<xserver::WindowGeometry> window = xserver::WaitForWindow(server->Display(), "intro", 30s);
+  ASSERT_TRUE(window) << "no window appeared";
+  // Mid-show: the window has drawn a picture, so the front end is up with its handler of the
+  // display's loss (a window just mapped may not have it yet).
+  ASSERT_TRUE(WaitForALitPixel(server->Display(), *window, 30s)) << "the window never showed a picture";
   server->Kill();
   const child::Result result = intro.Wait(30s);
   EXPECT_EQ(result.exitCode, hostFailure);

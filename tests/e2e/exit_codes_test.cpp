@@ -73,10 +73,12 @@ TEST(ExitCodes, HelpListsTheSettingsAndExitsZero) {
   EXPECT_EQ(result.standardError, "");
 }
 
-TEST(ExitCodes, VersionPrintsOneLineAndExitsZero) {
+TEST(ExitCodes, VersionPrintsTheVersionAndTheLicenceAndExitsZero) {
   const child::Result result = child::Run(INTRO_BINARY, {"--version"});
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_THAT(result.standardOutput, MatchesRegex("intro [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+  EXPECT_THAT(result.standardOutput, MatchesRegex("intro [0-9]+\\.[0-9]+\\.[0-9]+\n"
+                                                   "Copyright \\(C\\) [0-9]+ the intro authors\\.\n"
+                                                   "License MIT <https://[^>]+>\\.\n"));
   EXPECT_EQ(result.standardError, "");
 }
 

@@ -1,6 +1,7 @@
 // --record as a user runs it: the three formats as ffprobe sees them, the GIF's exact colours,
 // and the ways a recording can fail without leaving a file that looks finished.
 #include <gtest/gtest.h>
+#include <gmock/gmock.h>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -84,7 +85,6 @@ TEST_P(RecordingFormat, HasItsSizeRateAndOneFramePerRefresh) {
   options.insert(options.end(), format.extraOptions.begin(), format.extraOptions.end());
   const child::Result run = child::Run(INTRO_BINARY, Arguments(options));
   ASSERT_EQ(run.exitCode, 0) << run.standardError;
-  EXPECT_EQ(run.standardError, "") << "no progress bar when standard error is no terminal";
   EXPECT_EQ(scratch::SortedNames(directory.Path()), std::vector<std::string>{file.filename().string()});
 
   const auto stream = Probe(file);
@@ -93,6 +93,10 @@ TEST_P(RecordingFormat, HasItsSizeRateAndOneFramePerRefresh) {
   EXPECT_EQ(std::stoi(stream.at("height")), format.height);
   const int frames = (RefreshesBetween(0.5, 1.0) + format.refreshesPerFrame - 1) / format.refreshesPerFrame;
   EXPECT_EQ(std::stoi(stream.at("nb_read_frames")), frames);
+  // No progress bar when standard error is no terminal: only the line that says what was written.
+  EXPECT_THAT(run.standardError, testing::MatchesRegex("intro: recorded [^:]+: [0-9]+\\.[0-9]{2} s, " + std::to_string(frames) +
+                                                         " frames, [0-9]+\\.[0-9] [kM]B\n"));
+  EXPECT_THAT(run.standardError, testing::StartsWith("intro: recorded " + file.string() + ": "));
   const std::string codec = format.codec;
   if (codec == "h264") {
     EXPECT_EQ(stream.at("r_frame_rate"), "125875/1796");

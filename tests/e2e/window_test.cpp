@@ -124,6 +124,24 @@ TEST(WindowWithoutDisplay, AskedForItFailsWithOneLineAndExitCode3) {
   EXPECT_EQ(result.standardOutput, "");
 }
 
+// A display named that does not answer, and no runtime folder for Wayland's socket: SDL tries
+// what it can, and no library's complaint comes before our own line. (The D-Bus connection SDL
+// opens on the way is never freed: a sanitizer build's leak checker is not asked about it.)
+TEST(WindowWithoutDisplay, ADisplayThatDoesNotAnswerGivesOurLineAlone) {
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string noLeakCheck =
+      std::string("ASAN_OPTIONS=") + (sanitizer ? std::string(sanitizer) + ":" : "") + "detect_leaks=0";
+  for (const char* named : {"DISPLAY=:65000", "WAYLAND_DISPLAY=wayland-65000"}) {
+    SCOPED_TRACE(named);
+    const child::Result result = child::Run(
+        INTRO_BINARY, {"--window"},
+        {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "XDG_RUNTIME_DIR=", named, noLeakCheck});
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_EQ(result.standardError,
+              "intro: --window: no display reachable (neither an X11 nor a Wayland display answered)\n");
+  }
+}
+
 TEST(WindowWithoutDisplay, UnaskedTheShowRunsWithoutIt) {
   const child::Result result = child::Run(INTRO_BINARY, {"--speed", "max"}, noDisplay);
   EXPECT_EQ(result.exitCode, 0);
