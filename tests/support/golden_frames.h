@@ -1,0 +1,47 @@
+// The pinned frames of a show at noon: the hashes of video memory and the DAC at chosen screen
+// writes, as a fresh process draws them. Update a constant only for a change meant to alter the
+// picture.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "machine/front_end.h"
+#include "machine/vga.h"
+
+namespace golden {
+
+inline uint64_t Fnv1a(const uint8_t* bytes, std::size_t size, uint64_t hash = 14695981039346656037ULL) {
+  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ULL;
+  return hash;
+}
+
+// The hash of what the VGA holds: its pixels, then its DAC.
+inline uint64_t HashOf(const machine::Vga& vga) {
+  return Fnv1a(vga.Dac().data(), vga.Dac().size(), Fnv1a(vga.Pixels().data(), vga.Pixels().size()));
+}
+
+// Screen writes worth pinning, and their hashes: one in each emitter phase, the collapse's end,
+// the cylinder, the flash.
+inline const std::map<int, uint64_t> framesAtNoon = {
+    {1, 0xcacf1f404b810186ULL},    {250, 0xbe0e67437646ca56ULL},  {751, 0xd053ace4f78e4285ULL},
+    {1252, 0xe1b4c670ac90f5fbULL}, {1753, 0x6c406d60a74267caULL}, {2254, 0xa5c31f3fd7693678ULL},
+    {2755, 0x2e513a796f038268ULL}, {3256, 0xae6472a93b3af514ULL}, {3757, 0x73a56361b85a0503ULL},
+    {4008, 0xead1cc5792406ea3ULL}, {4109, 0x102dc88546477767ULL}, {4210, 0x32680885b637395aULL},
+    {4211, 0xd9d951e9b542a725ULL},
+};
+
+// Hashes the VGA at each pinned screen write.
+class FrameHasher final : public machine::FrontEnd {
+ public:
+  void ScreenWritten(const machine::Vga& vga, machine::Tick) override {
+    ++writes_;
+    if (framesAtNoon.contains(writes_)) hashes[writes_] = HashOf(vga);
+  }
+  std::map<int, uint64_t> hashes;
+
+ private:
+  int writes_ = 0;
+};
+
+}  // namespace golden
