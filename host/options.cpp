@@ -154,11 +154,23 @@ ParseResult ParseCommandLine(int argc, char** argv) {
       ->type_name("WxH");
   app.add_option("--tail", tail, "Seconds the recording holds the final screen after the program's exit (default 3)")
       ->type_name("SECONDS");
-  app.add_option("--from", from, "Record from this moment of the show's virtual time (default 0)")
+  app.add_option("--from", from,
+                 "Start at this moment of the show's virtual time, in seconds (default 0); with --record, "
+                 "record from it")
       ->type_name("SECONDS");
   app.add_option("--to", to, "Record up to this moment of virtual time, and end the show there")
       ->type_name("SECONDS");
   app.add_flag("--force", force, "Let --record overwrite an existing file");
+
+  const std::string playerGroup = "The player";
+  std::string display;
+  app.add_flag("--loop", options.loop,
+               "When the show ends, run it again at the time of day the machine's clock has reached "
+               "(not with --record or --frames)")
+      ->group(playerGroup);
+  app.add_option("--display", display, "The monitor for the window and for fullscreen, 0 the first")
+      ->type_name("N")
+      ->group(playerGroup);
 
   try {
     app.parse(argc, argv);
@@ -206,8 +218,26 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     options.frames = frames;
   }
 
+  // ---- the player's settings ----
+  if (app.count("--from") > 0 && app.count("--record") == 0) {
+    if (app.count("--frames") > 0) return fail("--from does not go with --frames, which writes every frame");
+    options.from = ParseSeconds(from);
+    if (!options.from) return fail("--from: '" + from + "' is not a number of seconds from 0 to 86400");
+  }
+  if (options.loop && (app.count("--record") > 0 || app.count("--frames") > 0)) {
+    return fail("--loop runs the show again and again: it does not go with --record or --frames");
+  }
+  if (app.count("--display") > 0) {
+    int monitor = -1;
+    const auto [end, error] = std::from_chars(display.data(), display.data() + display.size(), monitor);
+    if (display.empty() || error != std::errc() || end != display.data() + display.size() || monitor < 0) {
+      return fail("--display: '" + display + "' is not a monitor's number, 0 the first");
+    }
+    options.window.display = monitor;
+  }
+
   if (app.count("--record") == 0) {
-    for (const auto* recordingOnly : {"--record-size", "--tail", "--from", "--to", "--force"}) {
+    for (const auto* recordingOnly : {"--record-size", "--tail", "--to", "--force"}) {
       if (app.count(recordingOnly) > 0) return fail(std::string(recordingOnly) + " needs --record FILE");
     }
   } else {

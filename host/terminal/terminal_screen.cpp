@@ -14,6 +14,7 @@
 #include <string>
 
 #include "host/host_error.h"
+#include "host/terminal/terminal_keys.h"
 
 namespace host::terminal {
 
@@ -172,7 +173,7 @@ void TerminalScreen::Enter() {
   termios modes{};
   if (::tcgetpgrp(fd_) == ::getpgrp() && ::tcgetattr(fd_, &modes) == 0) {
     userModes = modes;
-    modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+    SetPlayerInputModes(modes);
     if (::tcsetattr(fd_, TCSANOW, &modes) == 0) echoTurnedOff = 1;
   }
   inAlternateScreen = 1;

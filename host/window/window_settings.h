@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "host/window/window_layout.h"
 
@@ -12,6 +13,7 @@ struct WindowSettings {
   bool fullscreen = false;  // start in desktop fullscreen
   bool exitAtEnd = false;   // close as soon as the program ends, instead of waiting for a key
   std::filesystem::path screenshotDirectory = ".";  // where F12 writes; made when missing
+  std::optional<int> display;  // --display: the monitor for the window and fullscreen, 0 the first
 };
 
 }  // namespace host

@@ -53,14 +53,15 @@ struct FakeWindow {
   host::Size shownSize;
   int fullscreenToggles = 0;
   int waits = 0;
+  std::string title;
 
   static inline FakeWindow* current = nullptr;
   static FakeWindow& Of(IntroWindow* window) { return *reinterpret_cast<FakeWindow*>(window); }
 
-  void Key(int key, uint32_t modifiers = 0, bool repeated = false) {
-    events.push_back(IntroWindowEvent{INTRO_WINDOW_EVENT_KEY_DOWN, key, modifiers, repeated ? 1u : 0u});
+  void Key(int key, uint32_t modifiers = 0, bool repeated = false, int32_t character = 0) {
+    events.push_back(IntroWindowEvent{INTRO_WINDOW_EVENT_KEY_DOWN, key, modifiers, repeated ? 1u : 0u, character});
   }
-  void Close() { events.push_back(IntroWindowEvent{INTRO_WINDOW_EVENT_CLOSE, 0, 0, 0}); }
+  void Close() { events.push_back(IntroWindowEvent{INTRO_WINDOW_EVENT_CLOSE, 0, 0, 0, 0}); }
 };
 
 constexpr IntroWindowModule fakeModule{
@@ -120,6 +121,11 @@ constexpr IntroWindowModule fakeModule{
     },
     [](IntroWindow*, IntroWindowState*) { return int32_t{-1}; },
     [](IntroWindow*, uint32_t*, size_t) { return int32_t{-1}; },
+    [] { return int32_t{1}; },
+    [](IntroWindow* window, const char* title) {
+      FakeWindow::Of(window).title = title;
+      return int32_t{0};
+    },
 };
 
 // USB HID usage numbers, as SDL's scancodes have them.
@@ -274,7 +280,7 @@ TEST_F(WindowFrontEndTest, AsksTheDisplaysRateAgainWhenTheWindowMoves) {
   fake.framePeriod = 1'000'000'000 / 60;
   Open();
   fake.framePeriod = 1'000'000'000 / 144;
-  fake.events.push_back(IntroWindowEvent{INTRO_WINDOW_EVENT_DISPLAY_CHANGED, 0, 0, 0});
+  fake.events.push_back(IntroWindowEvent{INTRO_WINDOW_EVENT_DISPLAY_CHANGED, 0, 0, 0, 0});
   for (uint64_t r = 0; r < 100; ++r) window->Refresh(vga, r, r * machine::ticksPerRefresh);
   EXPECT_GE(window->Statistics().shown, 99u) << "a 144 Hz display shows every refresh";
 }
@@ -357,7 +363,7 @@ TEST_F(WindowFrontEndTest, AfterTheEndTheLastScreenStaysUntilAKeyThatThePcWouldS
   fake.Key(INTRO_WINDOW_KEY_F12);
   fake.Key(INTRO_WINDOW_KEY_F11);
   const host::WallClock::Time ended = clock.Now();
-  fake.later.push_back({ended + 2s, IntroWindowEvent{INTRO_WINDOW_EVENT_KEY_DOWN, keyX, 0, 0}});
+  fake.later.push_back({ended + 2s, IntroWindowEvent{INTRO_WINDOW_EVENT_KEY_DOWN, keyX, 0, 0, 0}});
   window->ProgramEnded(vga, 0, 0);
 
   EXPECT_GE(clock.Now(), ended + 2s) << "it waited for the key";
@@ -374,7 +380,7 @@ TEST_F(WindowFrontEndTest, AfterTheEndTheLastScreenStaysUntilAKeyThatThePcWouldS
 TEST_F(WindowFrontEndTest, AfterTheEndClosingOrCtrlBreakEndsTheWait) {
   Open();
   const host::WallClock::Time ended = clock.Now();
-  fake.later.push_back({ended + 1s, IntroWindowEvent{INTRO_WINDOW_EVENT_CLOSE, 0, 0, 0}});
+  fake.later.push_back({ended + 1s, IntroWindowEvent{INTRO_WINDOW_EVENT_CLOSE, 0, 0, 0, 0}});
   window->ProgramEnded(vga, 0, 0);
   EXPECT_GE(clock.Now(), ended + 1s);
   EXPECT_LT(clock.Now(), ended + 1s + 150ms);

@@ -1,0 +1,17 @@
+// The host's lines over the window's picture ("paused", the speed, the keys): drawn into the
+// words handed to the window after the picture, never into video memory, a capture or a recording.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "host/window/window_layout.h"
+
+namespace host {
+
+// Draws `lines` from the top left of a picture of `size` (rows `pitch` words apart, 0x00RRGGBB)
+// in the text screen's 8 × 16 font, light on a darkened band; what does not fit is left out.
+void DrawOverlayText(std::span<uint32_t> words, Size size, int pitch, std::span<const std::string> lines);
+
+}  // namespace host
