@@ -23,20 +23,6 @@
 
 namespace {
 
-// A word at a time: every refresh of every run is hashed, and byte-wise that would be most of the
-// test's time.
-uint64_t QuickHash(const machine::Vga& vga) {
-  uint64_t hash = 14695981039346656037ULL;
-  const auto pixels = vga.Pixels();
-  for (std::size_t at = 0; at < pixels.size(); at += 8) {
-    uint64_t word;
-    std::memcpy(&word, pixels.data() + at, 8);
-    hash = (hash ^ word) * 1099511628211ULL;
-    hash ^= hash >> 29;
-  }
-  return golden::Fnv1a(vga.Dac().data(), vga.Dac().size(), hash);
-}
-
 // Every refresh and every screen write of a run, hashed in order, and the run's end.
 struct RunTrace {
   std::vector<uint64_t> refreshes;
@@ -52,9 +38,9 @@ RunTrace TraceRun(platform::TimeOfDay time, std::optional<uint64_t> stopAtRefres
   harness::CallbackFrontEnd tracer;
   tracer.onRefresh = [&](const machine::Vga& vga, uint64_t refresh, machine::Tick) {
     if (stopAtRefresh && refresh == *stopAtRefresh) throw machine::ProgramStop{255};
-    trace.refreshes.push_back(QuickHash(vga));
+    trace.refreshes.push_back(golden::QuickHash(vga));
   };
-  tracer.onScreenWritten = [&](const machine::Vga& vga, machine::Tick) { trace.writes.push_back(QuickHash(vga)); };
+  tracer.onScreenWritten = [&](const machine::Vga& vga, machine::Tick) { trace.writes.push_back(golden::QuickHash(vga)); };
   golden::FrameHasher hasher;
   machine::Settings settings;
   settings.fixedTime = time;

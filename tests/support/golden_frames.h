@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 
 #include "machine/front_end.h"
@@ -19,6 +20,19 @@ inline uint64_t Fnv1a(const uint8_t* bytes, std::size_t size, uint64_t hash = 14
 // The hash of what the VGA holds: its pixels, then its DAC.
 inline uint64_t HashOf(const machine::Vga& vga) {
   return Fnv1a(vga.Dac().data(), vga.Dac().size(), Fnv1a(vga.Pixels().data(), vga.Pixels().size()));
+}
+
+// Quicker, a word at a time, for tests that hash every refresh of several runs.
+inline uint64_t QuickHash(const machine::Vga& vga) {
+  uint64_t hash = 14695981039346656037ULL;
+  const auto pixels = vga.Pixels();
+  for (std::size_t at = 0; at < pixels.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, pixels.data() + at, 8);
+    hash = (hash ^ word) * 1099511628211ULL;
+    hash ^= hash >> 29;
+  }
+  return Fnv1a(vga.Dac().data(), vga.Dac().size(), hash);
 }
 
 // Screen writes worth pinning, and their hashes: one in each emitter phase, the collapse's end,
