@@ -107,12 +107,11 @@ void Player::PassWatch::ProgramEnded(const machine::Vga&, machine::Tick now, int
   player.stepping_ = false;
 }
 
-void Player::Shown(uint64_t refresh) {
-  shown_ = refresh;
-  stepping_ = false;
-}
+void Player::Shown(uint64_t) { stepping_ = false; }
 
-uint64_t Player::Current() const { return ended_ || reached_ < shown_ ? reached_ : shown_; }
+// The machine stands at the refresh on the screen (paused, it waits inside it); playing, the one
+// on the screen is at most one refresh older.
+uint64_t Player::Current() const { return reached_; }
 
 void Player::SeekTo(uint64_t refresh) {
   target_ = refresh;

@@ -104,7 +104,6 @@ class Player {
   uint64_t passes_ = 0;
   uint64_t target_ = 0;   // the refresh a seek runs flat out to
   uint64_t reached_ = 0;  // the pass's latest refresh
-  uint64_t shown_ = 0;    // the latest refresh a front end showed
   uint64_t epoch_ = 0;
   bool paused_ = false;
   bool stepping_ = false;

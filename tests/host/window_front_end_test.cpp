@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/host_error.h"
+#include "host/player/player.h"
 #include "host/picture/indexed_picture.h"
 #include "host/picture/picture_placement.h"
 #include "host/picture/scaler.h"
@@ -17,7 +18,9 @@
 #include "host/window/window_front_end.h"
 #include "machine/clock.h"
 #include "machine/keyboard.h"
+#include "machine/machine.h"
 #include "machine/vga.h"
+#include "show/show.h"
 #include "tests/support/temporary_directory.h"
 
 namespace {
@@ -50,6 +53,9 @@ struct FakeWindow {
   std::deque<std::pair<host::WallClock::Time, IntroWindowEvent>> later;
   std::vector<uint32_t> canvas;              // the memory lent for the next picture
   std::vector<std::vector<uint32_t>> shown;  // each picture handed over, rows packed
+  bool keepEveryPicture = true;              // else only the latest stays in `shown`
+  int pictures = 0;                          // handed over, kept or not
+  std::vector<std::size_t> shownHashes;      // of every picture handed over
   host::Size shownSize;
   int fullscreenToggles = 0;
   int waits = 0;
@@ -90,7 +96,11 @@ constexpr IntroWindowModule fakeModule{
         const uint32_t* row = picture->words + static_cast<std::ptrdiff_t>(y) * picture->pitch;
         words.insert(words.end(), row, row + picture->width);
       }
+      if (!fake.keepEveryPicture) fake.shown.clear();
+      fake.shownHashes.push_back(std::hash<std::string_view>{}(
+          std::string_view(reinterpret_cast<const char*>(words.data()), words.size() * sizeof(uint32_t))));
       fake.shown.push_back(std::move(words));
+      ++fake.pictures;
       fake.shownSize = host::Size{picture->width, picture->height};
       return int32_t{0};
     },
@@ -391,15 +401,144 @@ TEST_F(WindowFrontEndTest, AfterTheEndClosingOrCtrlBreakEndsTheWait) {
   EXPECT_EQ(fake.waits, waits) << "it did not wait";
 }
 
-TEST_F(WindowFrontEndTest, ExitAtEndShowsTheLastScreenAndClosesAtOnce) {
+TEST_F(WindowFrontEndTest, ExitAtEndKeepsTheLastScreenUpForThreeSecondsThenCloses) {
   host::WindowSettings settings;
   settings.exitAtEnd = true;
   Open(settings);
   vga.SetMode(0x03);
-  vga.Text().Write("the credit line\r\n");
+  vga.Text().Write("\r\n\r\nthe credit line\r\n");
+  const host::WallClock::Time ended = clock.Now();
   window->ProgramEnded(vga, 0, 0);
-  EXPECT_EQ(fake.waits, 0);
-  EXPECT_EQ(fake.shown.back(), Expected());
+  EXPECT_GE(clock.Now(), ended + 3s);
+  EXPECT_LT(clock.Now(), ended + 3s + 150ms);
+  // The credit line (text row 2) as the screen has it; the closing hint is over the rows above it.
+  const std::vector<uint32_t> expected = Expected();
+  const auto credit = [](const std::vector<uint32_t>& words) {
+    return std::vector<uint32_t>(words.begin() + 2 * 16 * 640, words.begin() + 3 * 16 * 640);
+  };
+  EXPECT_EQ(credit(fake.shown.back()), credit(expected));
+  EXPECT_NE(fake.shown.back(), expected) << "the hint says how to close";
+}
+
+// ---- the player's keys, on the real show, paced by the fake clock ----
+
+constexpr int keyPeriod = 55, keyComma = 54, keyQ = 20, keyLeft = INTRO_WINDOW_KEY_LEFT;
+constexpr int overlayRows = 4 + 2 * 18;  // the band of two overlay lines, from the top
+
+// The rows of a 320 × 200 picture below the overlay's first two lines.
+std::vector<uint32_t> BelowTheOverlay(const std::vector<uint32_t>& words) {
+  return std::vector<uint32_t>(words.begin() + overlayRows * 320, words.end());
+}
+
+bool HasOverlayText(const std::vector<uint32_t>& words) {
+  return std::find(words.begin(), words.begin() + overlayRows * 320, 0xFFFF55u) != words.begin() + overlayRows * 320;
+}
+
+class WindowPlayerTest : public WindowFrontEndTest {
+ protected:
+  WindowPlayerTest() { fake.keepEveryPicture = false; }
+
+  // Plays the show at noon in the window; `atEachPicture` sees every picture handed over.
+  int Play(host::WindowSettings settings = {}, machine::Tick frameTicks = machine::ticksPerRefresh,
+           std::optional<machine::Tick> from = std::nullopt) {
+    Open(settings);
+    host::PlayerSettings playerSettings;
+    playerSettings.from = from.value_or(0);
+    playerSettings.fromAsked = from.has_value();
+    playerSettings.machine.fixedTime = platform::TimeOfDay{12, 0, 0, 0};
+    playerSettings.machine.frameTicks = frameTicks;
+    ResetShowState();
+    host::Player player(playerSettings, machine::DefaultHost(), {window.get()}, clock);
+    window->ConnectPlayer(player);
+    const int exitCode = player.Play(host::Program{ProgramEntry, ResetShowState},
+                                     [&](machine::Machine& pc) { window->ConnectKeyboard(pc.Keys()); });
+    passes = player.Passes();
+    return exitCode;
+  }
+
+  void KeyAt(std::chrono::milliseconds after, int key, int32_t character = 0, uint32_t modifiers = 0) {
+    fake.later.push_back({start + after, IntroWindowEvent{INTRO_WINDOW_EVENT_KEY_DOWN, key, modifiers, 0, character}});
+  }
+
+  const host::WallClock::Time start = clock.Now();
+  uint64_t passes = 0;
+};
+
+TEST_F(WindowPlayerTest, SpacePausesThePictureAndThePcsClockAndEscEndsWith255) {
+  using namespace std::chrono_literals;
+  KeyAt(2000ms, INTRO_WINDOW_KEY_SPACE);
+  KeyAt(5000ms, INTRO_WINDOW_KEY_SPACE);
+  KeyAt(6100ms, INTRO_WINDOW_KEY_ESCAPE);
+  EXPECT_EQ(Play(), 255);
+  EXPECT_GE(clock.Now(), start + 6100ms);
+  EXPECT_LT(clock.Now(), start + 6200ms);
+  // Three of the six seconds were paused: the PC's clock stood still, and no picture came.
+  EXPECT_EQ(fake.title, "intro - 0:03");
+  EXPECT_GT(fake.pictures, 3 * 70 - 5);
+  EXPECT_LT(fake.pictures, 3 * 70 + 25) << "playing all six seconds would show twice as many";
+  EXPECT_EQ(passes, 1u);
+}
+
+TEST_F(WindowPlayerTest, PausedTheHeldPictureSaysSoAndDotAndCommaStepOneRefresh) {
+  using namespace std::chrono_literals;
+  KeyAt(2000ms, INTRO_WINDOW_KEY_SPACE);
+  KeyAt(2500ms, keyPeriod, '.');
+  KeyAt(3000ms, keyComma, ',');
+  KeyAt(3500ms, keyQ, 'q');
+  EXPECT_EQ(Play(), 255);
+  ASSERT_GE(fake.shownHashes.size(), 3u);
+  const std::size_t last = fake.shownHashes.size() - 1;
+  EXPECT_NE(fake.shownHashes[last - 1], fake.shownHashes[last - 2]) << "'.' showed the next refresh";
+  EXPECT_EQ(fake.shownHashes[last], fake.shownHashes[last - 2]) << "',' showed the one before again";
+  EXPECT_EQ(passes, 2u) << "',' ran the program again";
+  EXPECT_TRUE(HasOverlayText(fake.shown.back())) << "'paused' is over the held picture";
+  EXPECT_EQ(fake.title, "intro - 0:02 - paused");
+  EXPECT_EQ(keyboard.Count(), 0) << "the player's keys are not the PC's";
+}
+
+TEST_F(WindowPlayerTest, LeftShowsWhatARunStartedThereShows) {
+  using namespace std::chrono_literals;
+  // The key is taken at refresh 561 (8.005 s): back to 561 - 350.
+  KeyAt(8000ms, keyLeft);
+  KeyAt(8010ms, INTRO_WINDOW_KEY_ESCAPE);  // taken at the refresh after the seek's, 8.019 s
+  EXPECT_EQ(Play(), 255);
+  EXPECT_EQ(passes, 2u);
+  const std::vector<uint32_t> afterSeek = BelowTheOverlay(fake.shown.back());
+  const std::string titleAfterSeek = fake.title;
+
+  const host::WallClock::Time fresh = clock.Now();
+  fake.later.push_back({fresh + 5ms, IntroWindowEvent{INTRO_WINDOW_EVENT_KEY_DOWN, INTRO_WINDOW_KEY_ESCAPE, 0, 0, 0}});
+  EXPECT_EQ(Play({}, machine::ticksPerRefresh, (561 - 350) * machine::ticksPerRefresh), 255);
+  EXPECT_EQ(passes, 1u);
+  EXPECT_TRUE(BelowTheOverlay(fake.shown.back()) == afterSeek) << "the seek showed another picture";
+  EXPECT_EQ(fake.title, titleAfterSeek);
+}
+
+TEST_F(WindowPlayerTest, CtrlCTwiceIsOneCtrlBreakWithANoteInTheNextPicture) {
+  using namespace std::chrono_literals;
+  fake.keepEveryPicture = true;
+  KeyAt(300ms, keyC, 'c', INTRO_WINDOW_MOD_LCTRL);  // taken at refresh 22, 313.9 ms
+  KeyAt(600ms, keyC, 'c', INTRO_WINDOW_MOD_LCTRL);
+  host::WindowSettings settings;
+  settings.exitAtEnd = true;
+  EXPECT_EQ(Play(settings, 0), 255) << "acted on after the credit line, as the show does";
+  std::size_t firstWithText = 0;
+  while (firstWithText < fake.shown.size() &&
+         std::find(fake.shown[firstWithText].begin(), fake.shown[firstWithText].end(), 0xFFFF55u) ==
+             fake.shown[firstWithText].end()) {
+    ++firstWithText;
+  }
+  EXPECT_EQ(firstWithText, 22u) << "the note is in the picture drawn right after the key";
+  EXPECT_EQ(keyboard.Count(), 0);
+}
+
+TEST_F(WindowPlayerTest, ExitAtEndKeepsTheCreditLineUpForThreeSecondsSayingHowToClose) {
+  host::WindowSettings settings;
+  settings.exitAtEnd = true;
+  EXPECT_EQ(Play(settings, 0), 0);
+  EXPECT_EQ(fake.shownSize, (host::Size{640, 400}));
+  EXPECT_TRUE(std::find(fake.shown.back().begin(), fake.shown.back().end(), 0xFFFF55u) != fake.shown.back().end())
+      << "the closing hint over the text screen";
 }
 
 }  // namespace
