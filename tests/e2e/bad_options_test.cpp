@@ -57,6 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{"FreeMemoryNegative", {"--free-memory", "-1"}, "--free-memory"},
         BadCommandLine{"FreeMemoryNotANumber", {"--free-memory", "lots"}, "lots"},
         BadCommandLine{"FreeMemoryTooLarge", {"--free-memory", "4294967297"}, "--free-memory"},
+        BadCommandLine{"FromNegative", {"--from", "-1"}, "--from"},
+        BadCommandLine{"DisplayNegative", {"--display", "-1"}, "--display"},
+        BadCommandLine{"LoopWithRecord", {"--loop", "--record", "show.mp4"}, "--loop"},
+        BadCommandLine{"LoopWithFrames", {"--loop", "--frames", "frames"}, "--loop"},
         BadCommandLine{"OptionGivenTwice", {"--time", "01:00:00.00", "--time", "02:00:00.00"}, "--time"}),
     [](const ::testing::TestParamInfo<BadCommandLine>& info) { return std::string(info.param.name); });
 
