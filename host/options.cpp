@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "host/host_error.h"
+#include "host/player/player_key.h"
 
 namespace host {
 
@@ -88,6 +89,11 @@ ParseResult ParseCommandLine(int argc, char** argv) {
       "with the credit line. The options are settings of that PC; the show itself takes none.",
       "intro"};
   app.set_version_flag("--version", std::string("intro ") + INTRO_VERSION);
+  // The player's keys, in the window and the terminal.
+  std::string keys = "Keys in the window and the terminal:\n";
+  for (const std::string_view line : playerKeysHelp) keys += "  " + std::string(line) + "\n";
+  keys += "  " + std::string(windowKeysHelp) + " (the window)\n";
+  app.footer(keys);
 
   Options options;
   bool headless = false, showInWindow = false, showInTerminal = false;
