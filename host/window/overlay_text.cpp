@@ -15,9 +15,13 @@ constexpr uint32_t textColour = 0xFFFF55;  // the text screen's yellow
 
 }  // namespace
 
-void DrawOverlayText(std::span<uint32_t> words, Size size, int pitch, std::span<const std::string> lines) {
+void DrawOverlayText(std::span<uint32_t> words, Size size, int pitch, std::span<const std::string> lines,
+                     OverlayPlace place) {
   const int columnsThatFit = (size.width - 2 * (margin + padding)) / glyphWidth;
-  int top = margin;
+  constexpr int lineHeight = glyphHeight + 2 * padding;
+  const int linesThatFit = (size.height - 2 * margin) / lineHeight;
+  if (static_cast<int>(lines.size()) > linesThatFit) lines = lines.first(static_cast<std::size_t>(std::max(linesThatFit, 0)));
+  int top = place == OverlayPlace::Top ? margin : size.height - margin - static_cast<int>(lines.size()) * lineHeight;
   for (const std::string& line : lines) {
     if (top + glyphHeight + 2 * padding > size.height - margin || columnsThatFit <= 0) break;
     const int columns = std::min(static_cast<int>(line.size()), columnsThatFit);

@@ -10,8 +10,12 @@
 
 namespace host {
 
-// Draws `lines` from the top left of a picture of `size` (rows `pitch` words apart, 0x00RRGGBB)
-// in the text screen's 8 × 16 font, light on a darkened band; what does not fit is left out.
-void DrawOverlayText(std::span<uint32_t> words, Size size, int pitch, std::span<const std::string> lines);
+enum class OverlayPlace { Top, Bottom };
+
+// Draws `lines` at the left of a picture of `size` (rows `pitch` words apart, 0x00RRGGBB), from
+// its top or with the last line at its bottom, in the text screen's 8 × 16 font, light on a
+// darkened band; what does not fit is left out.
+void DrawOverlayText(std::span<uint32_t> words, Size size, int pitch, std::span<const std::string> lines,
+                     OverlayPlace place = OverlayPlace::Top);
 
 }  // namespace host

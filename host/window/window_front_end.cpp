@@ -214,7 +214,9 @@ std::vector<std::string> WindowFrontEnd::CurrentOverlay() {
 
 void WindowFrontEnd::DrawOverlay(const ModuleWindow::Canvas& canvas) {
   overlay_ = CurrentOverlay();
-  if (!overlay_.empty()) DrawOverlayText(canvas.words, canvas.size, canvas.pitch, overlay_);
+  // On the text screen the lines go at the bottom, clear of the credit line at the top.
+  const OverlayPlace place = shown_.width == 640 ? OverlayPlace::Bottom : OverlayPlace::Top;
+  if (!overlay_.empty()) DrawOverlayText(canvas.words, canvas.size, canvas.pitch, overlay_, place);
 }
 
 void WindowFrontEnd::UpdateTitle() {

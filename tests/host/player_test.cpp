@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SeekCase{"LeftGoesFiveSecondsBack", PlayerKey::SeekBack, 1000, 1000 - fiveSeconds},
                       SeekCase{"LeftNearTheStartGoesToIt", PlayerKey::SeekBack, 100, 0},
                       SeekCase{"HomeGoesToTheStart", PlayerKey::SeekStart, 2000, 0},
-                      SeekCase{"IntoTheFade", PlayerKey::SeekForward, 4000, 4000 + fiveSeconds}),
+                      SeekCase{"IntoTheFade", PlayerKey::SeekForward, 3950, 3950 + fiveSeconds}),
     [](const ::testing::TestParamInfo<SeekCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerTest, RightPastTheEndShowsTheEnd) {

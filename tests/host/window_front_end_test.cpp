@@ -406,15 +406,15 @@ TEST_F(WindowFrontEndTest, ExitAtEndKeepsTheLastScreenUpForThreeSecondsThenClose
   settings.exitAtEnd = true;
   Open(settings);
   vga.SetMode(0x03);
-  vga.Text().Write("\r\n\r\nthe credit line\r\n");
+  vga.Text().Write("the credit line\r\n");
   const host::WallClock::Time ended = clock.Now();
   window->ProgramEnded(vga, 0, 0);
   EXPECT_GE(clock.Now(), ended + 3s);
   EXPECT_LT(clock.Now(), ended + 3s + 150ms);
-  // The credit line (text row 2) as the screen has it; the closing hint is over the rows above it.
+  // The credit line (text row 0) as the screen has it; the closing hint is at the bottom.
   const std::vector<uint32_t> expected = Expected();
   const auto credit = [](const std::vector<uint32_t>& words) {
-    return std::vector<uint32_t>(words.begin() + 2 * 16 * 640, words.begin() + 3 * 16 * 640);
+    return std::vector<uint32_t>(words.begin(), words.begin() + 16 * 640);
   };
   EXPECT_EQ(credit(fake.shown.back()), credit(expected));
   EXPECT_NE(fake.shown.back(), expected) << "the hint says how to close";
