@@ -6,6 +6,7 @@
 #include "platform/display.h"
 #include "platform/runtime.h"
 #include "runtime/heap.h"
+#include "runtime/processor_versions.h"
 
 uint8_t* frame;
 
@@ -21,7 +22,7 @@ void ReleaseFrame() {
 
 // Each 4-byte group is read, cleared and written out in one step, so no separate clearing pass is
 // made; memcpy moves the 32-bit words without breaking the aliasing rules.
-void PresentFrame() {
+PROCESSOR_VERSIONS void PresentFrame() {
   platform::ScreenWriteStarts();
   uint8_t* const image = frame;
   uint8_t* const screen = platform::VideoMemory();

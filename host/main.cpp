@@ -1,6 +1,7 @@
 // intro: the show on its virtual PC, with the front ends the command line chose.
 #include <unistd.h>
 
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -8,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "host/ending/abrupt_ending.h"
 #include "host/headless/frame_capture.h"
 #include "host/front_end_choice.h"
 #include "host/headless/realtime_headless.h"
+#include "host/headless/still_picture.h"
 #include "host/options.h"
 #include "host/player/player.h"
 #include "host/record/recording.h"
@@ -29,9 +32,13 @@ int main(int argc, char** argv) {
   if (!parsed.options) return parsed.exitCode;
   const host::Options& options = *parsed.options;
 
+  // A fatal signal removes what is half-written before it ends us; a file-size limit is a write
+  // error with a message (EFBIG), not a silent death.
+  const host::ending::FatalSignals fatalSignals;
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     // A capture runs flat out and shows nothing meanwhile, unless a front end is asked for.
-    const bool capturing = options.frames || options.record;
+    const bool capturing = options.frames || options.record || options.picture;
     const host::FrontEndChoice wanted =
         capturing && options.frontEnd == host::FrontEndChoice::Automatic ? host::FrontEndChoice::Headless
                                                                           : options.frontEnd;
@@ -54,7 +61,16 @@ int main(int argc, char** argv) {
 
     std::vector<std::unique_ptr<machine::FrontEnd>> frontEnds;
     // The capture never waits: it writes each frame as the machine produces it.
-    if (options.frames) frontEnds.push_back(std::make_unique<host::FrameCapture>(*options.frames));
+    if (options.frames) {
+      frontEnds.push_back(std::make_unique<host::FrameCapture>(
+          *options.frames, options.replaceFrames ? host::files::Replace::Always : host::files::Replace::Never));
+    }
+    if (options.picture) {
+      frontEnds.push_back(std::make_unique<host::StillPicture>(options.picture->path, options.picture->moment,
+                                                               options.picture->size, options.picture->filter,
+                                                               options.picture->replace ? host::files::Replace::Always
+                                                                                        : host::files::Replace::Never));
+    }
     host::WindowFrontEnd* window = nullptr;
     host::terminal::TerminalFrontEnd* terminal = nullptr;
     host::RealtimeHeadless* headless = nullptr;
@@ -67,8 +83,9 @@ int main(int argc, char** argv) {
         break;
       }
       case host::FrontEndChoice::Terminal: {
-        auto opened = std::make_unique<host::terminal::TerminalFrontEnd>(STDOUT_FILENO, host::posix::SystemWallClock(),
-                                                                         options.terminalColours);
+        auto opened = std::make_unique<host::terminal::TerminalFrontEnd>(
+            STDOUT_FILENO, host::posix::SystemWallClock(),
+            host::terminal::TerminalSettings{options.terminalColours, options.terminalGraphics, options.terminalFilter});
         terminal = opened.get();
         frontEnds.push_back(std::move(opened));
         break;

@@ -3,6 +3,7 @@
 
 #include "points/point_set.h"
 #include "points/projection.h"
+#include "runtime/processor_versions.h"
 #include "runtime/random.h"
 #include "tables/trig_tables.h"
 
@@ -95,7 +96,7 @@ void RespawnPoint(uint16_t i) {
   }
 }
 
-void UpdateParticles() {
+PROCESSOR_VERSIONS void UpdateParticles() {
   for (uint16_t i = 0; i <= lastPoint; ++i) {
     const int16_t x = livePoints.X[i];
     const int16_t y = livePoints.Y[i];

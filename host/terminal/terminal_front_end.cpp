@@ -2,6 +2,7 @@
 #include "host/terminal/terminal_front_end.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <string>
 #include <utility>
@@ -19,11 +20,56 @@ constexpr std::chrono::milliseconds longestCatchUp{1000};
 constexpr std::chrono::milliseconds longestKeyWait{100};
 // Between the passes of a loop the credit line stays up this long.
 constexpr std::chrono::seconds endingHold{3};
+// How long the terminal has to answer the queries: long enough for a slow link.
+constexpr std::chrono::milliseconds answerLimit{1000};
+
+constexpr std::string_view beginFrame = "\x1b[?2026h";
+constexpr std::string_view endFrame = "\x1b[?2026l";
+// The whole screen black (colour 16 is black in every 256-colour terminal), the colours reset.
+constexpr std::string_view blackScreen = "\x1b[48;5;16m\x1b[2J\x1b[0m";
+constexpr std::string_view blackCells = "\x1b[48;5;16m";
+
+void AppendNumber(std::string& out, int value) {
+  char digits[12];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
+}
+
+void MoveTo(std::string& out, int row, int column) {  // both from 0
+  out += "\x1b[";
+  AppendNumber(out, row + 1);
+  out += ';';
+  AppendNumber(out, column + 1);
+  out += 'H';
+}
+
+bool PixelSizeKnown(const TerminalScreen::Size& size, const TerminalReport& report) {
+  return (size.pixelWidth > 0 && size.pixelHeight > 0) || report.cellSize || report.textArea;
+}
 
 }  // namespace
 
-TerminalFrontEnd::TerminalFrontEnd(int fd, host::WallClock& clock, ColourDepth depth)
-    : screen_(fd), keys_(fd), clock_(clock), pacer_(std::in_place, clock, longestCatchUp), encoder_(depth) {}
+TerminalFrontEnd::TerminalFrontEnd(int fd, host::WallClock& clock, TerminalSettings settings)
+    : screen_(fd),
+      keys_(fd),
+      clock_(clock),
+      pacer_(std::in_place, clock, longestCatchUp),
+      graphics_(settings.graphics),
+      filter_(settings.filter),
+      encoder_(settings.colours),
+      sixel_(assumedColourRegisters) {
+  if (graphics_ != TerminalGraphics::blocks) {
+    report_ = DetectTerminal(fd, answerLimit);
+    graphics_ = ChooseGraphics(graphics_, report_, PixelSizeKnown(screen_.Measure(), report_));
+    if (report_.textArea && !report_.cellSize) {
+      // The text area as it is now, in cells: after a resize the cell keeps its size.
+      const TerminalScreen::Size cells = screen_.Measure();
+      report_.cellSize = Size{report_.textArea->width / cells.columns, report_.textArea->height / cells.rows};
+    }
+    sixel_ = SixelEncoder(report_.colourRegisters.value_or(assumedColourRegisters));
+  }
+  TerminalScreen::SetPictureRemoval(graphics_ == TerminalGraphics::kitty ? kittyRemoval : std::string_view{});
+}
 
 bool TerminalFrontEnd::KeepsTheScreen() const { return player_ != nullptr && player_->Looping(); }
 
@@ -112,6 +158,54 @@ void TerminalFrontEnd::Draw(const machine::Vga& vga, bool cursorVisible) {
     screen_.Enter();
     measure = true;
   }
+  TakePicture(vga, cursorVisible, picture_);
+  output_.clear();
+  if (graphics_ == TerminalGraphics::blocks) {
+    // The cells under the last frame's lines show the picture again; this frame's go over it.
+    for (std::size_t row = 0; row < overlay_.size(); ++row) {
+      encoder_.Forget(static_cast<int>(row), 0, static_cast<int>(overlay_[row].size()) + 2);
+    }
+    DrawCells(measure, repaint);
+    WriteOverlay(fit_.columns, fit_.rows);
+  } else {
+    const std::vector<std::string> lines = CurrentOverlay();
+    const bool linesChanged = lines != overlay_;
+    if (linesChanged && !measure && !repaint) {
+      // The last frame's lines are blanked; a sixel image drawn over them again, a kitty one
+      // shows through (it lies under the text).
+      for (std::size_t row = 0; row < overlay_.size(); ++row) {
+        MoveTo(output_, static_cast<int>(row), 0);
+        output_ += blackCells;
+        output_.append(overlay_[row].size() + 2, ' ');
+        output_ += "\x1b[0m";
+      }
+      if (graphics_ == TerminalGraphics::sixel && !overlay_.empty()) shownValid_ = false;
+    }
+    const bool drawn = DrawPixels(measure, repaint);
+    if (drawn || linesChanged) {
+      WriteOverlay(textArea_.columns, textArea_.rows - (graphics_ == TerminalGraphics::sixel ? 1 : 0));
+    }
+  }
+  if (!output_.empty()) screen_.Write(output_);
+  ++counts_.drawn;
+  counts_.bytes += output_.size();
+}
+
+void TerminalFrontEnd::WriteOverlay(int columns, int rows) {
+  overlay_.clear();
+  if (player_ == nullptr) return;
+  std::vector<std::string> lines = CurrentOverlay();
+  for (std::size_t row = 0; row < lines.size() && static_cast<int>(row) < rows; ++row) {
+    std::string& line = lines[row];
+    const auto room = static_cast<std::size_t>(std::max(columns - 2, 0));
+    if (line.size() > room) line.resize(room);
+    MoveTo(output_, static_cast<int>(row), 0);
+    output_ += "\x1b[0;1;33;40m " + line + " \x1b[0m";
+  }
+  overlay_ = std::move(lines);
+}
+
+void TerminalFrontEnd::DrawCells(bool measure, bool repaint) {
   if (measure) {
     const TerminalScreen::Size size = screen_.Measure();
     fit_ = FitPicture(size.columns, size.rows, size.cell);
@@ -119,28 +213,46 @@ void TerminalFrontEnd::Draw(const machine::Vga& vga, bool cursorVisible) {
   } else if (repaint) {
     encoder_.Reset(fit_.columns, fit_.rows);
   }
-  TakePicture(vga, cursorVisible, picture_);
   DrawOnCanvas(picture_, fit_, canvas_);
-  output_.clear();
-  // The cells under the last frame's lines show the picture again; this frame's go over it.
-  for (std::size_t row = 0; row < overlay_.size(); ++row) {
-    encoder_.Forget(static_cast<int>(row), 0, static_cast<int>(overlay_[row].size()) + 2);
-  }
   encoder_.Encode(canvas_, output_);
-  overlay_.clear();
-  if (player_ != nullptr) {
-    std::vector<std::string> lines = CurrentOverlay();
-    for (std::size_t row = 0; row < lines.size() && static_cast<int>(row) < fit_.rows; ++row) {
-      std::string& line = lines[row];
-      const auto room = static_cast<std::size_t>(std::max(fit_.columns - 2, 0));
-      if (line.size() > room) line.resize(room);
-      output_ += "\x1b[" + std::to_string(row + 1) + ";1H\x1b[0;1;33;40m " + line + " \x1b[0m";
-    }
-    overlay_ = std::move(lines);
+}
+
+PixelArea TerminalFrontEnd::MeasurePixels() const {
+  const TerminalScreen::Size size = screen_.Measure();
+  PixelArea area{size.columns, size.rows, assumedCell, std::nullopt};
+  if (size.pixelWidth >= size.columns && size.pixelHeight >= size.rows) {
+    area.cell = Size{size.pixelWidth / size.columns, size.pixelHeight / size.rows};
+  } else if (report_.cellSize) {
+    area.cell = *report_.cellSize;
   }
-  if (!output_.empty()) screen_.Write(output_);
-  ++counts_.drawn;
-  counts_.bytes += output_.size();
+  if (graphics_ == TerminalGraphics::sixel) area.largestImage = report_.largestSixel;
+  return area;
+}
+
+bool TerminalFrontEnd::DrawPixels(bool measure, bool repaint) {
+  const bool sixel = graphics_ == TerminalGraphics::sixel;
+  if (measure || repaint) {
+    textArea_ = screen_.Measure();
+    // A sixel image that reaches the last row scrolls the screen: that row stays empty.
+    placement_ = PlacePicture(MeasurePixels(), sixel ? 1 : 0, sixel);
+    output_ += blackScreen;
+    shownValid_ = false;
+  }
+  if (shownValid_ && picture_ == shownPicture_) return false;
+  shownPicture_ = picture_;
+  shownValid_ = true;
+  if (placement_.size.width == 0) return true;
+
+  DrawPixelImage(picture_, filter_, placement_.size, image_);
+  output_ += beginFrame;
+  MoveTo(output_, placement_.row, placement_.column);
+  if (sixel) {
+    sixel_.Encode(image_, output_);
+  } else {
+    kitty_.Encode(image_, placement_.xOffset, placement_.yOffset, output_);
+  }
+  output_ += endFrame;
+  return true;
 }
 
 }  // namespace host::terminal

@@ -6,27 +6,44 @@
 #include <string>
 #include <vector>
 
+#include "host/pacing/pacer.h"
 #include "host/picture/dac_colours.h"
+#include "host/picture/scaler.h"
 #include "host/player/player.h"
 #include "host/terminal/cell_encoder.h"
 #include "host/terminal/half_block_canvas.h"
+#include "host/terminal/kitty_encoder.h"
+#include "host/terminal/pixel_image.h"
+#include "host/terminal/sixel_encoder.h"
+#include "host/terminal/terminal_detection.h"
+#include "host/terminal/terminal_graphics.h"
 #include "host/terminal/terminal_keys.h"
 #include "host/terminal/terminal_screen.h"
 #include "machine/front_end.h"
-#include "host/pacing/pacer.h"
 
 namespace host::terminal {
 
-// Draws mode 13h in the alternate screen with half-block cells, scaled to the terminal and
-// following its size, at the wall clock's pace. A refresh is dropped, not delayed, when its moment
-// has already passed (the last frame took the terminal too long) or when the terminal has not yet
-// taken the last frame. Text mode is the user's own screen: on the switch back to mode 03h the
-// terminal is handed back, so the console's text appears there; a loop instead keeps the
-// alternate screen and draws the text screen in it between passes. With a player connected, its
-// keys are read from the terminal and its lines written over the picture.
+// How the terminal draws: the graphics asked for (automatic asks the terminal, in the
+// constructor, for at most a second), the picture filter for pixels, and the colours of cells.
+struct TerminalSettings {
+  ColourDepth colours = ColourDepth::Direct;
+  TerminalGraphics graphics = TerminalGraphics::blocks;
+  Filter filter = Filter::nearest;
+};
+
+// Draws mode 13h in the alternate screen, scaled to the terminal and following its size, at the
+// wall clock's pace: as half-block cells, or as one sixel or kitty image a refresh at the
+// terminal's pixel size. A refresh is dropped, not delayed, when its moment has already passed
+// (the last frame took the terminal too long) or when the terminal has not yet taken the last
+// frame. Text mode is the user's own screen: on the switch back to mode 03h the picture is taken
+// away and the terminal handed back, so the console's text appears there; a loop instead keeps
+// the alternate screen and draws the text screen in it between passes. With a player connected,
+// its keys are read from the terminal and its lines written over the picture, in cells.
 class TerminalFrontEnd final : public machine::FrontEnd {
  public:
-  TerminalFrontEnd(int fd, host::WallClock& clock, ColourDepth depth);
+  TerminalFrontEnd(int fd, host::WallClock& clock, TerminalSettings settings);
+  TerminalFrontEnd(int fd, host::WallClock& clock, ColourDepth depth)
+      : TerminalFrontEnd(fd, clock, TerminalSettings{depth, TerminalGraphics::blocks, Filter::nearest}) {}
 
   void ConnectPlayer(Player& player) { player_ = &player; }
 
@@ -34,8 +51,11 @@ class TerminalFrontEnd final : public machine::FrontEnd {
   void ModeSet(const machine::Vga& vga, machine::Tick now) override;
   void ProgramEnded(const machine::Vga& vga, machine::Tick now, int exitCode) override;
 
+  // What the picture is drawn with: never automatic.
+  TerminalGraphics Graphics() const { return graphics_; }
+
   struct Counts {
-    uint64_t drawn = 0;    // refreshes drawn (a frame with no changed cell writes nothing)
+    uint64_t drawn = 0;    // refreshes drawn (a frame with nothing changed writes nothing)
     uint64_t dropped = 0;  // refreshes in graphics mode that were not drawn
     uint64_t bytes = 0;    // bytes written for the picture
   };
@@ -43,6 +63,10 @@ class TerminalFrontEnd final : public machine::FrontEnd {
 
  private:
   void Draw(const machine::Vga& vga, bool cursorVisible);
+  void DrawCells(bool measure, bool repaint);
+  // True when the terminal was sent a new image (the cells over it were drawn over).
+  bool DrawPixels(bool measure, bool repaint);
+  PixelArea MeasurePixels() const;
   bool KeepsTheScreen() const;  // between the passes of a loop, the text screen stays in the picture
 
   // ---- the player's keys and lines, apart from the drawing ----
@@ -50,22 +74,42 @@ class TerminalFrontEnd final : public machine::FrontEnd {
   // The refresh's picture held while the player is paused, redrawn when a line changes.
   void Hold(const machine::Vga& vga, uint64_t refresh);
   std::vector<std::string> CurrentOverlay();
+  void WriteOverlay(int columns, int rows);  // this frame's lines, in cells over the picture
 
   TerminalScreen screen_;
   TerminalKeys keys_;
   host::WallClock& clock_;
   std::optional<host::Pacer> pacer_;  // made afresh when the process continues after a stop
-  bool repaint_ = false;                 // the screen may have been drawn over meanwhile
-  bool measureNext_ = false;             // resized while held: measure at the next frame
-  CellEncoder encoder_;
-  PictureFit fit_;
+  bool repaint_ = false;              // the screen may have been drawn over meanwhile
+  bool measureNext_ = false;          // resized while held: measure at the next frame
+  TerminalReport report_;             // what the terminal answered, when it was asked
+  TerminalGraphics graphics_;
+  Filter filter_;
   IndexedPicture picture_;  // the latest graphics picture drawn
-  std::vector<Rgb> canvas_;
   std::string output_;
   Counts counts_;
   Player* player_ = nullptr;
   uint64_t pacingEpoch_ = 0;
   std::vector<std::string> overlay_;  // the lines written over the latest frame
+
+  // Half blocks.
+  CellEncoder encoder_;
+  PictureFit fit_;
+  std::vector<Rgb> canvas_;
+
+  // Pixels.
+  PixelPlacement placement_;
+  TerminalScreen::Size textArea_;  // the terminal in cells, as last measured
+  IndexedPicture shownPicture_;  // what the terminal shows, so an unchanged refresh writes nothing
+  bool shownValid_ = false;
+  PixelImage image_;
+  SixelEncoder sixel_;
+  KittyEncoder kitty_;
 };
+
+// The sixel colour registers used when the terminal does not say.
+inline constexpr int assumedColourRegisters = 256;
+// A cell's size in pixels when neither the terminal's size nor its answers give one.
+inline constexpr Size assumedCell{8, 16};
 
 }  // namespace host::terminal

@@ -11,6 +11,7 @@
 
 #include "host/pacing/pacer.h"
 #include "host/picture/indexed_picture.h"
+#include "host/picture/scaler.h"
 #include "host/player/player.h"
 #include "host/window/module_window.h"
 #include "host/window/refresh_schedule.h"
@@ -66,11 +67,13 @@ class WindowFrontEnd final : public machine::FrontEnd {
   std::vector<std::string> CurrentOverlay();
   void DrawOverlay(const ModuleWindow::Canvas& canvas);
   void UpdateTitle();
+  Size DrawnSize();  // the size shown_ is drawn at: its own, or the window's for a filter the GPU has not
 
   WindowSettings settings_;
   ModuleWindow window_;
   host::WallClock& clock_;
   RefreshSchedule schedule_;
+  PictureScaler scaler_;  // --scale, keeping its tables for the window's size
   machine::Keyboard* keyboard_ = nullptr;
   Player* player_ = nullptr;
   uint64_t pacingEpoch_ = 0;

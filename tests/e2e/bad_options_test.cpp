@@ -61,7 +61,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{"DisplayNegative", {"--display", "-1"}, "--display"},
         BadCommandLine{"LoopWithRecord", {"--loop", "--record", "show.mp4"}, "--loop"},
         BadCommandLine{"LoopWithFrames", {"--loop", "--frames", "frames"}, "--loop"},
-        BadCommandLine{"OptionGivenTwice", {"--time", "01:00:00.00", "--time", "02:00:00.00"}, "--time"}),
+        BadCommandLine{"OptionGivenTwice", {"--time", "01:00:00.00", "--time", "02:00:00.00"}, "--time"},
+        BadCommandLine{"OptionGivenTwiceOnceWithEquals", {"--time=01:00:00.00", "--time", "02:00:00.00"}, "--time"},
+        BadCommandLine{"FlagGivenTwice", {"--headless", "--headless"}, "--headless is given more than once"},
+        BadCommandLine{"ForceGivenTwice", {"--force", "--force", "--frames", "f"}, "--force is given more than once"},
+        BadCommandLine{"FlagWithFalse", {"--headless=false"}, "--headless is a flag and takes no value"},
+        BadCommandLine{"FlagWithZero", {"--force=0", "--frames", "f"}, "--force is a flag and takes no value"},
+        BadCommandLine{"FlagWithEmptyValue", {"--fullscreen="}, "--fullscreen is a flag"},
+        BadCommandLine{"LongOptionWithOneDash", {"-headless"}, "did you mean --headless?"},
+        BadCommandLine{"ForceWithNothingToReplace", {"--force"}, "--force needs --record FILE, --frames DIR or --picture FILE"},
+        BadCommandLine{"LoopWithPicture", {"--loop", "--picture", "moment.png"}, "--loop"},
+        BadCommandLine{"FromWithPicture", {"--from", "10", "--picture", "moment.png"}, "--from"}),
     [](const ::testing::TestParamInfo<BadCommandLine>& info) { return std::string(info.param.name); });
 
 }  // namespace

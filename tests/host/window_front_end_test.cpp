@@ -60,6 +60,7 @@ struct FakeWindow {
   int fullscreenToggles = 0;
   int waits = 0;
   std::string title;
+  host::Size drawable{960, 720};  // the window's drawable area, as get_state reports it
 
   static inline FakeWindow* current = nullptr;
   static FakeWindow& Of(IntroWindow* window) { return *reinterpret_cast<FakeWindow*>(window); }
@@ -129,7 +130,11 @@ constexpr IntroWindowModule fakeModule{
       ++fake.fullscreenToggles;
       return int32_t{0};
     },
-    [](IntroWindow*, IntroWindowState*) { return int32_t{-1}; },
+    [](IntroWindow* window, IntroWindowState* state) {
+      const host::Size drawable = FakeWindow::Of(window).drawable;
+      *state = IntroWindowState{drawable.width, drawable.height, drawable.width, drawable.height, 0};
+      return int32_t{0};
+    },
     [](IntroWindow*, uint32_t*, size_t) { return int32_t{-1}; },
     [] { return int32_t{1}; },
     [](IntroWindow* window, const char* title) {
@@ -180,10 +185,17 @@ class WindowFrontEndTest : public ::testing::Test {
     machine::Keyboard::TakeBreak();
   }
 
-  void Open(host::WindowSettings settings = {}) {
+  // Nearest unless a test says otherwise: the picture then comes at its own size.
+  void Open(host::WindowSettings settings = Nearest()) {
     settings.screenshotDirectory = directory;
     window = std::make_unique<host::WindowFrontEnd>(fakeModule, settings, clock);
     window->ConnectKeyboard(keyboard);
+  }
+
+  static host::WindowSettings Nearest() {
+    host::WindowSettings settings;
+    settings.filter = host::Filter::nearest;
+    return settings;
   }
 
   // A refresh, always shown on the fake's fast display.
@@ -208,7 +220,7 @@ class WindowFrontEndTest : public ::testing::Test {
 };
 
 TEST_F(WindowFrontEndTest, OpensWithTheSettingsAndClosesWhenDone) {
-  host::WindowSettings settings;
+  host::WindowSettings settings = Nearest();
   settings.aspect = host::PixelAspect::Square;
   settings.fullscreen = true;
   Open(settings);
@@ -251,6 +263,51 @@ TEST_F(WindowFrontEndTest, HandsOverTheMonitorsPictureAndFollowsTheDac) {
   EXPECT_EQ(fake.shownSize, (host::Size{640, 400}));
   EXPECT_EQ(fake.shown.back(), Expected());
 }
+
+// Nearest neighbour, and sharp at a whole multiple, are the GPU's from the picture at its own size;
+// otherwise the picture comes drawn in its filter at its place in the window.
+struct FilterCase {
+  const char* name;
+  host::Filter filter;
+  host::PixelAspect aspect;
+  bool text;
+  host::Size drawable, handed;
+};
+
+void PrintTo(const FilterCase& c, std::ostream* out) { *out << c.name; }
+
+class WindowFilters : public WindowFrontEndTest, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(WindowFilters, HandTheWindowThePictureAtTheSizeItIsDrawnAt) {
+  const FilterCase& c = GetParam();
+  host::WindowSettings settings;
+  settings.filter = c.filter;
+  settings.aspect = c.aspect;
+  fake.drawable = c.drawable;
+  Open(settings);
+  DrawTestFrame(vga);
+  if (c.text) {
+    vga.SetMode(0x03);
+    vga.Text().Write(std::string("the credit line\r\n"), 0x1E);
+  }
+  ShowRefresh();
+  ASSERT_EQ(fake.shownSize, c.handed);
+  const host::IndexedPicture picture = host::TakePicture(vga, host::CursorVisibleAt(refresh));
+  EXPECT_EQ(fake.shown.back(), Words(host::DrawRgbPicture(picture, c.filter, c.handed)));
+}
+
+constexpr auto monitor = host::PixelAspect::Monitor;
+INSTANTIATE_TEST_SUITE_P(
+    Filters, WindowFilters,
+    ::testing::Values(FilterCase{"Nearest", host::Filter::nearest, monitor, false, {1280, 960}, {320, 200}},
+                      FilterCase{"SharpInTheWindow", host::Filter::sharp, monitor, false, {960, 720}, {960, 720}},
+                      FilterCase{"SharpBesideBars", host::Filter::sharp, monitor, true, {1300, 720}, {960, 720}},
+                      FilterCase{"SharpAtAWholeMultiple", host::Filter::sharp, monitor, false, {1600, 1200}, {320, 200}},
+                      FilterCase{"SharpSquareText", host::Filter::sharp, host::PixelAspect::Square, true, {1280, 900},
+                                 {640, 400}},
+                      FilterCase{"Crt", host::Filter::crt, monitor, false, {1000, 750}, {1000, 750}},
+                      FilterCase{"CrtText", host::Filter::crt, monitor, true, {800, 800}, {800, 600}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Ten seconds of refreshes against displays of several rates: each refresh is shown or dropped,
 // every one shown is handed to the window, and the show keeps its own time.
@@ -402,7 +459,7 @@ TEST_F(WindowFrontEndTest, AfterTheEndClosingOrCtrlBreakEndsTheWait) {
 }
 
 TEST_F(WindowFrontEndTest, ExitAtEndKeepsTheLastScreenUpForThreeSecondsThenCloses) {
-  host::WindowSettings settings;
+  host::WindowSettings settings = Nearest();
   settings.exitAtEnd = true;
   Open(settings);
   vga.SetMode(0x03);
@@ -439,7 +496,7 @@ class WindowPlayerTest : public WindowFrontEndTest {
   WindowPlayerTest() { fake.keepEveryPicture = false; }
 
   // Plays the show at noon in the window; `atEachPicture` sees every picture handed over.
-  int Play(host::WindowSettings settings = {}, machine::Tick frameTicks = machine::ticksPerRefresh,
+  int Play(host::WindowSettings settings = Nearest(), machine::Tick frameTicks = machine::ticksPerRefresh,
            std::optional<machine::Tick> from = std::nullopt) {
     Open(settings);
     host::PlayerSettings playerSettings;
@@ -508,7 +565,7 @@ TEST_F(WindowPlayerTest, LeftShowsWhatARunStartedThereShows) {
 
   const host::WallClock::Time fresh = clock.Now();
   fake.later.push_back({fresh + 5ms, IntroWindowEvent{INTRO_WINDOW_EVENT_KEY_DOWN, INTRO_WINDOW_KEY_ESCAPE, 0, 0, 0}});
-  EXPECT_EQ(Play({}, machine::ticksPerRefresh, (561 - 350) * machine::ticksPerRefresh), 255);
+  EXPECT_EQ(Play(Nearest(), machine::ticksPerRefresh, (561 - 350) * machine::ticksPerRefresh), 255);
   EXPECT_EQ(passes, 1u);
   EXPECT_TRUE(BelowTheOverlay(fake.shown.back()) == afterSeek) << "the seek showed another picture";
   EXPECT_EQ(fake.title, titleAfterSeek);
@@ -519,7 +576,7 @@ TEST_F(WindowPlayerTest, CtrlCTwiceIsOneCtrlBreakWithANoteInTheNextPicture) {
   fake.keepEveryPicture = true;
   KeyAt(300ms, keyC, 'c', INTRO_WINDOW_MOD_LCTRL);  // taken at refresh 22, 313.9 ms
   KeyAt(600ms, keyC, 'c', INTRO_WINDOW_MOD_LCTRL);
-  host::WindowSettings settings;
+  host::WindowSettings settings = Nearest();
   settings.exitAtEnd = true;
   EXPECT_EQ(Play(settings, 0), 255) << "acted on after the credit line, as the show does";
   std::size_t firstWithText = 0;
@@ -532,8 +589,36 @@ TEST_F(WindowPlayerTest, CtrlCTwiceIsOneCtrlBreakWithANoteInTheNextPicture) {
   EXPECT_EQ(keyboard.Count(), 0);
 }
 
-TEST_F(WindowPlayerTest, ExitAtEndKeepsTheCreditLineUpForThreeSecondsSayingHowToClose) {
+// Drawn at the window's size (sharp at 960 x 720 is three times 320 x 200), the lines grow with
+// the picture: each of the font's pixels three a side, below the margin three times as wide.
+TEST_F(WindowPlayerTest, AFilterDrawnAtTheWindowsSizeHasTheLinesAtItsScale) {
+  using namespace std::chrono_literals;
+  KeyAt(2000ms, INTRO_WINDOW_KEY_SPACE);
+  KeyAt(2500ms, keyQ, 'q');
   host::WindowSettings settings;
+  settings.filter = host::Filter::sharp;
+  EXPECT_EQ(Play(settings), 255);
+  ASSERT_EQ(fake.shownSize, (host::Size{960, 720}));
+  const std::vector<uint32_t>& words = fake.shown.back();
+  int top = 720, bottom = -1, left = 960;
+  for (int y = 0; y < 720; ++y) {
+    for (int x = 0; x < 960; ++x) {
+      if (words[static_cast<std::size_t>(y) * 960 + static_cast<std::size_t>(x)] != 0xFFFF55u) continue;
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+      left = std::min(left, x);
+    }
+  }
+  ASSERT_GE(bottom, 0) << "'paused' is over the held picture";
+  EXPECT_GE(top, 3 * 5) << "below the margin and the band's room, at three times";
+  EXPECT_GE(left, 3 * 5);
+  EXPECT_GT(bottom - top, 16) << "taller than the font at its own size";
+  EXPECT_LT(bottom, 3 * (4 + 1 + 16)) << "within the first line's band";
+  EXPECT_EQ((bottom - top + 1) % 3, 0) << "each scan line of the font three rows";
+}
+
+TEST_F(WindowPlayerTest, ExitAtEndKeepsTheCreditLineUpForThreeSecondsSayingHowToClose) {
+  host::WindowSettings settings = Nearest();
   settings.exitAtEnd = true;
   EXPECT_EQ(Play(settings, 0), 0);
   EXPECT_EQ(fake.shownSize, (host::Size{640, 400}));

@@ -9,22 +9,16 @@
 
 #include "machine/front_end.h"
 #include "machine/vga.h"
+#include "tests/support/fnv1a.h"
 
 namespace golden {
 
-inline uint64_t Fnv1a(const uint8_t* bytes, std::size_t size, uint64_t hash = 14695981039346656037ULL) {
-  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ULL;
-  return hash;
-}
-
 // The hash of what the VGA holds: its pixels, then its DAC.
-inline uint64_t HashOf(const machine::Vga& vga) {
-  return Fnv1a(vga.Dac().data(), vga.Dac().size(), Fnv1a(vga.Pixels().data(), vga.Pixels().size()));
-}
+inline uint64_t HashOf(const machine::Vga& vga) { return harness::Fnv1a(vga.Dac(), harness::Fnv1a(vga.Pixels())); }
 
 // Quicker, a word at a time, for tests that hash every refresh of several runs.
 inline uint64_t QuickHash(const machine::Vga& vga) {
-  uint64_t hash = 14695981039346656037ULL;
+  uint64_t hash = harness::fnv1aOffsetBasis;
   const auto pixels = vga.Pixels();
   for (std::size_t at = 0; at < pixels.size(); at += 8) {
     uint64_t word;
@@ -32,7 +26,7 @@ inline uint64_t QuickHash(const machine::Vga& vga) {
     hash = (hash ^ word) * 1099511628211ULL;
     hash ^= hash >> 29;
   }
-  return Fnv1a(vga.Dac().data(), vga.Dac().size(), hash);
+  return harness::Fnv1a(vga.Dac(), hash);
 }
 
 // Screen writes worth pinning, and their hashes: one in each emitter phase, the collapse's end,
