@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 
 #include <iostream>
@@ -16,6 +17,7 @@
 
 #include "host/host_error.h"
 #include "host/option_values.h"
+#include "host/player/player_key.h"
 
 namespace host {
 
@@ -74,6 +76,11 @@ ParseResult ParseCommandLine(int argc, char** argv) {
       "intro"};
   app.set_version_flag("--version", std::string("intro ") + INTRO_VERSION +
                                         "\nCopyright (C) 2026 the intro authors.\nLicense MIT <https://opensource.org/license/mit>.");
+  // The player's keys, in the window and the terminal.
+  std::string keys = "Keys in the window and the terminal:\n";
+  for (const std::string_view line : playerKeysHelp) keys += "  " + std::string(line) + "\n";
+  keys += "  " + std::string(windowKeysHelp) + " (the window)\n";
+  app.footer(keys);
 
   Options options;
   bool headless = false, showInWindow = false, showInTerminal = false;
@@ -148,11 +155,23 @@ ParseResult ParseCommandLine(int argc, char** argv) {
       ->type_name("WxH|NAME");
   app.add_option("--tail", tail, "Seconds the recording holds the final screen after the program's exit (default 3)")
       ->type_name("SECONDS");
-  app.add_option("--from", from, "Record from this moment of the show's virtual time (default 0)")
+  app.add_option("--from", from,
+                 "Start at this moment of the show's virtual time, in seconds (default 0); with --record, "
+                 "record from it")
       ->type_name("SECONDS");
   app.add_option("--to", to, "Record up to this moment of virtual time, and end the show there")
       ->type_name("SECONDS");
   app.add_flag("--force", force, "Let --record, --frames and --picture replace the files already there");
+
+  const std::string playerGroup = "The player";
+  std::string display;
+  app.add_flag("--loop", options.loop,
+               "When the show ends, run it again at the time of day the machine's clock has reached "
+               "(not with --record, --frames or --picture)")
+      ->group(playerGroup);
+  app.add_option("--display", display, "The monitor for the window and for fullscreen, 0 the first")
+      ->type_name("N")
+      ->group(playerGroup);
 
   // How the picture is drawn at other sizes than its own, wherever pixels are drawn.
   std::string scale;
@@ -245,6 +264,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   } else {
     if (picture.empty()) return fail("--picture: the file name is empty");
     if (app.count("--record") > 0) return fail("--picture ends the show at its moment; --record does not go with it");
+    if (app.count("--from") > 0) return fail("--picture shows the moment --at names; --from does not go with it");
     Options::Still still{picture, 0, {1600, 1200}, *filter, force};
     if (app.count("--at") > 0) {
       const auto moment = ParseSeconds(pictureAt);
@@ -259,8 +279,26 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     options.picture = still;
   }
 
+  // ---- the player's settings ----
+  if (app.count("--from") > 0 && app.count("--record") == 0) {
+    if (app.count("--frames") > 0) return fail("--from does not go with --frames, which writes every frame");
+    options.from = ParseSeconds(from);
+    if (!options.from) return fail("--from: '" + from + "' is not a number of seconds from 0 to 86400");
+  }
+  if (options.loop && (app.count("--record") > 0 || app.count("--frames") > 0 || app.count("--picture") > 0)) {
+    return fail("--loop runs the show again and again: it does not go with --record, --frames or --picture");
+  }
+  if (app.count("--display") > 0) {
+    int monitor = -1;
+    const auto [end, error] = std::from_chars(display.data(), display.data() + display.size(), monitor);
+    if (display.empty() || error != std::errc() || end != display.data() + display.size() || monitor < 0) {
+      return fail("--display: '" + display + "' is not a monitor's number, 0 the first");
+    }
+    options.window.display = monitor;
+  }
+
   if (app.count("--record") == 0) {
-    for (const auto* recordingOnly : {"--record-size", "--record-rate", "--tail", "--from", "--to"}) {
+    for (const auto* recordingOnly : {"--record-size", "--record-rate", "--tail", "--to"}) {
       if (app.count(recordingOnly) > 0) return fail(std::string(recordingOnly) + " needs --record FILE");
     }
   } else {

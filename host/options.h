@@ -35,6 +35,10 @@ struct Options {
   std::optional<Still> picture;                 // --picture: one moment as a PNG
   WindowSettings window;
   bool stats = false;  // the window's pacing figures on standard error at the end
+  // The player (not with a recording, which has its own --from): where the window, the terminal
+  // or a headless run starts, and whether the show runs again when it ends.
+  std::optional<machine::Tick> from;
+  bool loop = false;
   bool mirrorConsoleToTerminal = true;  // copy console text to the controlling terminal, take its keys
   bool breakOnInterruptSignal = true;   // SIGINT presses Ctrl-Break while the program runs
 };
