@@ -3,84 +3,14 @@
 
 #include <CLI/CLI.hpp>
 
-#include <charconv>
-#include <cmath>
-#include <cstdint>
 #include <iostream>
 #include <string>
 #include <tuple>
 
 #include "host/host_error.h"
+#include "host/option_values.h"
 
 namespace host {
-
-namespace {
-
-// HH:MM:SS.hh, two digits a field, each field in range.
-std::optional<platform::TimeOfDay> ParseTimeOfDay(const std::string& text) {
-  if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != '.') return std::nullopt;
-  unsigned fields[4] = {};
-  for (std::size_t field = 0; field < 4; ++field) {
-    const char tens = text[field * 3];
-    const char units = text[field * 3 + 1];
-    if (tens < '0' || tens > '9' || units < '0' || units > '9') return std::nullopt;
-    fields[field] = static_cast<unsigned>((tens - '0') * 10 + (units - '0'));
-  }
-  const auto [hours, minutes, seconds, hundredths] = fields;
-  if (hours > 23 || minutes > 59 || seconds > 59) return std::nullopt;
-  return platform::TimeOfDay{static_cast<uint8_t>(hours), static_cast<uint8_t>(minutes),
-                             static_cast<uint8_t>(seconds), static_cast<uint8_t>(hundredths)};
-}
-
-// Slower than this, the 4,210 frames would take more than an hour and a run would look hung.
-constexpr double slowestFramesPerSecond = 1.0;
-
-// FPS as a number of at least slowestFramesPerSecond, or "max": the processor time of one frame
-// in dot-clock ticks.
-std::optional<machine::Tick> ParseSpeed(const std::string& text) {
-  if (text == "max") return machine::Tick{0};
-  double framesPerSecond = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), framesPerSecond);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  if (!(framesPerSecond >= slowestFramesPerSecond) || !std::isfinite(framesPerSecond)) return std::nullopt;
-  return static_cast<machine::Tick>(std::llround(static_cast<double>(machine::ticksPerSecond) / framesPerSecond));
-}
-
-// The free memory as a plain decimal count of bytes, up to 4 GiB.
-std::optional<std::size_t> ParseBytes(const std::string& text) {
-  constexpr uint64_t mostBytes = uint64_t{1} << 32;
-  uint64_t bytes = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), bytes);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || bytes > mostBytes) {
-    return std::nullopt;
-  }
-  return static_cast<std::size_t>(bytes);
-}
-
-// A number of seconds of virtual time, 0 to a day, as dot-clock ticks.
-std::optional<machine::Tick> ParseSeconds(const std::string& text) {
-  double seconds = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  if (!(seconds >= 0) || seconds > 86400) return std::nullopt;
-  return static_cast<machine::Tick>(std::llround(seconds * static_cast<double>(machine::ticksPerSecond)));
-}
-
-// WxH, both even (the 4:2:0 chroma of H.264 halves each) and at most 8192.
-std::optional<FrameSize> ParseFrameSize(const std::string& text) {
-  FrameSize size;
-  const char* const last = text.data() + text.size();
-  const auto [afterWidth, widthError] = std::from_chars(text.data(), last, size.width);
-  if (widthError != std::errc() || afterWidth == last || (*afterWidth != 'x' && *afterWidth != 'X')) return std::nullopt;
-  const auto [afterHeight, heightError] = std::from_chars(afterWidth + 1, last, size.height);
-  if (heightError != std::errc() || afterHeight != last) return std::nullopt;
-  for (const int length : {size.width, size.height}) {
-    if (length < 2 || length > 8192 || length % 2 != 0) return std::nullopt;
-  }
-  return size;
-}
-
-}  // namespace
 
 ParseResult ParseCommandLine(int argc, char** argv) {
   CLI::App app{
