@@ -1,13 +1,17 @@
 // intro: the show on its virtual PC, with the front ends the command line chose.
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/hashes/monitor_hashes.h"
 #include "host/headless/frame_capture.h"
 #include "host/front_end_choice.h"
 #include "host/headless/realtime_headless.h"
@@ -30,7 +34,7 @@ int main(int argc, char** argv) {
 
   try {
     // A capture runs flat out and shows nothing meanwhile, unless a front end is asked for.
-    const bool capturing = options.frames || options.record;
+    const bool capturing = options.frames || options.record || options.hashes;
     const host::FrontEndChoice wanted =
         capturing && options.frontEnd == host::FrontEndChoice::Automatic ? host::FrontEndChoice::Headless
                                                                           : options.frontEnd;
@@ -68,6 +72,20 @@ int main(int argc, char** argv) {
     std::unique_ptr<host::Recording> recording;
     if (options.record) recording = std::make_unique<host::Recording>(*options.record, options.machine.frameTicks);
 
+    // The hash list: a file of our own, or standard output beside a run-time error's message.
+    std::ofstream hashFile;
+    std::ostream* hashOut = nullptr;
+    if (options.hashes) {
+      if (*options.hashes == "-") {
+        hashOut = &std::cout;
+      } else {
+        hashFile.open(*options.hashes, std::ios::binary | std::ios::trunc);
+        if (!hashFile) throw host::HostError("cannot write the hashes into '" + *options.hashes + "': " + std::strerror(errno));
+        hashOut = &hashFile;
+      }
+      frontEnds.push_back(std::make_unique<host::MonitorHashes>([hashOut](std::string_view line) { *hashOut << line << '\n'; }));
+    }
+
     std::vector<machine::FrontEnd*> attached;
     for (const auto& frontEnd : frontEnds) attached.push_back(frontEnd.get());
     if (recording) attached.push_back(&recording->FrontEnd());
@@ -80,6 +98,9 @@ int main(int argc, char** argv) {
       return pc.Run(ProgramEntry);
     }();
     if (window != nullptr && options.stats) std::cerr << window->StatisticsLine() << '\n';
+    if (hashOut != nullptr && !hashOut->flush()) {
+      throw host::HostError("cannot write the hashes into '" + *options.hashes + "'");
+    }
     return recording ? recording->Finish(exitCode) : exitCode;
   } catch (const host::Interrupted& interruption) {
     std::cerr << "intro: " << interruption.what() << '\n';

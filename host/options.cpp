@@ -29,6 +29,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   std::string freeMemory;
   std::string frames;
   std::string record;
+  std::string hashes;
   std::string recordSize;
   std::string tail;
   std::string from;
@@ -57,6 +58,11 @@ ParseResult ParseCommandLine(int argc, char** argv) {
       ->type_name("BYTES");
   app.add_option("--frames", frames, "Write every frame written to video memory as a PNG into DIR")
       ->type_name("DIR");
+
+  app.add_option("--hashes", hashes,
+                 "Write one line per display refresh at which the picture changed: the refresh, G or T, and the "
+                 "FNV-1a hash of what the monitor shows, into FILE (- for standard output)")
+      ->type_name("FILE");
 
   const std::string windowGroup = "The window";
   app.add_option("--aspect", aspect, "The window's pixel shape: 4:3 as on a VGA monitor (default), or square")
@@ -134,6 +140,11 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   if (app.count("--frames") > 0) {
     if (frames.empty()) return fail("--frames: the directory name is empty");
     options.frames = frames;
+  }
+
+  if (app.count("--hashes") > 0) {
+    if (hashes.empty()) return fail("--hashes: the file name is empty");
+    options.hashes = hashes;
   }
 
   if (app.count("--record") == 0) {

@@ -21,6 +21,7 @@ struct Options {
   terminal::ColourDepth terminalColours = terminal::ColourDepth::Direct;  // --colors
   std::optional<std::filesystem::path> frames;  // write every screen write as a PNG here
   std::optional<RecordOptions> record;          // --record: a video of the show
+  std::optional<std::string> hashes;            // --hashes: the monitor's hash list here; "-": standard output
   WindowSettings window;
   bool stats = false;  // the window's pacing figures on standard error at the end
   bool mirrorConsoleToTerminal = true;  // copy console text to the controlling terminal, take its keys
