@@ -1,0 +1,41 @@
+// What the page's C++ asks of the browser, through page.js: the one file whose definitions are
+// JavaScript. Everything here runs on the page's one thread, between two of the show's sleeps.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/runtime.h"
+
+namespace web::browser {
+
+// performance.now(): milliseconds since the page's navigation started.
+double NowMilliseconds();
+
+// Yields to the page for `milliseconds` (the show's blocking loop is suspended meanwhile); while
+// the tab is hidden or the show paused it stays asleep, and returns once both are over.
+void Sleep(double milliseconds);
+
+// Whether Ctrl+Break or Ctrl+C was pressed in the page since the last call.
+bool TakeBreakPress();
+
+// Puts `width` × `height` pixels, RGBA bytes in rows from the top, on the canvas.
+void DrawPicture(const uint32_t* rgba, int width, int height);
+
+// The visitor's local time of day.
+platform::TimeOfDay LocalTime();
+
+// The program has ended: the exit code goes on the page (and on <html data-exit-code>).
+void ProgramEnded(int exitCode);
+
+// A setting in the address that cannot be played: shown instead of the show.
+void ShowSettingError(std::string_view message);
+
+// The hash list asked for by ?hashes, put into the page as it is.
+void PublishHashes(std::string_view lines);
+
+// DOS handle 1 (a run-time error's message): to the browser's console.
+void WriteStandardOutput(std::string_view text);
+
+}  // namespace web::browser

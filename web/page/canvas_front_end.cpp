@@ -1,0 +1,72 @@
+// Pacing each refresh to the wall clock, and putting the pictures the schedule shows on the canvas.
+#include "web/page/canvas_front_end.h"
+
+#include <chrono>
+#include <cstddef>
+#include <span>
+
+#include "host/picture/scaler.h"
+#include "machine/keyboard.h"
+#include "web/page/browser.h"
+
+namespace web {
+
+namespace {
+
+// The page assumes the common 60 Hz display, as a window learns its own from the desktop.
+constexpr std::chrono::nanoseconds displayFramePeriod{16'666'667};
+
+// RGBA bytes in memory, as the canvas's ImageData holds them: a little-endian word 0xAABBGGRR.
+uint32_t RgbaWord(host::Rgb colour) {
+  return 0xFF000000u | uint32_t{colour.blue} << 16 | uint32_t{colour.green} << 8 | colour.red;
+}
+
+}  // namespace
+
+CanvasFrontEnd::CanvasFrontEnd(host::WallClock& clock, Scale scale, machine::Tick showFrom)
+    : schedule_(clock, displayFramePeriod), scale_(scale), showFrom_(showFrom) {}
+
+void CanvasFrontEnd::Refresh(const machine::Vga& vga, uint64_t refresh, machine::Tick now) {
+  nextRefresh_ = refresh + 1;
+  if (now < showFrom_) return;
+  const host::RefreshSchedule::Verdict verdict = schedule_.AtRefresh(refresh);  // sleeps until its moment
+  PollKeys();
+  if (verdict != host::RefreshSchedule::Verdict::Show) return;
+  Draw(vga, refresh);
+  schedule_.Presented();
+}
+
+void CanvasFrontEnd::ProgramEnded(const machine::Vga& vga, machine::Tick, int) { Draw(vga, nextRefresh_); }
+
+void CanvasFrontEnd::HoldFinalScreen(const machine::Vga& vga) {
+  // Only the cursor changes now: wake at its blink changes alone, every 16 refreshes.
+  for (uint64_t refresh = (nextRefresh_ / 16 + 1) * 16;; refresh += 16) {
+    schedule_.AtRefresh(refresh);
+    Draw(vga, refresh);
+    schedule_.Presented();
+  }
+}
+
+void CanvasFrontEnd::PollKeys() {
+  if (browser::TakeBreakPress()) machine::Keyboard::PressBreak();
+}
+
+void CanvasFrontEnd::Draw(const machine::Vga& vga, uint64_t refresh) {
+  host::TakePicture(vga, host::CursorVisibleAt(refresh), picture_);
+  if (anyDrawn_ && picture_ == drawn_) return;  // the canvas holds it already
+  for (std::size_t i = 0; i < colours_.size(); ++i) colours_[i] = RgbaWord(picture_.palette[i]);
+  // Nearest: the picture at its own size, which the canvas's CSS scales without smoothing, as
+  // the window leaves nearest to the GPU.
+  const host::Size size{picture_.width, picture_.height};
+  pixels_.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
+  host::ScalePicture(picture_, colours_, host::Filter::nearest, size, std::as_writable_bytes(std::span(pixels_)),
+                     static_cast<std::size_t>(size.width) * sizeof(uint32_t));
+  browser::DrawPicture(pixels_.data(), size.width, size.height);
+  drawn_.width = picture_.width;
+  drawn_.height = picture_.height;
+  drawn_.indices.swap(picture_.indices);
+  drawn_.palette = picture_.palette;
+  anyDrawn_ = true;
+}
+
+}  // namespace web
