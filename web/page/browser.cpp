@@ -20,6 +20,9 @@ EM_JS(void, PageEnded, (int exitCode), { Module.page.ended(exitCode); });
 EM_JS(void, PageError, (const char* text, std::size_t length), {
   Module.page.settingError(UTF8ToString(text, length));
 });
+EM_JS(void, PageFinalText, (const char* text, std::size_t length), {
+  Module.page.finalText(UTF8ToString(text, length));
+});
 EM_JS(void, PageHashes, (const char* text, std::size_t length), { Module.page.hashes(UTF8ToString(text, length)); });
 EM_JS(void, PageStandardOutput, (const char* text, std::size_t length), {
   console.log(UTF8ToString(text, length));
@@ -39,6 +42,7 @@ platform::TimeOfDay LocalTime() {
 }
 
 void ProgramEnded(int exitCode) { PageEnded(exitCode); }
+void ShowFinalText(std::string_view rows) { PageFinalText(rows.data(), rows.size()); }
 void ShowSettingError(std::string_view message) { PageError(message.data(), message.size()); }
 void PublishHashes(std::string_view lines) { PageHashes(lines.data(), lines.size()); }
 void WriteStandardOutput(std::string_view text) { PageStandardOutput(text.data(), text.size()); }

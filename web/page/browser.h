@@ -29,6 +29,9 @@ platform::TimeOfDay LocalTime();
 // The program has ended: the exit code goes on the page (and on <html data-exit-code>).
 void ProgramEnded(int exitCode);
 
+// The final text screen's rows as text, for screen readers and for the page's own tests.
+void ShowFinalText(std::string_view rows);
+
 // A setting in the address that cannot be played: shown instead of the show.
 void ShowSettingError(std::string_view message);
 

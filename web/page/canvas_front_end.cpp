@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstddef>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "host/picture/scaler.h"
 #include "machine/keyboard.h"
@@ -36,7 +38,21 @@ void CanvasFrontEnd::Refresh(const machine::Vga& vga, uint64_t refresh, machine:
   schedule_.Presented();
 }
 
-void CanvasFrontEnd::ProgramEnded(const machine::Vga& vga, machine::Tick, int) { Draw(vga, nextRefresh_); }
+void CanvasFrontEnd::ProgramEnded(const machine::Vga& vga, machine::Tick, int) {
+  Draw(vga, nextRefresh_);
+  if (!vga.InTextMode()) return;
+  // The rows as text, trailing blanks and empty rows left off (the character codes below 80h
+  // are ASCII; the credit line and "^C" are all ASCII).
+  std::string rows;
+  for (int row = 0; row < machine::TextScreen::rows; ++row) {
+    std::string_view line = vga.Text().RowText(row);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\0')) line.remove_suffix(1);
+    rows += line;
+    rows += '\n';
+  }
+  while (rows.ends_with("\n\n")) rows.pop_back();
+  browser::ShowFinalText(rows);
+}
 
 void CanvasFrontEnd::HoldFinalScreen(const machine::Vga& vga) {
   // Only the cursor changes now: wake at its blink changes alone, every 16 refreshes.

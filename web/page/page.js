@@ -112,6 +112,13 @@
       element('message').hidden = false;
       root.dataset.exitCode = '2';
     },
+    finalText: (rows) => {
+      const text = document.createElement('pre');
+      text.id = 'text-screen';
+      text.className = 'for-readers';
+      text.textContent = rows;
+      document.body.append(text);
+    },
     hashes: (lines) => {
       const list = document.createElement('pre');
       list.id = 'hashes';
