@@ -25,7 +25,10 @@ class PictureGrab final : public machine::FrontEnd {
  public:
   explicit PictureGrab(ShowPictures& pictures) : pictures_(pictures) {}
   void Refresh(const machine::Vga& vga, uint64_t refresh, machine::Tick) override {
-    if (refresh == streamRefresh) pictures_.stream = AtOwnSize(host::TakePicture(vga, false));
+    if (refresh == streamRefresh) {
+      pictures_.streamIndices = host::TakePicture(vga, false);
+      pictures_.stream = AtOwnSize(pictures_.streamIndices);
+    }
   }
   void ProgramEnded(const machine::Vga& vga, machine::Tick, int) override {
     pictures_.text = AtOwnSize(host::TakePicture(vga, true));

@@ -8,6 +8,7 @@ namespace bench {
 
 struct ShowPictures {
   host::RgbPicture stream;  // 320 × 200
+  host::IndexedPicture streamIndices;  // the same frame as the VGA holds it
   host::RgbPicture text;    // 640 × 400
 };
 

@@ -5,10 +5,11 @@
 
 #include "bench/on_machine.h"
 #include "show/show.h"
+#include "show/show_facts.h"
 
 namespace {
 
-constexpr double presentsPerShow = 4210;
+constexpr double presentsPerShow = show::framesPresented;
 
 // At --speed max: counters give presented frames per second.
 void BM_WholeShow(benchmark::State& state) {

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <csignal>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -12,9 +13,11 @@
 #include <vector>
 
 #include "host/hashes/monitor_hashes.h"
+#include "host/ending/abrupt_ending.h"
 #include "host/headless/frame_capture.h"
 #include "host/front_end_choice.h"
 #include "host/headless/realtime_headless.h"
+#include "host/headless/still_picture.h"
 #include "host/options.h"
 #include "host/record/recording.h"
 #include "host/terminal/terminal_front_end.h"
@@ -32,9 +35,13 @@ int main(int argc, char** argv) {
   if (!parsed.options) return parsed.exitCode;
   const host::Options& options = *parsed.options;
 
+  // A fatal signal removes what is half-written before it ends us; a file-size limit is a write
+  // error with a message (EFBIG), not a silent death.
+  const host::ending::FatalSignals fatalSignals;
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     // A capture runs flat out and shows nothing meanwhile, unless a front end is asked for.
-    const bool capturing = options.frames || options.record || options.hashes;
+    const bool capturing = options.frames || options.record || options.picture || options.hashes;
     const host::FrontEndChoice wanted =
         capturing && options.frontEnd == host::FrontEndChoice::Automatic ? host::FrontEndChoice::Headless
                                                                           : options.frontEnd;
@@ -48,7 +55,16 @@ int main(int argc, char** argv) {
 
     std::vector<std::unique_ptr<machine::FrontEnd>> frontEnds;
     // The capture never waits: it writes each frame as the machine produces it.
-    if (options.frames) frontEnds.push_back(std::make_unique<host::FrameCapture>(*options.frames));
+    if (options.frames) {
+      frontEnds.push_back(std::make_unique<host::FrameCapture>(
+          *options.frames, options.replaceFrames ? host::files::Replace::Always : host::files::Replace::Never));
+    }
+    if (options.picture) {
+      frontEnds.push_back(std::make_unique<host::StillPicture>(options.picture->path, options.picture->moment,
+                                                               options.picture->size, options.picture->filter,
+                                                               options.picture->replace ? host::files::Replace::Always
+                                                                                        : host::files::Replace::Never));
+    }
     host::WindowFrontEnd* window = nullptr;
     switch (decision.frontEnd) {
       case host::FrontEndChoice::Window: {
@@ -60,7 +76,8 @@ int main(int argc, char** argv) {
       }
       case host::FrontEndChoice::Terminal:
         frontEnds.push_back(std::make_unique<host::terminal::TerminalFrontEnd>(
-            STDOUT_FILENO, host::posix::SystemWallClock(), options.terminalColours));
+            STDOUT_FILENO, host::posix::SystemWallClock(),
+            host::terminal::TerminalSettings{options.terminalColours, options.terminalGraphics, options.terminalFilter}));
         break;
       case host::FrontEndChoice::Automatic:
       case host::FrontEndChoice::Headless:

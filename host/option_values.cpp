@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
+#include <utility>
 
 namespace host {
 
@@ -83,6 +85,11 @@ std::optional<machine::Tick> ParseSeconds(const std::string& text) {
 }
 
 std::optional<FrameSize> ParseFrameSize(const std::string& text) {
+  static constexpr std::pair<std::string_view, FrameSize> named[] = {
+      {"720p", {1280, 720}}, {"1080p", {1920, 1080}}, {"1440p", {2560, 1440}}, {"2160p", {3840, 2160}}, {"4k", {3840, 2160}}};
+  for (const auto& [name, namedSize] : named) {
+    if (text == name) return namedSize;
+  }
   FrameSize size;
   const char* const last = text.data() + text.size();
   const auto [afterWidth, widthError] = std::from_chars(text.data(), last, size.width);
@@ -92,6 +99,17 @@ std::optional<FrameSize> ParseFrameSize(const std::string& text) {
   for (const int length : {size.width, size.height}) {
     if (length < 2 || length > 8192 || length % 2 != 0) return std::nullopt;
   }
+  return size;
+}
+
+std::optional<Size> ParsePictureSize(const std::string& text) {
+  Size size;
+  const char* const last = text.data() + text.size();
+  const auto [afterWidth, widthError] = std::from_chars(text.data(), last, size.width);
+  if (widthError != std::errc() || afterWidth == last || (*afterWidth != 'x' && *afterWidth != 'X')) return std::nullopt;
+  const auto [afterHeight, heightError] = std::from_chars(afterWidth + 1, last, size.height);
+  if (heightError != std::errc() || afterHeight != last) return std::nullopt;
+  if (size.width < 1 || size.width > 8192 || size.height < 1 || size.height > 8192) return std::nullopt;
   return size;
 }
 

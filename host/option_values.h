@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "host/picture/picture_placement.h"
 #include "host/record/video_format.h"
 #include "machine/clock.h"
 #include "platform/runtime.h"
@@ -28,7 +29,11 @@ std::optional<std::size_t> ParseBytes(const std::string& text);
 // A number of seconds of virtual time, 0 to a day, as dot-clock ticks.
 std::optional<machine::Tick> ParseSeconds(const std::string& text);
 
-// WxH, both even (the 4:2:0 chroma of H.264 halves each) and at most 8192.
+// WxH, both even (the 4:2:0 chroma of H.264 halves each) and at most 8192; or a video site's name
+// for a 16:9 size (720p, 1080p, 1440p, 2160p, 4k).
 std::optional<FrameSize> ParseFrameSize(const std::string& text);
+
+// WxH, each from 1 to 8192: a still picture's size.
+std::optional<Size> ParsePictureSize(const std::string& text);
 
 }  // namespace host

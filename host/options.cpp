@@ -2,15 +2,70 @@
 #include "host/options.h"
 
 #include <CLI/CLI.hpp>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <iostream>
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "host/host_error.h"
 #include "host/option_values.h"
 
 namespace host {
+
+namespace {
+
+// What the help promises and CLI11 alone would let pass: each option is given once, a flag takes
+// no value ("--headless=false"), and a long option's name with one dash ("-headless", which CLI11
+// would read as -h and more) is no option. The first such misuse, described, or none.
+std::optional<std::string> OptionMisuse(const CLI::App& app, int argc, char** argv) {
+  std::map<std::string, int> given;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") break;
+    const bool twoDashes = argument.starts_with("--");
+    const bool oneDash = !twoDashes && argument.size() > 2 && argument[0] == '-';
+    if (!twoDashes && !oneDash) continue;
+    const std::string_view word = argument.substr(twoDashes ? 2 : 1);
+    const std::string name(word.substr(0, word.find('=')));
+    const CLI::Option* option = nullptr;
+    for (const CLI::Option* candidate : app.get_options()) {
+      for (const std::string& longName : candidate->get_lnames()) {
+        if (longName == name) option = candidate;
+      }
+    }
+    if (option == nullptr) continue;  // CLI11 names what it does not know
+    if (oneDash) return "-" + std::string(word) + " is not an option; did you mean --" + std::string(word) + "?";
+    if (++given[name] > 1) return "--" + name + " is given more than once";
+    if (option->get_expected_max() == 0 && word.find('=') != std::string_view::npos) {
+      return "--" + name + " is a flag and takes no value";
+    }
+  }
+  return std::nullopt;
+}
+
+// The help or the version on standard output, which may be a full disk or a closed pipe: as GNU
+// tools do, a failed write is an error with a message, not a success.
+ParseResult PrintOnStandardOutput(std::string_view text, const char* what) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      std::cerr << "intro: cannot write " << what << " to standard output: " << std::strerror(errno) << '\n';
+      return ParseResult{std::nullopt, hostFailureExitCode};
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return ParseResult{std::nullopt, 0};
+}
+
+}  // namespace
 
 ParseResult ParseCommandLine(int argc, char** argv) {
   CLI::App app{
@@ -46,6 +101,12 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   app.add_option("--colors", colours, "Terminal colours: 24bit, or 256 for terminals without 24-bit colour")
       ->type_name("24bit|256")
       ->check(CLI::IsMember({"24bit", "256"}));
+  std::string graphics = "auto";
+  app.add_option("--terminal-graphics", graphics,
+                 "How the terminal draws: auto asks it (sixel or kitty pixels where it has them, else half "
+                 "blocks), or sixel, kitty, blocks")
+      ->type_name("auto|sixel|kitty|blocks")
+      ->check(CLI::IsMember({"auto", "sixel", "kitty", "blocks"}));
   app.add_option("--time", time, "Fixed time of day DOS reports, HH:MM:SS.hh (seeds the show)")
       ->type_name("HH:MM:SS.hh");
   app.add_option("--speed", speed,
@@ -86,33 +147,57 @@ ParseResult ParseCommandLine(int argc, char** argv) {
                  "the extension chooses the format: .mp4 (H.264, 1600x1200), .mkv (lossless FFV1, 640x400), "
                  ".gif (640x480, half the refresh rate)")
       ->type_name("FILE");
-  app.add_option("--record-size", recordSize, "Frame size of an .mp4 recording (default 1600x1200)")
-      ->type_name("WxH");
+  app.add_option("--record-size", recordSize,
+                 "Frame size of an .mp4 recording (default 1600x1200), or 720p, 1080p, 1440p, 4k (2160p); "
+                 "the picture keeps 4:3 with square pixels, centred on black")
+      ->type_name("WxH|NAME");
   app.add_option("--tail", tail, "Seconds the recording holds the final screen after the program's exit (default 3)")
       ->type_name("SECONDS");
   app.add_option("--from", from, "Record from this moment of the show's virtual time (default 0)")
       ->type_name("SECONDS");
   app.add_option("--to", to, "Record up to this moment of virtual time, and end the show there")
       ->type_name("SECONDS");
-  app.add_flag("--force", force, "Let --record overwrite an existing file");
+  app.add_flag("--force", force, "Let --record, --frames and --picture replace the files already there");
 
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    std::cout << app.help();
-    return ParseResult{std::nullopt, 0};
-  } catch (const CLI::CallForVersion&) {
-    std::cout << app.version() << '\n';
-    return ParseResult{std::nullopt, 0};
-  } catch (const CLI::ParseError& error) {
-    std::cerr << "intro: " << error.what() << " (see intro --help)\n";
-    return ParseResult{std::nullopt, host::usageExitCode};
-  }
+  // How the picture is drawn at other sizes than its own, wherever pixels are drawn.
+  std::string scale;
+  app.add_option("--scale", scale,
+                 "How the picture is scaled in the window, F12 screenshots and .mp4: nearest (each pixel "
+                 "repeated), sharp (whole-factor growth, then smoothed to the size; the default) or crt "
+                 "(as a VGA monitor showed it)")
+      ->type_name("nearest|sharp|crt");
+  std::string recordRate;
+  app.add_option("--record-rate", recordRate,
+                 "Frames a second of an .mp4 for players and sites that do not take 70.086: 60 or 50, each "
+                 "frame the newest refresh at its moment (default: one frame per refresh)")
+      ->type_name("60|50");
+  std::string picture, pictureAt, pictureSize;
+  app.add_option("--picture", picture,
+                 "Write what the monitor showed at --at SECONDS of virtual time as a PNG into FILE, drawn at "
+                 "--picture-size (default 1600x1200) in --scale, and end there; no window")
+      ->type_name("FILE");
+  app.add_option("--at", pictureAt, "The moment --picture shows, in seconds of virtual time (default 0)")
+      ->type_name("SECONDS");
+  app.add_option("--picture-size", pictureSize, "The size of the --picture PNG, WxH from 1 to 8192 each")
+      ->type_name("WxH");
 
   auto fail = [](const std::string& message) {
     std::cerr << "intro: " << message << " (see intro --help)\n";
     return ParseResult{std::nullopt, host::usageExitCode};
   };
+  if (const std::optional<std::string> misuse = OptionMisuse(app, argc, argv)) return fail(*misuse);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    return PrintOnStandardOutput(app.help(), "the help");
+  } catch (const CLI::CallForVersion&) {
+    return PrintOnStandardOutput(app.version() + '\n', "the version");
+  } catch (const CLI::ParseError& error) {
+    std::cerr << "intro: " << error.what() << " (see intro --help)\n";
+    return ParseResult{std::nullopt, host::usageExitCode};
+  }
+
   // An option given with an empty value ("--time=") is as malformed as any other value.
   if (app.count("--time") > 0) {
     options.machine.fixedTime = ParseTimeOfDay(time);
@@ -132,6 +217,11 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   if (showInWindow) options.frontEnd = FrontEndChoice::Window;
   if (showInTerminal) options.frontEnd = FrontEndChoice::Terminal;
   if (colours == "256") options.terminalColours = terminal::ColourDepth::Palette256;
+  if (graphics != "auto") {
+    options.terminalGraphics = graphics == "sixel"   ? terminal::TerminalGraphics::sixel
+                               : graphics == "kitty" ? terminal::TerminalGraphics::kitty
+                                                     : terminal::TerminalGraphics::blocks;
+  }
   if (aspect == "square") options.window.aspect = PixelAspect::Square;
   if (app.count("--screenshot-dir") > 0) {
     if (screenshotDirectory.empty()) return fail("--screenshot-dir: the folder name is empty");
@@ -147,8 +237,40 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     options.hashes = hashes;
   }
 
+  if (force && app.count("--record") == 0 && app.count("--frames") == 0 && app.count("--picture") == 0) {
+    return fail("--force needs --record FILE, --frames DIR or --picture FILE");
+  }
+  options.replaceFrames = force && options.frames;
+
+  const std::optional<Filter> filter = app.count("--scale") > 0 ? FilterNamed(scale) : Filter::sharp;
+  if (!filter) return fail("--scale: '" + scale + "' is none of nearest, sharp, crt");
+  options.window.filter = *filter;
+  // Sixel and kitty pictures keep the VGA's own indices unless a scale is asked for by name.
+  if (app.count("--scale") > 0) options.terminalFilter = *filter;
+
+  if (app.count("--picture") == 0) {
+    for (const auto* pictureOnly : {"--at", "--picture-size"}) {
+      if (app.count(pictureOnly) > 0) return fail(std::string(pictureOnly) + " needs --picture FILE");
+    }
+  } else {
+    if (picture.empty()) return fail("--picture: the file name is empty");
+    if (app.count("--record") > 0) return fail("--picture ends the show at its moment; --record does not go with it");
+    Options::Still still{picture, 0, {1600, 1200}, *filter, force};
+    if (app.count("--at") > 0) {
+      const auto moment = ParseSeconds(pictureAt);
+      if (!moment) return fail("--at: '" + pictureAt + "' is not a number of seconds from 0 to 86400");
+      still.moment = *moment;
+    }
+    if (app.count("--picture-size") > 0) {
+      const auto size = ParsePictureSize(pictureSize);
+      if (!size) return fail("--picture-size: '" + pictureSize + "' is not WxH with sizes from 1 to 8192");
+      still.size = *size;
+    }
+    options.picture = still;
+  }
+
   if (app.count("--record") == 0) {
-    for (const auto* recordingOnly : {"--record-size", "--tail", "--from", "--to", "--force"}) {
+    for (const auto* recordingOnly : {"--record-size", "--record-rate", "--tail", "--from", "--to"}) {
       if (app.count(recordingOnly) > 0) return fail(std::string(recordingOnly) + " needs --record FILE");
     }
   } else {
@@ -157,12 +279,32 @@ ParseResult ParseCommandLine(int argc, char** argv) {
       return fail("--record: '" + record + "' has an extension this program cannot record; use one of " +
                   SupportedExtensions());
     }
-    RecordOptions recording{record, *format, format->defaultSize, RecordingSpan{}, force};
+    RecordOptions recording{record, *format, format->defaultSize, RecordingSpan{}, force, Filter::nearest, std::nullopt};
+    // Size, rate and scale are the .mp4's; the archive and the GIF are what they are.
+    for (const auto* mp4Only : {"--record-size", "--record-rate"}) {
+      if (app.count(mp4Only) > 0 && !format->sizeCanChange) {
+        return fail(std::string(mp4Only) + " applies to .mp4 only: " + std::string(format->why));
+      }
+    }
+    if (app.count("--scale") > 0 && *filter != Filter::nearest && !format->sizeCanChange) {
+      return fail("--scale " + scale + " applies to the window and .mp4 only: " + std::string(format->why));
+    }
+    recording.filter = format->sizeCanChange ? *filter : Filter::nearest;
     if (app.count("--record-size") > 0) {
-      if (!format->sizeCanChange) return fail("--record-size applies to .mp4 only");
       const auto size = ParseFrameSize(recordSize);
-      if (!size) return fail("--record-size: '" + recordSize + "' is not WxH with even sizes from 2 to 8192");
+      if (!size) {
+        return fail("--record-size: '" + recordSize + "' is neither WxH with even sizes from 2 to 8192 nor one of " +
+                    "720p, 1080p, 1440p, 2160p, 4k");
+      }
+      if (!FitsH264(*size)) {
+        return fail("--record-size: " + std::to_string(size->width) + "x" + std::to_string(size->height) +
+                    " is larger than H.264 encodes (139,264 macroblocks of 16 x 16, e.g. 8192x4320)");
+      }
       recording.size = *size;
+    }
+    if (app.count("--record-rate") > 0) {
+      if (recordRate != "60" && recordRate != "50") return fail("--record-rate: '" + recordRate + "' is neither 60 nor 50");
+      recording.rate = FrameRate{recordRate == "60" ? 60u : 50u, 1};
     }
     std::optional<machine::Tick> tailTicks, fromTicks, toTicks;
     const std::tuple<const char*, const std::string*, std::optional<machine::Tick>*> moments[] = {

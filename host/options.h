@@ -9,6 +9,7 @@
 #include "host/front_end_choice.h"
 #include "host/record/record_options.h"
 #include "host/terminal/terminal_colours.h"
+#include "host/terminal/terminal_graphics.h"
 #include "host/window/window_settings.h"
 #include "machine/machine.h"
 
@@ -19,9 +20,20 @@ struct Options {
   FrontEndChoice frontEnd = FrontEndChoice::Automatic;
   bool realtime = false;                        // headless: the virtual clock follows the wall clock
   terminal::ColourDepth terminalColours = terminal::ColourDepth::Direct;  // --colors
+  terminal::TerminalGraphics terminalGraphics = terminal::TerminalGraphics::automatic;  // --terminal-graphics
+  Filter terminalFilter = Filter::nearest;  // the terminal's pixels: exact unless --scale asks otherwise
   std::optional<std::filesystem::path> frames;  // write every screen write as a PNG here
+  bool replaceFrames = false;                   // --force with --frames: frames there are replaced
   std::optional<RecordOptions> record;          // --record: a video of the show
   std::optional<std::string> hashes;            // --hashes: the monitor's hash list here; "-": standard output
+  struct Still {
+    std::filesystem::path path;
+    machine::Tick moment = 0;
+    Size size{1600, 1200};
+    Filter filter = Filter::sharp;
+    bool replace = false;  // --force: a file at `path` is replaced
+  };
+  std::optional<Still> picture;                 // --picture: one moment as a PNG
   WindowSettings window;
   bool stats = false;  // the window's pacing figures on standard error at the end
   bool mirrorConsoleToTerminal = true;  // copy console text to the controlling terminal, take its keys

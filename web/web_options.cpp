@@ -11,17 +11,6 @@ namespace web {
 
 namespace {
 
-// Every scale the page may be asked for; the scales not yet in the picture pipeline have no value.
-struct ScaleName {
-  std::string_view name;
-  std::optional<Scale> scale;
-};
-constexpr std::array scaleNames = {
-    ScaleName{"nearest", Scale::Nearest},
-    ScaleName{"sharp", std::nullopt},
-    ScaleName{"crt", std::nullopt},
-};
-
 bool Takes(Surface surface, std::string_view name) {
   static constexpr std::array<std::string_view, 5> page = {"time", "speed", "scale", "from", "hashes"};
   static constexpr std::array<std::string_view, 3> node = {"time", "speed", "hashes"};
@@ -56,11 +45,9 @@ WebParse ParseSettings(std::span<const Setting> settings, Surface surface) {
       if (!ticks) return fail("'" + value + "' is not a number of seconds from 0 to 86400");
       options.from = *ticks;
     } else if (setting.name == "scale") {
-      const auto known = std::find_if(scaleNames.begin(), scaleNames.end(),
-                                      [&](const ScaleName& scale) { return scale.name == value; });
-      if (known == scaleNames.end()) return fail("'" + value + "' is not a scale: nearest, sharp or crt");
-      if (!known->scale) return fail("the " + value + " scale is not in this build yet; nearest is");
-      options.scale = *known->scale;
+      const std::optional<host::Filter> filter = host::FilterNamed(value);
+      if (!filter) return fail("'" + value + "' is none of nearest, sharp, crt");
+      options.scale = *filter;
     } else if (setting.name == "hashes") {
       if (surface == Surface::Node && value.empty()) return fail("the file name is empty");
       options.hashes = value;

@@ -8,13 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "host/picture/filter.h"
 #include "machine/machine.h"
 
 namespace web {
-
-// How the page scales the picture. Nearest is the picture pipeline's; sharp and crt are named
-// here already and refused until the pipeline brings them (web_options.cpp holds the table).
-enum class Scale { Nearest };
 
 struct Setting {
   std::string name;   // without "--" or "?"
@@ -23,7 +20,7 @@ struct Setting {
 
 struct WebOptions {
   machine::Settings machine;
-  Scale scale = Scale::Nearest;
+  host::Filter scale = host::Filter::sharp;  // as the window's default
   machine::Tick from = 0;             // the page shows the show from this moment of virtual time on
   std::optional<std::string> hashes;  // node: FILE or "-"; the page: the list is put in the page
 };

@@ -3,38 +3,18 @@
 #include "host/headless/frame_capture.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <span>
 #include <string>
-#include <system_error>
 
+#include "host/files/new_file.h"
 #include "host/host_error.h"
 #include "host/png/png_encoder.h"
 
 namespace host {
 
-namespace {
-
-std::string SystemMessage(int error) { return std::error_code(error, std::generic_category()).message(); }
-
-// Writes the whole file and closes it, checking both: a full disk often shows only at the close.
-// A file that could not be completed is removed, so the directory holds whole frames only.
-void WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw host::HostError("cannot create " + path.string() + ": " + SystemMessage(errno));
-  int error = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) error = errno != 0 ? errno : EIO;
-  if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-  if (error != 0) {
-    std::remove(path.c_str());
-    throw host::HostError("cannot write " + path.string() + ": " + SystemMessage(error));
-  }
-}
-
-}  // namespace
-
-FrameCapture::FrameCapture(std::filesystem::path directory) : directory_(std::move(directory)) {
+FrameCapture::FrameCapture(std::filesystem::path directory, files::Replace replace)
+    : directory_(std::move(directory)), replace_(replace) {
   std::error_code error;
   std::filesystem::create_directories(directory_, error);
   if (error) {
@@ -60,7 +40,7 @@ void FrameCapture::ScreenWritten(const machine::Vga& vga, machine::Tick) {
   } catch (const host::HostError& error) {
     throw host::HostError("cannot encode " + path.string() + ": " + error.what());
   }
-  WriteWholeFile(path, encoded_);
+  files::WriteWholeFile(path, encoded_, replace_, " (pass --force to replace the frames there)");
   ++framesWritten_;
 }
 

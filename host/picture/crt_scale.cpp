@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <span>
 #include <string>
@@ -280,6 +281,34 @@ void CrtScaler::Widen(const RgbPicture& source) {
 }
 
 void CrtScaler::Scale(const RgbPicture& source, ScanLines lines, int width, int height, RgbPicture& out) {
+  out.width = width;
+  out.height = height;
+  out.pixels.resize(static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0)));
+  auto* outLevels = reinterpret_cast<uint8_t*>(out.pixels.data());
+  const std::size_t rowBytes = 3 * static_cast<std::size_t>(std::max(width, 0));
+  Draw(source, lines, width, height, [&](int y) { return outLevels + static_cast<std::size_t>(y) * rowBytes; },
+       [](int, const uint8_t*) {});
+}
+
+void CrtScaler::ScaleToWords(const RgbPicture& source, ScanLines lines, int width, int height, std::span<std::byte> out,
+                             std::size_t pitchBytes) {
+  const auto rows = static_cast<std::size_t>(std::max(height, 1)), columns = static_cast<std::size_t>(std::max(width, 0));
+  if (pitchBytes < columns * 4 || out.size() < (rows - 1) * pitchBytes + columns * 4) {
+    throw HostError("CRT scaling: the output is too small for " + std::to_string(width) + " × " + std::to_string(height));
+  }
+  levels_.resize(3 * columns);
+  // Each row's levels stay in the cache between the shading and the packing.
+  Draw(source, lines, width, height, [&](int) { return levels_.data(); }, [&](int y, const uint8_t* levels) {
+    std::byte* row = out.data() + static_cast<std::size_t>(y) * pitchBytes;
+    for (std::size_t x = 0; x < columns; ++x) {
+      const uint32_t word = uint32_t{levels[3 * x]} << 16 | uint32_t{levels[3 * x + 1]} << 8 | levels[3 * x + 2];
+      std::memcpy(row + 4 * x, &word, sizeof word);
+    }
+  });
+}
+
+template <typename RowAt, typename RowDone>
+void CrtScaler::Draw(const RgbPicture& source, ScanLines lines, int width, int height, RowAt rowAt, RowDone rowDone) {
   if (source.width < 1 || source.height < 1 ||
       source.pixels.size() != static_cast<std::size_t>(source.width) * static_cast<std::size_t>(source.height)) {
     throw HostError("CRT scaling: the source picture is empty or its pixels do not match its size");
@@ -301,10 +330,6 @@ void CrtScaler::Scale(const RgbPicture& source, ScanLines lines, int width, int 
     widened_ = true;
   }
   // Down, then the scan lines' and the grille's shading, and back to levels.
-  out.width = width;
-  out.height = height;
-  out.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  auto* outLevels = reinterpret_cast<uint8_t*>(out.pixels.data());
   const auto down = static_cast<std::size_t>(rows_.taps);
   const float* maskGain = maskGain_.empty() ? nullptr : maskGain_.data();
   for (int y = 0; y < height; ++y) {
@@ -320,7 +345,7 @@ void CrtScaler::Scale(const RgbPicture& source, ScanLines lines, int width, int 
       ++used;
     }
     const float lineGain = lineGain_[static_cast<std::size_t>(y)];
-    uint8_t* to = outLevels + static_cast<std::size_t>(y) * wideFloats;
+    uint8_t* to = rowAt(y);
     if (used == 1) {
       ShadeRow([&](std::size_t i) { return from[0][i]; }, lineGain, maskGain, to, wideFloats);
     } else if (used == 2) {
@@ -338,6 +363,7 @@ void CrtScaler::Scale(const RgbPicture& source, ScanLines lines, int width, int 
       }
       ShadeRow([&](std::size_t i) { return sum[i]; }, lineGain, maskGain, to, wideFloats);
     }
+    rowDone(y, to);
   }
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <span>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +29,10 @@ class CrtScaler {
   // Draws `source` at width × height into `out` (resized). Throws host::HostError for an empty
   // source or size.
   void Scale(const RgbPicture& source, ScanLines lines, int width, int height, RgbPicture& out);
+  // The same picture as 0x00RRGGBB words (a texture) in rows `pitchBytes` apart of `out`; also
+  // throws when `out` is too small.
+  void ScaleToWords(const RgbPicture& source, ScanLines lines, int width, int height, std::span<std::byte> out,
+                    std::size_t pitchBytes);
 
  private:
   // One axis's resampling: for each output pixel, the first source pixel and `taps` weights.
@@ -36,6 +42,9 @@ class CrtScaler {
     std::vector<float> weight;
   };
 
+  // Draws each output row's levels into rowAt(y) (3 × width bytes), then calls rowDone(y, levels).
+  template <typename RowAt, typename RowDone>
+  void Draw(const RgbPicture& source, ScanLines lines, int width, int height, RowAt rowAt, RowDone rowDone);
   void Prepare(const RgbPicture& source, ScanLines lines, int width, int height);
   void Glow(int width, int height);
   void Widen(const RgbPicture& source);
@@ -59,6 +68,7 @@ class CrtScaler {
   bool widened_ = false;              // wideRows_ hold widenedFrom_ at these sizes
   std::vector<Rgb> widenedFrom_;
   std::vector<float> line_;                       // one output row's light, before and after shading
+  std::vector<uint8_t> levels_;                   // one output row's levels, on their way into words
 };
 
 }  // namespace host

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "host/host_error.h"
+#include "host/picture/crt_scale.h"
+#include "host/picture/sharp_scale.h"
 
 namespace host {
 
@@ -62,7 +65,7 @@ void DrawRow(const uint8_t* source, int sourceWidth, const std::array<Pixel, 256
 }
 
 template <typename Pixel>
-void ScaleNearest(const IndexedPicture& picture, const std::array<Pixel, 256>& colours, Size size, std::byte* out,
+void DrawNearest(const IndexedPicture& picture, const std::array<Pixel, 256>& colours, Size size, std::byte* out,
                   std::size_t pitchBytes) {
   // The source column of each output column, unless every source column is repeated alike.
   std::vector<int> columns;
@@ -87,39 +90,218 @@ void ScaleNearest(const IndexedPicture& picture, const std::array<Pixel, 256>& c
   }
 }
 
-}  // namespace
-
-template <typename Pixel>
-void ScalePicture(const IndexedPicture& picture, const std::array<Pixel, 256>& colours, Filter filter, Size size,
-                  std::span<std::byte> out, std::size_t pitchBytes) {
+void CheckPicture(const IndexedPicture& picture, Size size) {
   if (picture.width <= 0 || picture.height <= 0 || size.width <= 0 || size.height <= 0 ||
       picture.indices.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height)) {
     throw HostError("cannot draw a " + SizesText(picture, size));
   }
+}
+
+void CheckSizes(const IndexedPicture& picture, Size size, std::size_t outBytes, std::size_t pitchBytes,
+                std::size_t pixelBytes) {
+  CheckPicture(picture, size);
   const auto width = static_cast<std::size_t>(size.width), height = static_cast<std::size_t>(size.height);
-  if (pitchBytes < width * sizeof(Pixel) || out.size() < (height - 1) * pitchBytes + width * sizeof(Pixel)) {
+  if (pitchBytes < width * pixelBytes || outBytes < (height - 1) * pitchBytes + width * pixelBytes) {
     throw HostError("the output is too small for a " + SizesText(picture, size));
   }
-  switch (filter) {
-    case Filter::nearest:
-      ScaleNearest(picture, colours, size, out.data(), pitchBytes);
+}
+
+inline uint32_t WordOf(Rgb colour) {
+  return uint32_t{colour.red} << 16 | uint32_t{colour.green} << 8 | colour.blue;
+}
+
+// The picture's own colours in an output's pixel format.
+template <typename Pixel>
+std::array<Pixel, 256> ColoursOf(const RgbPalette& palette) {
+  if constexpr (std::is_same_v<Pixel, Rgb>) {
+    return palette;
+  } else {
+    std::array<Pixel, 256> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = WordOf(palette[i]);
+    return colours;
+  }
+}
+
+// An RGB picture's rows into another pixel format's rows.
+template <typename Pixel>
+void StoreRows(const RgbPicture& from, std::byte* out, std::size_t pitchBytes) {
+  const auto width = static_cast<std::size_t>(from.width);
+  for (int y = 0; y < from.height; ++y) {
+    const Rgb* row = from.pixels.data() + static_cast<std::size_t>(y) * width;
+    std::byte* to = out + static_cast<std::size_t>(y) * pitchBytes;
+    if constexpr (std::is_same_v<Pixel, Rgb>) {
+      std::memcpy(to, row, width * sizeof(Rgb));
+    } else {
+      for (std::size_t x = 0; x < width; ++x) Store(to + x * sizeof(uint32_t), WordOf(row[x]));
+    }
+  }
+}
+
+// Sharp scaling where every column is a whole factor (the window's 1280 of 320 and 640, a 4K
+// picture's 2880), from the indices: each output row is a source row, often the one above it
+// again, or two rows blended, and each pixel of it is repeated. The same picture as SharpScaler's
+// to the last bit (its weights, the same rounding), without its passes over the whole output.
+bool SharpDrawsFromIndices(const IndexedPicture& picture, Size size, const SharpAxis& rows) {
+  return size.width % picture.width == 0 && rows.taps <= 2;
+}
+
+inline uint8_t Blend(uint32_t upper, uint32_t lower, uint32_t upperWeight, uint32_t lowerWeight) {
+  return static_cast<uint8_t>((upperWeight * upper + lowerWeight * lower + 128) >> 8);
+}
+
+template <typename Pixel>
+Pixel PixelOf(Rgb colour) {
+  if constexpr (std::is_same_v<Pixel, Rgb>) {
+    return colour;
+  } else {
+    return uint32_t{colour.red} << 16 | uint32_t{colour.green} << 8 | colour.blue;
+  }
+}
+
+template <typename Pixel>
+void DrawSharpFromIndices(const IndexedPicture& picture, const std::array<Pixel, 256>& colours, const SharpAxis& rows,
+                          Size size, std::byte* out, std::size_t pitchBytes) {
+  const int factor = size.width / picture.width;
+  const std::size_t rowBytes = static_cast<std::size_t>(size.width) * sizeof(Pixel);
+  const auto sourceRow = [&](int row) {
+    return picture.indices.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(picture.width);
+  };
+  int copiedRow = -1;  // the source row the output row above shows alone
+  for (int y = 0; y < size.height; ++y) {
+    std::byte* line = out + static_cast<std::size_t>(y) * pitchBytes;
+    const int first = rows.first[static_cast<std::size_t>(y)];
+    const uint16_t* weight = rows.weight.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rows.taps);
+    const auto whole = std::find(weight, weight + rows.taps, SharpAxis::one);
+    if (whole != weight + rows.taps) {
+      const int row = first + static_cast<int>(whole - weight);
+      if (row == copiedRow) {
+        std::memcpy(line, line - pitchBytes, rowBytes);
+        continue;
+      }
+      DrawRow(sourceRow(row), picture.width, colours, size.width, {}, line);
+      copiedRow = row;
+      continue;
+    }
+    copiedRow = -1;
+    const uint8_t* upper = sourceRow(first);
+    const uint8_t* lower = sourceRow(first + 1);
+    const uint32_t upperWeight = weight[0], lowerWeight = weight[1];
+    for (int x = 0; x < picture.width; ++x) {
+      const Rgb a = picture.palette[upper[x]], b = picture.palette[lower[x]];
+      const Pixel pixel = PixelOf<Pixel>(Rgb{Blend(a.red, b.red, upperWeight, lowerWeight),
+                                             Blend(a.green, b.green, upperWeight, lowerWeight),
+                                             Blend(a.blue, b.blue, upperWeight, lowerWeight)});
+      std::byte* at = line + static_cast<std::size_t>(x) * static_cast<std::size_t>(factor) * sizeof(Pixel);
+      for (int i = 0; i < factor; ++i) Store(at + static_cast<std::size_t>(i) * sizeof(Pixel), pixel);
+    }
+  }
+}
+
+// The monitor drew mode 13h's 200 rows twice each, the text screen's 400 rows once.
+ScanLines ScanLinesOf(const IndexedPicture& picture) {
+  return picture.height <= graphicsHeight ? ScanLines::doubled : ScanLines::single;
+}
+
+}  // namespace
+
+
+PictureScaler::PictureScaler(Filter filter) : filter_(filter) {
+  if (filter == Filter::sharp) sharp_ = std::make_unique<SharpScaler>(), sharpRows_ = std::make_unique<SharpAxis>();
+  if (filter == Filter::crt) crt_ = std::make_unique<CrtScaler>();
+}
+
+void PictureScaler::OwnColours(const IndexedPicture& picture) {
+  ownSize_.width = picture.width;
+  ownSize_.height = picture.height;
+  ownSize_.pixels.resize(picture.indices.size());
+  for (std::size_t i = 0; i < picture.indices.size(); ++i) ownSize_.pixels[i] = picture.palette[picture.indices[i]];
+}
+
+bool PictureScaler::SharpRowsFit(const IndexedPicture& picture, Size size) {
+  if (sharpRows_->sourceSize != picture.height || sharpRows_->outputSize != size.height) {
+    *sharpRows_ = SharpAxis::Between(picture.height, size.height);
+  }
+  return SharpDrawsFromIndices(picture, size, *sharpRows_);
+}
+
+PictureScaler::~PictureScaler() = default;
+PictureScaler::PictureScaler(PictureScaler&&) noexcept = default;
+PictureScaler& PictureScaler::operator=(PictureScaler&&) noexcept = default;
+
+void PictureScaler::Draw(const IndexedPicture& picture, Size size, RgbPicture& out) {
+  static_assert(sizeof(Rgb) == 3, "an RGB picture is packed RGB bytes");
+  if (filter_ == Filter::nearest || DrawsAsNearest(filter_, Size{picture.width, picture.height}, size)) {
+    out.width = size.width;
+    out.height = size.height;
+    out.pixels.resize(static_cast<std::size_t>(std::max(size.width, 0)) * static_cast<std::size_t>(std::max(size.height, 0)));
+    ScaleNearest(picture, picture.palette, size, std::as_writable_bytes(std::span(out.pixels)),
+                 static_cast<std::size_t>(std::max(size.width, 0)) * sizeof(Rgb));
+    return;
+  }
+  CheckPicture(picture, size);
+  if (filter_ == Filter::sharp && SharpRowsFit(picture, size)) {
+    out.width = size.width;
+    out.height = size.height;
+    out.pixels.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
+    DrawSharpFromIndices(picture, picture.palette, *sharpRows_, size, reinterpret_cast<std::byte*>(out.pixels.data()),
+                         static_cast<std::size_t>(size.width) * sizeof(Rgb));
+    return;
+  }
+  OwnColours(picture);
+  switch (filter_) {
+    case Filter::sharp:
+      sharp_->Scale(ownSize_, size.width, size.height, out);
       return;
+    case Filter::crt:
+      crt_->Scale(ownSize_, ScanLinesOf(picture), size.width, size.height, out);
+      return;
+    case Filter::nearest:
+      break;
   }
   throw HostError("no such picture filter");
 }
 
-template void ScalePicture<Rgb>(const IndexedPicture&, const std::array<Rgb, 256>&, Filter, Size, std::span<std::byte>,
+template <typename Pixel>
+void PictureScaler::Draw(const IndexedPicture& picture, Size size, std::span<std::byte> out, std::size_t pitchBytes) {
+  CheckSizes(picture, size, out.size(), pitchBytes, sizeof(Pixel));
+  if (filter_ == Filter::nearest || DrawsAsNearest(filter_, Size{picture.width, picture.height}, size)) {
+    DrawNearest(picture, ColoursOf<Pixel>(picture.palette), size, out.data(), pitchBytes);
+    return;
+  }
+  if (filter_ == Filter::sharp && SharpRowsFit(picture, size)) {
+    DrawSharpFromIndices(picture, ColoursOf<Pixel>(picture.palette), *sharpRows_, size, out.data(), pitchBytes);
+    return;
+  }
+  if constexpr (std::is_same_v<Pixel, uint32_t>) {
+    if (filter_ == Filter::crt) {
+      OwnColours(picture);
+      crt_->ScaleToWords(ownSize_, ScanLinesOf(picture), size.width, size.height, out, pitchBytes);
+      return;
+    }
+  }
+  Draw(picture, size, scaled_);
+  StoreRows<Pixel>(scaled_, out.data(), pitchBytes);
+}
+
+template void PictureScaler::Draw<Rgb>(const IndexedPicture&, Size, std::span<std::byte>, std::size_t);
+template void PictureScaler::Draw<uint32_t>(const IndexedPicture&, Size, std::span<std::byte>, std::size_t);
+
+template <typename Pixel>
+void ScaleNearest(const IndexedPicture& picture, const std::array<Pixel, 256>& colours, Size size,
+                  std::span<std::byte> out, std::size_t pitchBytes) {
+  CheckSizes(picture, size, out.size(), pitchBytes, sizeof(Pixel));
+  DrawNearest(picture, colours, size, out.data(), pitchBytes);
+}
+
+template void ScaleNearest<Rgb>(const IndexedPicture&, const std::array<Rgb, 256>&, Size, std::span<std::byte>,
                                 std::size_t);
-template void ScalePicture<uint32_t>(const IndexedPicture&, const std::array<uint32_t, 256>&, Filter, Size,
+template void ScaleNearest<uint32_t>(const IndexedPicture&, const std::array<uint32_t, 256>&, Size,
                                      std::span<std::byte>, std::size_t);
+template void ScaleNearest<uint8_t>(const IndexedPicture&, const std::array<uint8_t, 256>&, Size,
+                                    std::span<std::byte>, std::size_t);
 
 void DrawRgbPicture(const IndexedPicture& picture, Filter filter, Size size, RgbPicture& out) {
-  static_assert(sizeof(Rgb) == 3, "an RGB picture is packed RGB bytes");
-  out.width = size.width;
-  out.height = size.height;
-  out.pixels.resize(static_cast<std::size_t>(std::max(size.width, 0)) * static_cast<std::size_t>(std::max(size.height, 0)));
-  ScalePicture(picture, picture.palette, filter, size, std::as_writable_bytes(std::span(out.pixels)),
-               static_cast<std::size_t>(std::max(size.width, 0)) * sizeof(Rgb));
+  PictureScaler(filter).Draw(picture, size, out);
 }
 
 RgbPicture DrawRgbPicture(const IndexedPicture& picture, Filter filter, Size size) {

@@ -6,28 +6,18 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "host/picture/dac_colours.h"
+#include "host/picture/filter.h"
 #include "host/picture/indexed_picture.h"
 #include "host/picture/picture_placement.h"
 
 namespace host {
-
-enum class Filter {
-  // Centre-sampled nearest neighbour: output pixel x shows source pixel ⌊(x + ½) × source width
-  // / output width⌋, and likewise for rows. A whole factor repeats each pixel that many times.
-  nearest,
-};
-
-// Draws `picture` at `size` into rows `pitchBytes` apart in `out` (a locked texture's rows may be
-// padded; the padding is left as it was), each index through `colours`: the 256 colours in the
-// output's own pixel format. Throws host::HostError when `out` is too small or the size empty.
-// Defined for Rgb (packed RGB bytes) and uint32_t (a texture's 0x00RRGGBB words).
-template <typename Pixel>
-void ScalePicture(const IndexedPicture& picture, const std::array<Pixel, 256>& colours, Filter filter, Size size,
-                  std::span<std::byte> out, std::size_t pitchBytes);
 
 // An RGB picture, rows from the top.
 struct RgbPicture {
@@ -35,7 +25,53 @@ struct RgbPicture {
   std::vector<Rgb> pixels;  // width × height
 };
 
-// `picture` in its own colours at `size`, into `out` (its room reused).
+class SharpScaler;
+struct SharpAxis;
+class CrtScaler;
+
+// Draws pictures in one filter at any size, keeping what depends only on the sizes (weights,
+// tables, working rows) between calls: an output keeps one and draws every frame through it.
+// One per thread.
+class PictureScaler {
+ public:
+  explicit PictureScaler(Filter filter);
+  ~PictureScaler();
+  PictureScaler(PictureScaler&&) noexcept;
+  PictureScaler& operator=(PictureScaler&&) noexcept;
+
+  Filter GetFilter() const { return filter_; }
+
+  // `picture` in its own colours at `size`, into `out` (its room reused).
+  void Draw(const IndexedPicture& picture, Size size, RgbPicture& out);
+
+  // The same into rows `pitchBytes` apart in `out` (a locked texture's rows may be padded; the
+  // padding is left as it was). Defined for Rgb (packed RGB bytes) and uint32_t (a texture's
+  // 0x00RRGGBB words). Throws host::HostError when `out` is too small or a size empty.
+  template <typename Pixel>
+  void Draw(const IndexedPicture& picture, Size size, std::span<std::byte> out, std::size_t pitchBytes);
+
+ private:
+  bool SharpRowsFit(const IndexedPicture& picture, Size size);  // sharp may draw straight from the indices
+  void OwnColours(const IndexedPicture& picture);                // ownSize_ from the picture
+
+  Filter filter_;
+  std::unique_ptr<SharpScaler> sharp_;
+  std::unique_ptr<SharpAxis> sharpRows_;  // sharp's rows, for the whole-factor columns drawn from the indices
+  std::unique_ptr<CrtScaler> crt_;
+  RgbPicture ownSize_;  // the picture in its colours at its own size, the smoothing filters' input
+  RgbPicture scaled_;   // their output, before it goes into another pixel format
+};
+
+// Nearest neighbour alone, for outputs that keep indices or colour them their own way: draws
+// `picture` at `size` into rows `pitchBytes` apart in `out` (padding left as it was), each index
+// through `colours`, the 256 colours in the output's own pixel format. Throws host::HostError
+// when `out` is too small or the size empty. Defined for Rgb, uint32_t and uint8_t (indices).
+template <typename Pixel>
+void ScaleNearest(const IndexedPicture& picture, const std::array<Pixel, 256>& colours, Size size,
+                  std::span<std::byte> out, std::size_t pitchBytes);
+
+// `picture` in its own colours at `size`, into `out` (its room reused), through a scaler made for
+// this one picture: for a single picture (a screenshot); a stream of frames keeps a PictureScaler.
 void DrawRgbPicture(const IndexedPicture& picture, Filter filter, Size size, RgbPicture& out);
 RgbPicture DrawRgbPicture(const IndexedPicture& picture, Filter filter, Size size);
 

@@ -2,12 +2,15 @@
 #include "host/record/ffmpeg_encoder.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -59,14 +62,16 @@ std::string LastLines(const std::string& text, int count) {
 
 }  // namespace
 
-FfmpegEncoder::FfmpegEncoder(const VideoFormat& format, FrameSize size, const std::filesystem::path& output,
-                             std::string shownName)
-    : shownName_(std::move(shownName)) {
+FfmpegEncoder::FfmpegEncoder(const VideoPlan& plan, const std::filesystem::path& output, std::string shownName,
+                             std::chrono::milliseconds stallLimit)
+    : stallLimit_(stallLimit), shownName_(std::move(shownName)) {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) throw host::HostError("cannot make a pipe to ffmpeg: " + ErrorText(errno));
   UniqueFd readEnd(ends[0]);
   input_ = UniqueFd(ends[1]);
   ::fcntl(input_.Get(), F_SETPIPE_SZ, pipeBytes);
+  // Our end only: a write never blocks, so that a stop signal or a hung encoder is noticed.
+  ::fcntl(input_.Get(), F_SETFL, ::fcntl(input_.Get(), F_GETFL) | O_NONBLOCK);
   errors_ = UniqueFd(::memfd_create("ffmpeg-stderr", MFD_CLOEXEC));
   if (!errors_) throw host::HostError("cannot keep ffmpeg's messages: " + ErrorText(errno));
 
@@ -76,20 +81,24 @@ FfmpegEncoder::FfmpegEncoder(const VideoFormat& format, FrameSize size, const st
   posix_spawn_file_actions_adddup2(&setup.actions, errors_.Get(), STDERR_FILENO);
   sigset_t defaults, unblocked;
   sigemptyset(&defaults);
-  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&defaults, signalNumber);
+  for (const int signalNumber : ending::fatalSignals) sigaddset(&defaults, signalNumber);
+  sigaddset(&defaults, SIGXFSZ);  // ignored by us; ffmpeg over a file-size limit is a failed ffmpeg
   sigemptyset(&unblocked);
   posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
   posix_spawnattr_setsigmask(&setup.attributes, &unblocked);
   posix_spawnattr_setpgroup(&setup.attributes, 0);
   posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
-  std::vector<std::string> arguments = EncoderArguments(format, size, output);
+  std::vector<std::string> arguments = EncoderArguments(plan, output);
   arguments.insert(arguments.begin(), "ffmpeg");
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
+  // Started and registered together: no signal comes between and leaves it running.
+  const ending::FatalSignalsHeld held;
   const int result = ::posix_spawnp(&pid_, "ffmpeg", &setup.actions, &setup.attributes, argv.data(), environ);
+  if (result == 0) stopOnAbruptEnding_.Set(pid_);
   if (result == ENOENT) {
     pid_ = -1;
     throw host::HostError("ffmpeg was not found on the PATH: install the Debian package ffmpeg");
@@ -107,24 +116,48 @@ void FfmpegEncoder::Abandon() {
   while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
   pid_ = -1;
+  stopOnAbruptEnding_.Clear();
 }
 
-void FfmpegEncoder::WriteFrame(std::span<const uint8_t> rgb) {
-  const uint8_t* data = rgb.data();
-  std::size_t left = rgb.size();
-  while (left > 0) {
-    const ssize_t written = ::write(input_.Get(), data, left);
-    if (written < 0) {
-      if (errno == EINTR) {
-        ThrowIfStopped();
-        continue;
-      }
-      if (errno == EPIPE) Failed();
-      throw host::HostError("cannot feed ffmpeg: " + ErrorText(errno));
+void FfmpegEncoder::WriteFrame(std::span<const uint8_t> bytes) {
+  auto lastProgress = std::chrono::steady_clock::now();
+  while (!bytes.empty()) {
+    // Looked at before each write: a signal that interrupted a write after some bytes only
+    // shortened it.
+    ThrowIfStopped();
+    const ssize_t written = ::write(input_.Get(), bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes = bytes.subspan(static_cast<std::size_t>(written));
+      lastProgress = std::chrono::steady_clock::now();
+      continue;
     }
-    data += written;
-    left -= static_cast<std::size_t>(written);
+    if (errno == EAGAIN) {
+      AwaitRoom(lastProgress);
+      continue;
+    }
+    if (errno == EINTR) continue;
+    if (errno == EPIPE) {
+      StopSignals::Forget(SIGPIPE);  // this write's own, not a stop
+      Failed();
+    }
+    throw host::HostError("cannot feed ffmpeg: " + ErrorText(errno));
   }
+}
+
+void FfmpegEncoder::AwaitRoom(std::chrono::steady_clock::time_point since) {
+  // Short waits, so that a signal caught just before the poll is seen soon all the same.
+  constexpr auto slice = std::chrono::milliseconds(100);
+  const auto waited = std::chrono::steady_clock::now() - since;
+  if (waited >= stallLimit_) {
+    const auto seconds = std::chrono::duration<double>(stallLimit_).count();
+    char limit[32];
+    std::snprintf(limit, sizeof limit, "%g", seconds);
+    throw host::HostError("ffmpeg stopped reading its input (nothing taken for " + std::string(limit) +
+                          " s) while writing '" + shownName_ + "': the encoder was stopped");
+  }
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(stallLimit_ - waited);
+  pollfd pipe{input_.Get(), POLLOUT, 0};
+  ::poll(&pipe, 1, static_cast<int>(std::min(left, std::chrono::milliseconds(slice)).count()) + 1);
 }
 
 void FfmpegEncoder::Finish() {
@@ -145,6 +178,7 @@ int FfmpegEncoder::Wait() {
     ThrowIfStopped();
   }
   pid_ = -1;
+  stopOnAbruptEnding_.Clear();
   return status;
 }
 

@@ -1,13 +1,15 @@
-// The ffmpeg child process that encodes a recording: raw RGB frames on a pipe to its standard
-// input, its standard error kept so that a failure can show its last lines.
+// The ffmpeg child process that encodes a recording: raw frames on a pipe to its standard input,
+// its standard error kept so that a failure can show its last lines.
 #pragma once
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <span>
 #include <string>
 
+#include "host/ending/abrupt_ending.h"
 #include "host/record/frame_sink.h"
 #include "host/record/unique_fd.h"
 #include "host/record/video_format.h"
@@ -16,17 +18,23 @@ namespace host {
 
 // Started with posix_spawnp and an argument vector, never a shell, so no file name can change the
 // command; in a process group of its own, so that a Ctrl-C at the terminal reaches only us and we
-// decide what happens to the file. Expects a StopSignals to be installed (SIGPIPE ignored).
-class FfmpegEncoder final : public FrameSink {
+// decide what happens to the file. Expects a StopSignals to be installed: a stop signal ends a
+// write that waits on the encoder, however long it has been waiting. An abrupt ending
+// (host/ending/) kills it.
+class FfmpegEncoder final : public ByteSink {
  public:
-  // Starts ffmpeg writing `format` at `size` into `output`. `shownName` names the file in messages.
-  FfmpegEncoder(const VideoFormat& format, FrameSize size, const std::filesystem::path& output,
-                std::string shownName);
+  // Starts ffmpeg writing the video `plan` describes into `output`. `shownName` names the file in
+  // messages. An encoder that takes no byte of a frame for `stallLimit` is taken as hung: the
+  // write throws.
+  FfmpegEncoder(const VideoPlan& plan, const std::filesystem::path& output, std::string shownName,
+                std::chrono::milliseconds stallLimit = defaultStallLimit);
   ~FfmpegEncoder() override { Abandon(); }
   FfmpegEncoder(const FfmpegEncoder&) = delete;
   FfmpegEncoder& operator=(const FfmpegEncoder&) = delete;
 
-  void WriteFrame(std::span<const uint8_t> rgb) override;
+  static constexpr std::chrono::milliseconds defaultStallLimit{10'000};
+
+  void WriteFrame(std::span<const uint8_t> bytes) override;
 
   // Ends the input and waits for ffmpeg to finish the file. Throws HostError when it failed.
   void Finish();
@@ -40,7 +48,13 @@ class FfmpegEncoder final : public FrameSink {
   int Wait();  // reaps ffmpeg; returns the wait status
   std::string FailureMessage(int status) const;
 
+  // Waits until the pipe takes more or a stop signal is caught; throws when it has taken nothing
+  // since `since` for longer than the stall limit.
+  void AwaitRoom(std::chrono::steady_clock::time_point since);
+
   pid_t pid_ = -1;
+  ending::ChildToStop stopOnAbruptEnding_;
+  std::chrono::milliseconds stallLimit_;
   UniqueFd input_;   // the write end of ffmpeg's standard input
   UniqueFd errors_;  // an in-memory file that is ffmpeg's standard error
   std::string shownName_;

@@ -1,8 +1,12 @@
-// The recording's output file: written under a temporary name beside it and renamed into place
-// only when complete, so a failed or interrupted recording never leaves a file looking finished.
+// The recording's output file: written under a short temporary name beside it (host/files/) and
+// given its name only when complete, so a failed or interrupted recording never leaves a file
+// looking finished, and no name the folder allows is too long for the temporary one.
 #pragma once
 
 #include <filesystem>
+#include <optional>
+
+#include "host/files/new_file.h"
 
 namespace host {
 
@@ -11,25 +15,21 @@ class OutputFile {
   // Refuses an existing `target` unless `overwrite`, and a directory always; creates the empty
   // temporary file in the target's directory (proving it writable). Throws HostError.
   OutputFile(std::filesystem::path target, bool overwrite);
-  ~OutputFile() { Discard(); }
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
 
   const std::filesystem::path& Target() const { return target_; }
-  const std::filesystem::path& Temporary() const { return temporary_; }
+  const std::filesystem::path& Temporary() const { return file_->TemporaryPath(); }
 
-  // Renames the temporary file to the target; without `overwrite`, never over a file that has
-  // appeared there meanwhile. Throws HostError.
+  // Gives the temporary file the target's name; without `overwrite`, never over a file that has
+  // appeared there meanwhile, and with it, a link there is replaced, not followed. Throws HostError.
   void Commit();
 
   // Removes the temporary file, unless committed.
-  void Discard();
+  void Discard() { file_->Discard(); }
 
  private:
   std::filesystem::path target_;
-  std::filesystem::path temporary_;
   bool overwrite_;
-  bool committed_ = false;
+  std::optional<files::NewFile> file_;
 };
 
 }  // namespace host

@@ -1,13 +1,20 @@
 // The recording's progress on standard error, when standard error is a terminal: the share of
-// the virtual time done, the wall time spent and the time left.
+// the virtual time done, the wall time spent and the time left, on one line that fits the
+// terminal's width.
 #pragma once
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "machine/clock.h"
 
 namespace host {
+
+// The progress line for a terminal `columns` wide, at most columns - 1 characters so that the
+// cursor never reaches the last column (where a terminal would wrap): the bar narrows first,
+// then the words go, down to the percentage alone.
+std::string ProgressLine(double share, double elapsedSeconds, int columns);
 
 class ProgressBar {
  public:
@@ -18,7 +25,8 @@ class ProgressBar {
   ProgressBar(const ProgressBar&) = delete;
   ProgressBar& operator=(const ProgressBar&) = delete;
 
-  // The recording has reached virtual moment `moment`; redrawn at most ten times a second.
+  // The recording has reached virtual moment `moment`; redrawn at most ten times a second, at the
+  // terminal's width of that moment.
   void Update(machine::Tick moment);
   // Draws 100 % and ends the line.
   void Finish();

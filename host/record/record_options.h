@@ -2,6 +2,9 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+
+#include "host/picture/scaler.h"
 
 #include "host/record/recorder.h"
 #include "host/record/video_format.h"
@@ -14,6 +17,8 @@ struct RecordOptions {
   FrameSize size;      // the format's default, or --record-size
   RecordingSpan span;  // --from, --to, --tail
   bool overwrite = false;  // --force
+  Filter filter = Filter::nearest;  // --scale (.mp4 only; the others are nearest)
+  std::optional<FrameRate> rate;    // --record-rate; else the format's own
 };
 
 }  // namespace host

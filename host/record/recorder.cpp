@@ -5,7 +5,6 @@
 #include <limits>
 #include <span>
 
-#include "host/record/pipe_frame.h"
 #include "host/record/stop_signals.h"
 #include "host/host_error.h"
 
@@ -17,8 +16,22 @@ machine::Tick MomentOf(uint64_t refresh) { return refresh * machine::ticksPerRef
 
 }  // namespace
 
-Recorder::Recorder(int refreshesPerFrame, RecordingSpan span, FrameSink& sink, ProgressBar* progress)
-    : refreshesPerFrame_(refreshesPerFrame), span_(span), sink_(sink), progress_(progress) {}
+Recorder::Recorder(FrameRate rate, RecordingSpan span, FrameSink& sink, ProgressBar* progress)
+    : rate_(rate), span_(span), sink_(sink), progress_(progress) {
+  if (rate.numerator == 0 || rate.denominator == 0 || rate.numerator > 1'000'000 || rate.denominator > 1'000'000) {
+    throw HostError("a recording's frame rate must be a fraction of whole numbers from 1 to 1,000,000");
+  }
+}
+
+uint64_t Recorder::FramesThrough(uint64_t index) const {
+  // Frame k's moment is k × ticksPerSecond × denominator / numerator ticks after the first
+  // refresh's; those before the end of refresh `index` number ⌈(index + 1) × ticksPerRefresh ×
+  // numerator / (ticksPerSecond × denominator)⌉. A day of refreshes is 2.2e12 ticks, times a
+  // numerator of at most a million still well inside 64 bits.
+  const uint64_t through = (index + 1) * machine::ticksPerRefresh * rate_.numerator;
+  const uint64_t second = machine::ticksPerSecond * rate_.denominator;
+  return (through + second - 1) / second;
+}
 
 void Recorder::Refresh(const machine::Vga& vga, uint64_t refresh, machine::Tick) {
   ThrowIfStopped();
@@ -42,16 +55,18 @@ void Recorder::ProgramEnded(const machine::Vga& vga, machine::Tick now, int) {
 void Recorder::Consider(const machine::Vga& vga, uint64_t refresh) {
   if (MomentOf(refresh) < span_.from) return;
   if (!firstRefresh_) firstRefresh_ = refresh;
-  if ((refresh - *firstRefresh_) % static_cast<uint64_t>(refreshesPerFrame_) != 0) return;
+  const uint64_t due = FramesThrough(refresh - *firstRefresh_);
+  if (due == framesDue_) return;  // no frame's moment falls in this refresh
   const bool cursorVisible = CursorVisibleAt(refresh);
-  if (TakeChanges(vga, cursorVisible)) {
+  bool changed = TakeChanges(vga, cursorVisible);
+  if (changed) {
     TakePicture(vga, cursorVisible, picture_);
-    DrawPipeFrame(picture_, frame_);
     ++framesRendered_;
   }
-  static_assert(sizeof(Rgb) == 3, "a picture is packed RGB bytes");
-  sink_.WriteFrame(std::span(reinterpret_cast<const uint8_t*>(frame_.pixels.data()), frame_.pixels.size() * sizeof(Rgb)));
-  ++framesWritten_;
+  for (; framesDue_ < due; ++framesDue_, changed = false) {
+    sink_.WriteFrame(picture_, changed);
+    ++framesWritten_;
+  }
   if (progress_) progress_->Update(MomentOf(refresh));
 }
 

@@ -10,6 +10,7 @@
 #include "host/picture/scaler.h"
 #include "host/record/frame_sink.h"
 #include "host/record/progress_bar.h"
+#include "host/record/video_format.h"
 #include "machine/front_end.h"
 
 namespace host {
@@ -24,15 +25,16 @@ struct RecordingSpan {
   machine::Tick tail = defaultTail;
 };
 
-// Frame n of the video is the monitor picture at refresh first + n × refreshesPerFrame, where
-// first is the first refresh at or after `from`, so the video's clock is the show's. At `to` it
-// ends the program (ProgramStop with exit code 0): the rest would not be recorded. After the
-// program's own end it goes on counting refreshes through the tail, showing the final screen
+// Frame n of the video is the monitor picture at the newest refresh at its moment, n / rate after
+// the first refresh at or after `from`, so the video's clock is the show's: at the refresh rate
+// every refresh, at half of it every second one, at 60 a second the one a 60 Hz display shows. At
+// `to` it ends the program (ProgramStop with exit code 0): the rest would not be recorded. After
+// the program's own end it goes on counting refreshes through the tail, showing the final screen
 // (with the text cursor blinking), as the monitor would have.
 class Recorder final : public machine::FrontEnd {
  public:
-  // Frames go to `sink` at pipeFrameSize.
-  Recorder(int refreshesPerFrame, RecordingSpan span, FrameSink& sink, ProgressBar* progress = nullptr);
+  // Frames go to `sink` as pictures, `rate` a second.
+  Recorder(FrameRate rate, RecordingSpan span, FrameSink& sink, ProgressBar* progress = nullptr);
 
   void Refresh(const machine::Vga& vga, uint64_t refresh, machine::Tick now) override;
   void ProgramEnded(const machine::Vga& vga, machine::Tick now, int exitCode) override;
@@ -59,7 +61,10 @@ class Recorder final : public machine::FrontEnd {
   // Compares the VGA with `shown_` and brings `shown_` up to date; true when anything differed.
   bool TakeChanges(const machine::Vga& vga, bool cursorVisible);
 
-  int refreshesPerFrame_;
+  // The frames whose moments come before the end of refresh `first` + `index`.
+  uint64_t FramesThrough(uint64_t index) const;
+
+  FrameRate rate_;
   RecordingSpan span_;
   FrameSink& sink_;
   ProgressBar* progress_;
@@ -70,8 +75,8 @@ class Recorder final : public machine::FrontEnd {
   uint64_t framesWritten_ = 0;
   uint64_t framesRendered_ = 0;
   ScreenInputs shown_;
+  uint64_t framesDue_ = 0;   // frames whose moments have come, written or not
   IndexedPicture picture_;  // the latest picture taken
-  RgbPicture frame_;        // the latest frame, sent again while nothing changes
 };
 
 }  // namespace host

@@ -1,8 +1,20 @@
 // A recording from start to finish: the parts in the order they must come up and go down.
 #include "host/record/recording.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
+
+#include "host/option_values.h"
+#include "show/show_facts.h"
 
 namespace host {
 
@@ -14,24 +26,60 @@ std::string Seconds(machine::Tick ticks) {
   return text;
 }
 
+// How long the encoder may take no data before the recording gives up on it: the environment's
+// INTRO_ENCODER_STALL_SECONDS, or ten seconds. Throws HostError for a value that is no number.
+std::chrono::milliseconds EncoderStallLimit() {
+  const char* text = std::getenv("INTRO_ENCODER_STALL_SECONDS");
+  if (text == nullptr) return FfmpegEncoder::defaultStallLimit;
+  const std::optional<machine::Tick> ticks = ParseSeconds(text);
+  if (!ticks || *ticks == 0) {
+    throw HostError(std::string("INTRO_ENCODER_STALL_SECONDS: '") + text +
+                    "' is not a number of seconds above 0 and up to 86400");
+  }
+  return std::chrono::milliseconds(std::max<machine::Tick>(1, *ticks / machine::ticksPerMillisecond));
+}
+
 }  // namespace
 
 machine::Tick EstimatedShowLength(machine::Tick frameTicks) {
-  return 4211 * frameTicks + 1030 * machine::ticksPerMillisecond + 64 * machine::ticksPerRefresh;
+  return show::screenWrites * frameTicks + show::pausesBeforeFadeMs * machine::ticksPerMillisecond +
+         show::fadeSteps * machine::ticksPerRefresh;
+}
+
+FrameSink& Recording::Frames(const RecordOptions& options) {
+  const VideoPlan plan = PlanVideo(options.format, options.size, options.filter, options.rate);
+  if (options.format.container == Container::Gif) {
+    // Our own temporary file: a link put in its place is not followed.
+    gifFile_ = UniqueFd(::open(output_.Temporary().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW));
+    if (!gifFile_) {
+      throw HostError(std::string("cannot write the recording into '").append(output_.Temporary().string()) +
+                      "': " + std::strerror(errno));
+    }
+    std::string name = "'";
+    name += options.output.string();
+    name += '\'';
+    gif_ = std::make_unique<GifFrames>(gifFile_.Get(), std::move(name), plan.frame, plan.rate);
+    return *gif_;
+  }
+  encoder_ = std::make_unique<FfmpegEncoder>(plan, output_.Temporary(), options.output.string(), EncoderStallLimit());
+  video_ = std::make_unique<VideoFrames>(plan, *encoder_);
+  return *video_;
 }
 
 Recording::Recording(const RecordOptions& options, machine::Tick frameTicks)
     : options_(options),
       output_(options.output, options.overwrite),
-      encoder_(options.format, options.size, output_.Temporary(), options.output.string()),
       progress_(options.span.from, options.span.to.value_or(EstimatedShowLength(frameTicks) + options.span.tail)),
-      recorder_(options.format.refreshesPerFrame, options.span, encoder_, &progress_) {}
+      recorder_(options.rate.value_or(RateOf(options.format)), options.span, Frames(options), &progress_) {}
 
 int Recording::Finish(int exitCode) {
   try {
     Complete(exitCode);
   } catch (...) {
-    encoder_.Abandon();
+    video_.reset();  // its workers stop before the encoder goes
+    if (encoder_) encoder_->Abandon();
+    gif_.reset();
+    gifFile_.Close();
     output_.Discard();
     throw;
   }
@@ -48,7 +96,16 @@ void Recording::Complete(int exitCode) {
     throw host::HostError("nothing to record: --from " + Seconds(options_.span.from) +
                              " is past the end of the show and its tail");
   }
-  encoder_.Finish();
+  if (video_) {
+    video_->Flush();
+    encoder_->Finish();
+  } else {
+    gif_->Flush();
+    if (::fsync(gifFile_.Get()) != 0 && errno != EINVAL) {
+      throw HostError("cannot write the recording '" + options_.output.string() + "': " + std::strerror(errno));
+    }
+    gifFile_.Close();
+  }
   output_.Commit();
   progress_.Finish();
 }

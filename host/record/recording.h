@@ -1,8 +1,14 @@
-// A recording as main runs it: the output file, the ffmpeg encoder, the stop signals, the
-// progress bar and the front end that feeds them, finished or removed as the run ends.
+// A recording as main runs it: the output file, the encoder (ffmpeg and the frames drawn for it,
+// or the GIF writer), the stop signals, the progress bar and the front end that feeds them,
+// finished or removed as the run ends.
 #pragma once
 
+#include <memory>
+
 #include "host/record/ffmpeg_encoder.h"
+#include "host/record/gif_frames.h"
+#include "host/record/unique_fd.h"
+#include "host/record/video_frames.h"
 #include "host/record/output_file.h"
 #include "host/record/progress_bar.h"
 #include "host/record/record_options.h"
@@ -12,13 +18,13 @@
 
 namespace host {
 
-// The show's length in virtual time for a processor frame time, for the progress bar only: 4,211
-// screen writes, 1,030 ms of pauses, and the fade's 64 steps of one refresh each.
+// The show's length in virtual time for a processor frame time, for the progress bar only: a frame
+// for each screen write, the pauses before the fade, and one refresh for each fade step.
 machine::Tick EstimatedShowLength(machine::Tick frameTicks);
 
 class Recording {
  public:
-  // Checks the output and starts ffmpeg before the show runs. Throws HostError.
+  // Checks the output and starts the encoder before the show runs. Throws HostError.
   Recording(const RecordOptions& options, machine::Tick frameTicks);
 
   machine::FrontEnd& FrontEnd() { return recorder_; }
@@ -31,11 +37,15 @@ class Recording {
 
  private:
   void Complete(int exitCode);
+  FrameSink& Frames(const RecordOptions& options);  // starts the encoder the format needs
 
   RecordOptions options_;
   StopSignals signals_;
   OutputFile output_;
-  FfmpegEncoder encoder_;
+  std::unique_ptr<FfmpegEncoder> encoder_;  // .mp4 and .mkv
+  std::unique_ptr<VideoFrames> video_;      // their frames
+  UniqueFd gifFile_;                        // .gif: the temporary file, written by gif_
+  std::unique_ptr<GifFrames> gif_;
   ProgressBar progress_;
   Recorder recorder_;
 };

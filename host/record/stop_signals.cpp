@@ -1,6 +1,8 @@
 // Stop signals during a recording: recorded by the handler, acted on by the recording's own flow.
 #include "host/record/stop_signals.h"
 
+#include <string.h>
+
 #include <string>
 
 namespace host {
@@ -9,12 +11,17 @@ namespace {
 
 volatile std::sig_atomic_t caughtSignal = 0;
 
+void KeepFirst(int signalNumber) {
+  if (caughtSignal == 0) caughtSignal = signalNumber;
+}
+
 std::string Describe(int signalNumber) {
   switch (signalNumber) {
     case SIGINT: return "Ctrl-Break (SIGINT)";
-    case SIGTERM: return "SIGTERM";
     case SIGHUP: return "SIGHUP (the terminal closed)";
-    default: return "signal " + std::to_string(signalNumber);
+    default:
+      if (const char* name = ::sigabbrev_np(signalNumber)) return std::string("SIG") + name;
+      return "signal " + std::to_string(signalNumber);
   }
 }
 
@@ -22,20 +29,33 @@ std::string Describe(int signalNumber) {
 
 StopSignals::StopSignals() {
   caughtSignal = 0;
-  for (std::size_t i = 0; i < std::size(handledSignals); ++i) {
+  const ending::FatalSignalsHeld held;
+  for (std::size_t i = 0; i < std::size(ending::fatalSignals); ++i) {
+    const int signalNumber = ending::fatalSignals[i];
+    struct sigaction current {};
+    sigaction(signalNumber, nullptr, &current);
+    if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) continue;
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;
-    action.sa_handler = handledSignals[i] == SIGPIPE ? SIG_IGN : [](int signalNumber) { caughtSignal = signalNumber; };
-    sigaction(handledSignals[i], &action, &previous_[i]);
+    action.sa_handler = KeepFirst;
+    sigaction(signalNumber, &action, &previous_[i]);
+    installed_[i] = true;
   }
 }
 
 StopSignals::~StopSignals() {
-  for (std::size_t i = 0; i < std::size(handledSignals); ++i) sigaction(handledSignals[i], &previous_[i], nullptr);
+  const ending::FatalSignalsHeld held;
+  for (std::size_t i = 0; i < std::size(ending::fatalSignals); ++i) {
+    if (installed_[i]) sigaction(ending::fatalSignals[i], &previous_[i], nullptr);
+  }
 }
 
 int StopSignals::Caught() { return caughtSignal; }
+
+void StopSignals::Forget(int signalNumber) {
+  if (caughtSignal == signalNumber) caughtSignal = 0;
+}
 
 Interrupted SignalInterruption(int signalNumber) {
   return Interrupted("recording interrupted by " + Describe(signalNumber) + ": the partial video was removed",

@@ -1,18 +1,22 @@
-// The signals that stop a recording, caught so that its partial output can be removed; and
-// SIGPIPE ignored, so that an encoder that died is an error with a message, not a silent death.
+// The signals that stop a recording, caught so that its partial output can be removed and the
+// encoder stopped before the program ends with the signal's status.
 #pragma once
 
 #include <csignal>
 #include <iterator>
 #include <string>
 
+#include "host/ending/abrupt_ending.h"
 #include "host/host_error.h"
 
 namespace host {
 
-// While one exists: SIGINT (Ctrl-Break at the terminal), SIGTERM and SIGHUP are recorded rather
-// than acted on, and SIGPIPE is ignored. The previous dispositions come back on destruction.
-// Installed without SA_RESTART, so a blocked write or wait returns and looks at the signal.
+// While one exists, the fatal signals (host/ending/: SIGINT, which is Ctrl-Break at the terminal,
+// SIGTERM, SIGHUP, SIGQUIT, SIGPIPE and the others) are recorded rather than acted on, except
+// those ignored when it was installed (nohup's SIGHUP stays ignored). The first one caught is
+// kept. The previous dispositions come back on destruction. Installed without SA_RESTART, so a
+// blocked wait returns and looks at the signal. A SIGPIPE that a write to the encoder raised is
+// that write's failure, not a stop: the writer forgets it (Forget).
 class StopSignals {
  public:
   StopSignals();
@@ -22,10 +26,12 @@ class StopSignals {
 
   // The stop signal caught since installation, or 0.
   static int Caught();
+  // Forgets `signalNumber` if it is the one caught.
+  static void Forget(int signalNumber);
 
  private:
-  static constexpr int handledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
-  struct sigaction previous_[std::size(handledSignals)] = {};
+  struct sigaction previous_[std::size(ending::fatalSignals)] = {};
+  bool installed_[std::size(ending::fatalSignals)] = {};
 };
 
 // A recording stopped before its end (a signal, a closed window); its partial output is removed.

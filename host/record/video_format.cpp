@@ -5,6 +5,7 @@
 #include <array>
 #include <cctype>
 #include <numeric>
+#include <stdexcept>
 
 #include "machine/clock.h"
 
@@ -18,9 +19,9 @@ namespace {
 // 5:6 sample aspect ratio). gif is for web pages: browsers keep delays of 2 and 3 hundredths, so
 // at half the refresh rate it plays at its true speed.
 constexpr std::array<VideoFormat, 3> formats = {{
-    {Container::Mp4, ".mp4", {1600, 1200}, 1, true},
-    {Container::Mkv, ".mkv", {640, 400}, 1, false},
-    {Container::Gif, ".gif", {640, 480}, 2, false},
+    {Container::Mp4, ".mp4", {1600, 1200}, 1, true, ""},
+    {Container::Mkv, ".mkv", {640, 400}, 1, false, ".mkv is the exact archive, 640x400 at one frame per refresh"},
+    {Container::Gif, ".gif", {640, 480}, 2, false, ".gif is drawn by nearest neighbour at its own size, 640x480"},
 }};
 
 std::string Lower(std::string text) {
@@ -34,6 +35,14 @@ std::string SizeText(FrameSize size) { return std::to_string(size.width) + "x" +
 // Nearest neighbour, so that no pixel blurs into the next.
 std::string ScaleTo(FrameSize size) {
   return "scale=" + std::to_string(size.width) + ":" + std::to_string(size.height) + ":flags=neighbor";
+}
+
+// Where the 4:3 picture goes in a frame: the largest that fits, centred, its sides and offsets
+// even so that 4:2:0 chroma never straddles its edge.
+Rect PlacePicture(FrameSize frame) {
+  const Rect fitted = FitPicture(Size{frame.width, frame.height}, Size{4, 3}, PixelAspect::Monitor);
+  const int width = std::max(2, fitted.width / 2 * 2), height = std::max(2, fitted.height / 2 * 2);
+  return Rect{(frame.width - width) / 4 * 2, (frame.height - height) / 4 * 2, width, height};
 }
 
 std::string RateText(const FrameRate& rate) {
@@ -73,39 +82,62 @@ FrameRate RateOf(const VideoFormat& format) {
   return FrameRate{numerator / common, denominator / common};
 }
 
-std::vector<std::string> EncoderArguments(const VideoFormat& format, FrameSize size,
-                                          const std::filesystem::path& output) {
+std::size_t VideoPlan::PipeFrameBytes() const {
+  const FrameSize size = PipeFrame();
+  const auto pixels = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+  return DrawnHere() ? pixels * 3 / 2 : pixels * 3;
+}
+
+VideoPlan PlanVideo(const VideoFormat& format, FrameSize frame, Filter filter, std::optional<FrameRate> rate) {
+  const Filter drawn = format.sizeCanChange ? filter : Filter::nearest;
+  const bool monitorFrame = format.container != Container::Mp4;  // whole, at the sample aspect ratio of 4:3
+  const Rect picture = monitorFrame ? Rect{0, 0, frame.width, frame.height} : PlacePicture(frame);
+  return VideoPlan{format, frame, picture, drawn, rate.value_or(RateOf(format))};
+}
+
+bool FitsH264(FrameSize size) {
+  constexpr long mostMacroblocks = 139'264;
+  return long{(size.width + 15) / 16} * long{(size.height + 15) / 16} <= mostMacroblocks;
+}
+
+std::vector<std::string> EncoderArguments(const VideoPlan& plan, const std::filesystem::path& output) {
+  const FrameSize pipe = plan.PipeFrame();
   std::vector<std::string> arguments = {
       "-hide_banner", "-nostdin", "-nostats", "-loglevel", "error",
-      "-f", "rawvideo", "-pix_fmt", "rgb24",
-      "-video_size", SizeText(pipeFrameSize),
-      "-framerate", RateText(RateOf(format)),
+      "-f", "rawvideo", "-pix_fmt", plan.DrawnHere() ? "yuv420p" : "rgb24",
+      "-video_size", SizeText(pipe),
+      "-framerate", RateText(plan.rate),
       "-i", "pipe:0",
   };
   auto add = [&arguments](std::initializer_list<std::string> more) {
     arguments.insert(arguments.end(), more.begin(), more.end());
   };
-  switch (format.container) {
-    case Container::Mp4:
-      // Scaled and converted to BT.709 YUV in one pass; the tags say which matrix was used.
-      add({"-vf", ScaleTo(size) + ":out_color_matrix=bt709:out_range=tv,format=yuv420p,setsar=" + MonitorAspect(size),
-           "-c:v", "libx264", "-preset", "superfast", "-crf", "18",
+  const FrameSize frame = plan.frame;
+  const Rect& picture = plan.picture;
+  switch (plan.format.container) {
+    case Container::Mp4: {
+      std::string filters = "setsar=1";
+      if (!plan.DrawnHere()) {
+        // Scaled and converted to BT.709 YUV in one pass, then centred on black.
+        filters = ScaleTo(FrameSize{picture.width, picture.height}) + ":out_color_matrix=bt709:out_range=tv";
+        if (FrameSize{picture.width, picture.height} != frame) {
+          filters += ",pad=" + std::to_string(frame.width) + ":" + std::to_string(frame.height) + ":" +
+                     std::to_string(picture.x) + ":" + std::to_string(picture.y) + ":black";
+        }
+        filters += ",format=yuv420p,setsar=1";
+      }
+      // The tags say which matrix made the YUV, here or in ffmpeg.
+      add({"-vf", filters, "-c:v", "libx264", "-preset", "superfast", "-crf", "18",
            "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv",
            "-movflags", "+faststart", "-f", "mp4"});
       break;
+    }
     case Container::Mkv:
-      add({"-vf", ScaleTo(size) + ",setsar=" + MonitorAspect(size), "-c:v", "ffv1", "-level", "3", "-slices", "16", "-slicecrc", "1",
-           "-f", "matroska"});
+      add({"-vf", ScaleTo(frame) + ",setsar=" + MonitorAspect(frame), "-c:v", "ffv1", "-level", "3", "-slices", "16",
+           "-slicecrc", "1", "-f", "matroska"});
       break;
     case Container::Gif:
-      // One palette per frame from that frame's own colours (never more than 256: the DAC has
-      // 256 entries, the text screen 16 colours), so no colour is approximated and none dithered.
-      add({"-filter_complex",
-           "[0:v]" + ScaleTo(size) + ",split[frames][counted];"
-           "[counted]palettegen=max_colors=256:reserve_transparent=0:stats_mode=single[palettes];"
-           "[frames][palettes]paletteuse=dither=none:new=1",
-           "-loop", "0", "-f", "gif"});
-      break;
+      throw std::logic_error("a GIF is written by the GIF writer, not ffmpeg");
   }
   arguments.push_back("-y");
   arguments.push_back(output.string());

@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "host/picture/picture_placement.h"
+#include "host/picture/scaler.h"
+
 namespace host {
 
 struct FrameSize {
@@ -17,10 +20,11 @@ struct FrameSize {
   friend bool operator==(const FrameSize&, const FrameSize&) = default;
 };
 
-// What ffmpeg receives on its pipe, whatever the format: the monitor picture at the text screen's
+// What ffmpeg receives on its pipe for nearest neighbour: the monitor picture at the text screen's
 // size, the graphics pixels doubled 2 × 2. ffmpeg's nearest-neighbour scaler takes it on to the
 // video's size in the same pass as its colour conversion, which costs far less than converting
-// frames sent at full size (and sends a ninth of the bytes for 1600 × 1200).
+// frames sent at full size (and sends a ninth of the bytes for 1600 × 1200). The other filters
+// are drawn here at the video's size and sent as the encoder's own YUV 4:2:0.
 inline constexpr FrameSize pipeFrameSize{640, 400};
 
 enum class Container { Mp4, Mkv, Gif };
@@ -30,7 +34,8 @@ struct VideoFormat {
   std::string_view extension;  // lower case, with the dot
   FrameSize defaultSize;       // the video's frame size unless --record-size says otherwise
   int refreshesPerFrame;       // 1: every display refresh; 2: every second one
-  bool sizeCanChange;          // whether --record-size applies
+  bool sizeCanChange;          // whether --record-size, --record-rate and --scale apply
+  std::string_view why;        // why they do not, for messages
 };
 
 // The format for a file name's extension (case does not matter), or none.
@@ -46,10 +51,28 @@ struct FrameRate {
 };
 FrameRate RateOf(const VideoFormat& format);
 
-// The arguments after "ffmpeg": raw RGB frames of pipeFrameSize on standard input, the video at
-// `size` into `output`, in the muxer the format names (so the file name's own extension does
-// not matter).
-std::vector<std::string> EncoderArguments(const VideoFormat& format, FrameSize size,
-                                          const std::filesystem::path& output);
+// How a recording's frames are made: what crosses the pipe and what ffmpeg makes of it.
+struct VideoPlan {
+  VideoFormat format;
+  FrameSize frame;  // the video's frame size
+  Rect picture;     // the 4:3 picture in it, even-aligned, centred on black where the frame is not 4:3
+  Filter filter;    // nearest: RGB at pipeFrameSize, scaled by ffmpeg; others: YUV drawn here at `frame`
+  FrameRate rate;   // frames a second
+
+  bool DrawnHere() const { return filter != Filter::nearest; }
+  FrameSize PipeFrame() const { return DrawnHere() ? frame : pipeFrameSize; }
+  std::size_t PipeFrameBytes() const;  // RGB: 3 bytes a pixel; YUV 4:2:0: 1.5
+};
+
+// The plan for `format` at `frame` in `filter` (nearest for the formats whose size cannot change)
+// and `rate` (the format's own when none).
+VideoPlan PlanVideo(const VideoFormat& format, FrameSize frame, Filter filter, std::optional<FrameRate> rate);
+
+// The arguments after "ffmpeg": the plan's raw frames on standard input, the video into `output`,
+// in the muxer the format names (so the file name's own extension does not matter).
+std::vector<std::string> EncoderArguments(const VideoPlan& plan, const std::filesystem::path& output);
+
+// The largest frame H.264 encodes (level 6.2: 139,264 macroblocks of 16 × 16, e.g. 8192 × 4320).
+bool FitsH264(FrameSize size);
 
 }  // namespace host

@@ -2,25 +2,9 @@
 #include "host/terminal/half_block_canvas.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace host::terminal {
-
-namespace {
-
-// The source pixels [first, last) that canvas pixel `i` of `count` covers, out of `size`: at
-// least one, so an enlargement repeats pixels and a reduction covers each of them exactly once.
-struct Span {
-  int first, last;
-};
-Span Covered(int i, int count, int size) {
-  const int first = static_cast<int>(static_cast<long long>(i) * size / count);
-  const int last = static_cast<int>(static_cast<long long>(i + 1) * size / count);
-  return {first, std::max(last, first + 1)};
-}
-
-}  // namespace
 
 PictureFit FitPicture(int columns, int rows, CellShape cell) {
   PictureFit fit;
@@ -48,26 +32,12 @@ void DrawOnCanvas(const IndexedPicture& picture, const PictureFit& fit, std::vec
   const int canvasWidth = fit.CanvasWidth();
   canvas.assign(static_cast<std::size_t>(canvasWidth) * static_cast<std::size_t>(fit.CanvasHeight()), Rgb{0, 0, 0});
   if (fit.width == 0 || fit.height == 0 || picture.width == 0 || picture.height == 0) return;
-
-  std::array<int, 256> brightness{};
-  for (std::size_t i = 0; i < brightness.size(); ++i) brightness[i] = Brightness(picture.palette[i]);
-  std::vector<Span> columnSpans(static_cast<std::size_t>(fit.width));
-  for (int x = 0; x < fit.width; ++x) columnSpans[static_cast<std::size_t>(x)] = Covered(x, fit.width, picture.width);
-
+  std::vector<uint8_t> indices(static_cast<std::size_t>(fit.width) * static_cast<std::size_t>(fit.height));
+  ReduceToBrightest(picture, Size{fit.width, fit.height}, indices, static_cast<std::size_t>(fit.width));
   for (int y = 0; y < fit.height; ++y) {
-    const Span rowSpan = Covered(y, fit.height, picture.height);
+    const uint8_t* row = indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(fit.width);
     Rgb* out = canvas.data() + static_cast<std::size_t>(fit.top + y) * canvasWidth + fit.left;
-    for (int x = 0; x < fit.width; ++x) {
-      const Span columnSpan = columnSpans[static_cast<std::size_t>(x)];
-      uint8_t brightest = picture.indices[static_cast<std::size_t>(rowSpan.first) * picture.width + columnSpan.first];
-      for (int sy = rowSpan.first; sy < rowSpan.last; ++sy) {
-        const uint8_t* row = picture.indices.data() + static_cast<std::size_t>(sy) * picture.width;
-        for (int sx = columnSpan.first; sx < columnSpan.last; ++sx) {
-          if (brightness[row[sx]] > brightness[brightest]) brightest = row[sx];
-        }
-      }
-      out[x] = picture.palette[brightest];
-    }
+    for (int x = 0; x < fit.width; ++x) out[x] = picture.palette[row[x]];
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "host/picture/dac_colours.h"
 #include "host/picture/indexed_picture.h"
+#include "host/terminal/brightest_point_reduction.h"
 
 namespace host::terminal {
 
@@ -30,11 +31,7 @@ struct CellShape {
 PictureFit FitPicture(int columns, int rows, CellShape cell = {});
 
 // The terminal's stage of the picture pipeline, on the indexed picture: scales `picture` onto `canvas` (CanvasWidth × CanvasHeight, rows from the top), black around it.
-// Each canvas pixel shows the brightest pixel of the block of the picture it covers, so that a
-// single lit point survives any reduction instead of fading into an average.
+// Each canvas pixel shows the brightest pixel of the block of the picture it covers (ReduceToBrightest).
 void DrawOnCanvas(const IndexedPicture& picture, const PictureFit& fit, std::vector<Rgb>& canvas);
-
-// Perceived brightness, for choosing the brightest pixel of a block (0 to 255,000).
-constexpr int Brightness(Rgb colour) { return 299 * colour.red + 587 * colour.green + 114 * colour.blue; }
 
 }  // namespace host::terminal

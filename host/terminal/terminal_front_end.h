@@ -6,30 +6,50 @@
 #include <string>
 #include <vector>
 
+#include "host/pacing/pacer.h"
 #include "host/picture/dac_colours.h"
+#include "host/picture/scaler.h"
 #include "host/terminal/cell_encoder.h"
 #include "host/terminal/half_block_canvas.h"
+#include "host/terminal/kitty_encoder.h"
+#include "host/terminal/pixel_image.h"
+#include "host/terminal/sixel_encoder.h"
+#include "host/terminal/terminal_detection.h"
+#include "host/terminal/terminal_graphics.h"
 #include "host/terminal/terminal_screen.h"
 #include "machine/front_end.h"
-#include "host/pacing/pacer.h"
 
 namespace host::terminal {
 
-// Draws mode 13h in the alternate screen with half-block cells, scaled to the terminal and
-// following its size, at the wall clock's pace. A refresh is dropped, not delayed, when its moment
-// has already passed (the last frame took the terminal too long) or when the terminal has not yet
-// taken the last frame. Text mode is the user's own screen: on the switch back to mode 03h the
-// terminal is handed back, so the console's text appears there.
+// How the terminal draws: the graphics asked for (automatic asks the terminal, in the
+// constructor, for at most a second), the picture filter for pixels, and the colours of cells.
+struct TerminalSettings {
+  ColourDepth colours = ColourDepth::Direct;
+  TerminalGraphics graphics = TerminalGraphics::blocks;
+  Filter filter = Filter::nearest;
+};
+
+// Draws mode 13h in the alternate screen, scaled to the terminal and following its size, at the
+// wall clock's pace: as half-block cells, or as one sixel or kitty image a refresh at the
+// terminal's pixel size. A refresh is dropped, not delayed, when its moment has already passed
+// (the last frame took the terminal too long) or when the terminal has not yet taken the last
+// frame. Text mode is the user's own screen: on the switch back to mode 03h the picture is taken
+// away and the terminal handed back, so the console's text appears there.
 class TerminalFrontEnd final : public machine::FrontEnd {
  public:
-  TerminalFrontEnd(int fd, host::WallClock& clock, ColourDepth depth);
+  TerminalFrontEnd(int fd, host::WallClock& clock, TerminalSettings settings);
+  TerminalFrontEnd(int fd, host::WallClock& clock, ColourDepth depth)
+      : TerminalFrontEnd(fd, clock, TerminalSettings{depth, TerminalGraphics::blocks, Filter::nearest}) {}
 
   void Refresh(const machine::Vga& vga, uint64_t refresh, machine::Tick now) override;
   void ModeSet(const machine::Vga& vga, machine::Tick now) override;
   void ProgramEnded(const machine::Vga& vga, machine::Tick now, int exitCode) override;
 
+  // What the picture is drawn with: never automatic.
+  TerminalGraphics Graphics() const { return graphics_; }
+
   struct Counts {
-    uint64_t drawn = 0;    // refreshes drawn (a frame with no changed cell writes nothing)
+    uint64_t drawn = 0;    // refreshes drawn (a frame with nothing changed writes nothing)
     uint64_t dropped = 0;  // refreshes in graphics mode that were not drawn
     uint64_t bytes = 0;    // bytes written for the picture
   };
@@ -37,17 +57,38 @@ class TerminalFrontEnd final : public machine::FrontEnd {
 
  private:
   void Draw(const machine::Vga& vga);
+  void DrawCells(bool measure, bool repaint);
+  void DrawPixels(bool measure, bool repaint);
+  PixelArea MeasurePixels() const;
 
   TerminalScreen screen_;
   host::WallClock& clock_;
   std::optional<host::Pacer> pacer_;  // made afresh when the process continues after a stop
-  bool repaint_ = false;                 // the screen may have been drawn over meanwhile
-  CellEncoder encoder_;
-  PictureFit fit_;
+  bool repaint_ = false;              // the screen may have been drawn over meanwhile
+  TerminalReport report_;             // what the terminal answered, when it was asked
+  TerminalGraphics graphics_;
+  Filter filter_;
   IndexedPicture picture_;  // the latest graphics picture drawn
-  std::vector<Rgb> canvas_;
   std::string output_;
   Counts counts_;
+
+  // Half blocks.
+  CellEncoder encoder_;
+  PictureFit fit_;
+  std::vector<Rgb> canvas_;
+
+  // Pixels.
+  PixelPlacement placement_;
+  IndexedPicture shownPicture_;  // what the terminal shows, so an unchanged refresh writes nothing
+  bool shownValid_ = false;
+  PixelImage image_;
+  SixelEncoder sixel_;
+  KittyEncoder kitty_;
 };
+
+// The sixel colour registers used when the terminal does not say.
+inline constexpr int assumedColourRegisters = 256;
+// A cell's size in pixels when neither the terminal's size nor its answers give one.
+inline constexpr Size assumedCell{8, 16};
 
 }  // namespace host::terminal

@@ -7,12 +7,15 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <span>
 #include <string>
 
+#include "host/ending/abrupt_ending.h"
 #include "host/host_error.h"
 
 namespace host::terminal {
@@ -26,8 +29,21 @@ constexpr std::string_view enterSequence = "\x1b[?1049h\x1b[?25l\x1b[?7l";
 // frame, default colours, margins and cursor back, and the user's screen with its cursor.
 constexpr char leaveSequence[] = "\x18\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
-constexpr int fatalSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
-constexpr int allHandledSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGTSTP, SIGCONT, SIGWINCH};
+// The program's fatal signals (host/ending/), and SIGABRT, which an internal failure raises.
+constexpr std::array<int, std::size(ending::fatalSignals) + 1> fatalSignals = [] {
+  std::array<int, std::size(ending::fatalSignals) + 1> all{};
+  std::copy(std::begin(ending::fatalSignals), std::end(ending::fatalSignals), all.begin());
+  all.back() = SIGABRT;
+  return all;
+}();
+constexpr std::array<int, fatalSignals.size() + 3> allHandledSignals = [] {
+  std::array<int, fatalSignals.size() + 3> all{};
+  std::copy(fatalSignals.begin(), fatalSignals.end(), all.begin());
+  all[fatalSignals.size()] = SIGTSTP;
+  all[fatalSignals.size() + 1] = SIGCONT;
+  all[fatalSignals.size() + 2] = SIGWINCH;
+  return all;
+}();
 
 // Shared with the signal handlers: plain flags and data written only while those are blocked.
 volatile std::sig_atomic_t screenFd = -1;
@@ -35,24 +51,31 @@ volatile std::sig_atomic_t inAlternateScreen = 0;
 volatile std::sig_atomic_t echoTurnedOff = 0;
 volatile std::sig_atomic_t resizePending = 0;
 volatile std::sig_atomic_t repaintPending = 0;
+char pictureRemoval[64];                // SetPictureRemoval's bytes
+volatile std::sig_atomic_t pictureRemovalSize = 0;
 termios userModes{};                    // the terminal's modes before the echo was turned off
 struct sigaction previousActions[NSIG];  // what each handled signal did before
 bool installed[NSIG];
+
+// Async-signal-safe: write(2) only.
+void WriteAllNow(int fd, const char* rest, std::size_t left) {
+  while (left > 0) {
+    const ssize_t written = ::write(fd, rest, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) break;
+    rest += written;
+    left -= static_cast<std::size_t>(written);
+  }
+}
 
 // Async-signal-safe: write(2) and tcsetattr(3) only.
 void RestoreTerminal() {
   const int fd = screenFd;
   if (fd < 0) return;
   if (inAlternateScreen != 0) {
-    const char* rest = leaveSequence;
-    std::size_t left = sizeof leaveSequence - 1;
-    while (left > 0) {
-      const ssize_t written = ::write(fd, rest, left);
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) break;
-      rest += written;
-      left -= static_cast<std::size_t>(written);
-    }
+    WriteAllNow(fd, leaveSequence, 1);  // CAN: whatever sequence was cut short ends before the removal
+    WriteAllNow(fd, pictureRemoval, static_cast<std::size_t>(pictureRemovalSize));
+    WriteAllNow(fd, leaveSequence + 1, sizeof leaveSequence - 2);
     inAlternateScreen = 0;
   }
   if (echoTurnedOff != 0) {
@@ -149,6 +172,7 @@ TerminalScreen::~TerminalScreen() {
     installed[signalNumber] = false;
   }
   screenFd = -1;
+  pictureRemovalSize = 0;
 }
 
 TerminalScreen::Size TerminalScreen::Measure() const {
@@ -157,6 +181,8 @@ TerminalScreen::Size TerminalScreen::Measure() const {
   if (::ioctl(fd_, TIOCGWINSZ, &window) != 0 || window.ws_col == 0 || window.ws_row == 0) return size;
   size.columns = window.ws_col;
   size.rows = window.ws_row;
+  size.pixelWidth = window.ws_xpixel;
+  size.pixelHeight = window.ws_ypixel;
   // Terminals that know their font report the pixel size; a plausible cell shape is used, else 1 : 2.
   if (window.ws_xpixel > 0 && window.ws_ypixel > 0) {
     const int cellWidth = window.ws_xpixel / window.ws_col, cellHeight = window.ws_ypixel / window.ws_row;
@@ -182,6 +208,13 @@ void TerminalScreen::Enter() {
 void TerminalScreen::Leave() {
   BlockedSignals block(allHandledSignals);
   RestoreTerminal();
+}
+
+void TerminalScreen::SetPictureRemoval(std::string_view bytes) {
+  BlockedSignals block(allHandledSignals);
+  const std::size_t size = std::min(bytes.size(), sizeof pictureRemoval);
+  if (size > 0) std::memcpy(pictureRemoval, bytes.data(), size);
+  pictureRemovalSize = static_cast<std::sig_atomic_t>(size);
 }
 
 bool TerminalScreen::InAlternateScreen() const { return inAlternateScreen != 0; }

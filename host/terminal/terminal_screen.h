@@ -10,7 +10,8 @@ namespace host::terminal {
 
 // Owns what the picture changes in the terminal on `fd` (standard output) and gives it back: when
 // Leave is called, when the object is destroyed (a normal end, an exception), and from a signal
-// handler on SIGTERM, SIGHUP, SIGQUIT and SIGABRT, which then lets the signal take its course.
+// handler on each of the program's fatal signals (host/ending/) and SIGABRT, which then lets the
+// signal take its course (through the handler that was there before, which may undo more).
 // Ctrl-Z (SIGTSTP) hands the terminal back before the process stops; the next frame takes it
 // again. Input is never read: keys typed meanwhile stay queued for whoever reads next. Only one
 // screen exists at a time, since the signal handlers are the process's.
@@ -24,6 +25,7 @@ class TerminalScreen {
   struct Size {
     int columns = 80, rows = 24;
     CellShape cell;
+    int pixelWidth = 0, pixelHeight = 0;  // the text area in pixels, 0 when the terminal does not say
   };
   Size Measure() const;
 
@@ -33,6 +35,10 @@ class TerminalScreen {
   // Back to the user's screen and cursor, as they were at Enter. A no-op when not in it.
   void Leave();
   bool InAlternateScreen() const;
+
+  // Bytes sent first whenever the terminal is handed back, from a signal handler too: what takes a
+  // picture away that leaving the alternate screen would not (at most 64 bytes; empty for none).
+  static void SetPictureRemoval(std::string_view bytes);
 
   // True when a write would not have to wait for the terminal to take earlier output.
   bool Writable() const;

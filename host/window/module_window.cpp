@@ -4,15 +4,23 @@
 #include <iostream>
 #include <string>
 
+#include "host/ending/abrupt_ending.h"
 #include "host/host_error.h"
 
 namespace host {
+
+namespace {
+
+// Called from inside Xlib when the display goes away: nothing can unwind through its frames.
+[[noreturn]] void EndOnDisplayLoss() { ending::EndAbruptly("intro: the display closed\n", hostFailureExitCode); }
+
+}  // namespace
 
 ModuleWindow::ModuleWindow(const IntroWindowModule& module, PixelAspect aspect, bool fullscreen)
     : module_(module), window_(nullptr, Closer{&module}) {
   const IntroWindowSettings settings{
       aspect == PixelAspect::Square ? uint32_t{INTRO_WINDOW_ASPECT_SQUARE} : uint32_t{INTRO_WINDOW_ASPECT_MONITOR},
-      fullscreen ? 1u : 0u};
+      fullscreen ? 1u : 0u, EndOnDisplayLoss};
   window_.reset(module_.open(&settings));
   if (!window_) Fail();
 }

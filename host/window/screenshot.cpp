@@ -1,19 +1,14 @@
 // Screenshots: the aspect-correct scaling and the never-overwriting numbered files.
 #include "host/window/screenshot.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "host/files/new_file.h"
 #include "host/png/png_encoder.h"
 #include "host/host_error.h"
 
@@ -21,13 +16,9 @@ namespace host {
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-std::vector<uint8_t> EncodedScreenshot(const IndexedPicture& shown, const std::filesystem::path& path) {
+std::vector<uint8_t> EncodedScreenshot(const IndexedPicture& shown, Filter filter, const std::filesystem::path& path) {
   try {
-    const RgbPicture scaled = ScreenshotPicture(shown);
+    const RgbPicture scaled = ScreenshotPicture(shown, filter);
     static_assert(sizeof(Rgb) == 3, "an RGB picture is packed RGB bytes");
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(scaled.pixels.data()), scaled.pixels.size() * 3);
     return EncodePng(PngImage{scaled.width, scaled.height, bytes, {}}, compactPng);
@@ -38,40 +29,30 @@ std::vector<uint8_t> EncodedScreenshot(const IndexedPicture& shown, const std::f
 
 }  // namespace
 
-RgbPicture ScreenshotPicture(const IndexedPicture& shown) {
-  return DrawRgbPicture(shown, Filter::nearest, Size{screenshotWidth, screenshotHeight});
+RgbPicture ScreenshotPicture(const IndexedPicture& shown, Filter filter) {
+  return DrawRgbPicture(shown, filter, Size{screenshotWidth, screenshotHeight});
 }
 
-std::filesystem::path SaveScreenshot(const IndexedPicture& shown, const std::filesystem::path& directory,
+std::filesystem::path SaveScreenshot(const IndexedPicture& shown, Filter filter, const std::filesystem::path& directory,
                                      int& nextNumber) {
   constexpr int lastNumber = 9999;
-  for (int number = std::max(nextNumber, 1); number <= lastNumber; ++number) {
+  const auto nameOf = [&directory](int number) {
     char name[32];
     std::snprintf(name, sizeof name, "intro-%04d.png", number);
-    const std::filesystem::path path = directory / name;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) throw host::HostError(path.string() + ": cannot create the screenshot: " + std::strerror(errno));
-    try {
-      std::unique_ptr<std::FILE, FileCloser> file(::fdopen(fd, "wb"));
-      if (!file) {
-        ::close(fd);
-        throw host::HostError(path.string() + ": cannot open the screenshot: " + std::strerror(errno));
-      }
-      const std::vector<uint8_t> png = EncodedScreenshot(shown, path);
-      if (std::fwrite(png.data(), 1, png.size(), file.get()) != png.size() || std::fflush(file.get()) != 0) {
-        throw host::HostError(path.string() + ": cannot write the PNG: " + std::strerror(errno));
-      }
-      if (std::fclose(file.release()) != 0) {
-        throw host::HostError(path.string() + ": cannot write the screenshot: " + std::strerror(errno));
-      }
-    } catch (const host::HostError&) {
-      std::error_code ignored;
-      std::filesystem::remove(path, ignored);  // the file is ours: created exclusively above
-      throw;
-    }
+    return directory / name;
+  };
+  // Written whole under a temporary name first; then the lowest free number takes it, so a
+  // screenshot never replaces a file, a link there is never followed, and a failed or
+  // interrupted one leaves nothing.
+  const std::filesystem::path shownName = directory / "intro-NNNN.png";
+  const std::vector<uint8_t> png = EncodedScreenshot(shown, filter, shownName);
+  files::NewFile file(directory);
+  file.Write(png, shownName);
+  file.Close(shownName);
+  for (int number = std::max(nextNumber, 1); number <= lastNumber; ++number) {
+    if (!file.Publish(nameOf(number), files::Replace::Never)) continue;
     nextNumber = number + 1;
-    return path;
+    return nameOf(number);
   }
   throw host::HostError(directory.string() + ": no free screenshot number up to intro-9999.png");
 }

@@ -13,8 +13,7 @@ TexturePalette TexturePaletteOf(const RgbPalette& colours) {
 
 void PackTexturePixels(const IndexedPicture& picture, std::span<std::byte> texture, std::size_t pitchBytes) {
   // SDL scales the texture by nearest neighbour on the GPU: nothing to gain from scaling here.
-  ScalePicture(picture, TexturePaletteOf(picture.palette), Filter::nearest, Size{picture.width, picture.height},
-               texture, pitchBytes);
+  ScaleNearest(picture, TexturePaletteOf(picture.palette), Size{picture.width, picture.height}, texture, pitchBytes);
 }
 
 }  // namespace host

@@ -11,7 +11,6 @@
 #include "host/host_error.h"
 #include "host/window/bios_keys.h"
 #include "host/window/screenshot.h"
-#include "host/window/texture_pixels.h"
 
 namespace host {
 
@@ -35,6 +34,7 @@ WindowFrontEnd::WindowFrontEnd(const IntroWindowModule& module, const WindowSett
       window_(module, settings.aspect, settings.fullscreen),
       clock_(clock),
       schedule_(clock, window_.HostFramePeriod()),
+      scaler_(settings.filter),
       shown_(TakePicture(machine::Vga{}, false)) {}
 
 void WindowFrontEnd::Refresh(const machine::Vga& vga, uint64_t refresh, machine::Tick) {
@@ -126,14 +126,26 @@ void WindowFrontEnd::HandleKey(int key, uint32_t mod, bool repeated, bool progra
   if (biosKey && keyboard_ != nullptr) keyboard_->Type(*biosKey);
 }
 
+Size WindowFrontEnd::DrawnSize() {
+  const Size own{shown_.width, shown_.height};
+  if (scaler_.GetFilter() == Filter::nearest) return own;
+  const IntroWindowState state = window_.State();
+  const Rect place = FitPicture(Size{state.drawableWidth, state.drawableHeight}, own, settings_.aspect);
+  if (place.width <= 0 || place.height <= 0) return own;  // a minimised window
+  const Size size{place.width, place.height};
+  return DrawsAsNearest(scaler_.GetFilter(), own, size) ? own : size;
+}
+
 void WindowFrontEnd::Upload(const machine::Vga& vga, bool cursorVisible) {
   TakePicture(vga, cursorVisible, shown_);
-  const Size size{shown_.width, shown_.height};
-  // Drawn straight into the window's texture.
-  const ModuleWindow::Canvas canvas = window_.LendCanvas(size);
+  // Nearest neighbour (and sharp at a whole multiple) is left to the GPU, from the picture at its
+  // own size; the other filters are drawn here at the size the window shows the picture, which
+  // the module then draws pixel for pixel.
+  const Size size = DrawnSize();
+  const ModuleWindow::Canvas canvas = window_.LendCanvas(size);  // drawn straight into the window's texture
   const std::span<std::byte> bytes = std::as_writable_bytes(canvas.words);
   const std::size_t pitchBytes = static_cast<std::size_t>(canvas.pitch) * sizeof(uint32_t);
-  PackTexturePixels(shown_, bytes, pitchBytes);
+  scaler_.Draw<uint32_t>(shown_, size, bytes, pitchBytes);
   window_.Show(canvas);
   redrawNeeded_ = false;
 }
@@ -145,7 +157,7 @@ std::filesystem::path WindowFrontEnd::TakeScreenshot() {
     throw host::HostError(settings_.screenshotDirectory.string() + ": cannot make the screenshot folder: " +
                           error.message());
   }
-  return SaveScreenshot(ShownPicture(), settings_.screenshotDirectory, nextScreenshotNumber_);
+  return SaveScreenshot(ShownPicture(), settings_.filter, settings_.screenshotDirectory, nextScreenshotNumber_);
 }
 
 }  // namespace host

@@ -9,6 +9,7 @@
 
 #include "host/pacing/pacer.h"
 #include "host/picture/indexed_picture.h"
+#include "host/picture/scaler.h"
 #include "host/window/module_window.h"
 #include "host/window/refresh_schedule.h"
 #include "host/window/window_settings.h"
@@ -49,12 +50,14 @@ class WindowFrontEnd final : public machine::FrontEnd {
   bool HandleEvents(bool programRunning);
   void HandleKey(int key, uint32_t modifiers, bool repeated, bool programRunning);
   void Upload(const machine::Vga& vga, bool cursorVisible);  // the VGA's picture, shown in the window
+  Size DrawnSize();  // the size shown_ is drawn at: its own, or the window's for a filter the GPU has not
   void WaitForKeyOrClose(const machine::Vga& vga);
 
   WindowSettings settings_;
   ModuleWindow window_;
   host::WallClock& clock_;
   RefreshSchedule schedule_;
+  PictureScaler scaler_;  // --scale, keeping its tables for the window's size
   machine::Keyboard* keyboard_ = nullptr;
   IndexedPicture shown_;  // the picture last put in a texture, for screenshots
   uint64_t latestRefresh_ = 0;

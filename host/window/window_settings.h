@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "host/picture/scaler.h"
 #include "host/window/window_layout.h"
 
 namespace host {
@@ -11,6 +12,7 @@ struct WindowSettings {
   PixelAspect aspect = PixelAspect::Monitor;
   bool fullscreen = false;  // start in desktop fullscreen
   bool exitAtEnd = false;   // close as soon as the program ends, instead of waiting for a key
+  Filter filter = Filter::sharp;  // --scale: how the picture is drawn at the window's size and in screenshots
   std::filesystem::path screenshotDirectory = ".";  // where F12 writes; made when missing
 };
 

@@ -1,6 +1,8 @@
 // The window on SDL2: the window, its renderer and textures, fullscreen, the event pump.
 #include "host/window_module/sdl_window.h"
 
+#include "host/window_module/display_loss_watch.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -68,9 +70,10 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
 }  // namespace
 
 struct SdlWindow::SdlVideo {
-  SdlVideo() {
+  explicit SdlVideo(void (*displayLost)()) {
     KeepSignalsForTheMachine();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("cannot start the window's video");
+    if (displayLost != nullptr) WatchForDisplayLoss(displayLost);  // before the window can be seen
   }
   ~SdlVideo() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -98,7 +101,7 @@ bool SdlDisplayReachable() {
 
 SdlWindow::SdlWindow(const IntroWindowSettings& settings)
     : aspect_(settings.aspect == INTRO_WINDOW_ASPECT_SQUARE ? PixelAspect::Square : PixelAspect::Monitor),
-      video_(std::make_unique<SdlVideo>()) {
+      video_(std::make_unique<SdlVideo>(settings.display_lost)) {
   SDL_Rect usable{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
   const Size size = DefaultWindowSize(Size{usable.w, usable.h}, aspect_);
@@ -121,6 +124,14 @@ SdlWindow::~SdlWindow() { Unlock(); }
 SDL_Texture* SdlWindow::TextureOfSize(Size size) {
   for (const Texture& known : textures_) {
     if (known.size == size) return known.texture.get();
+  }
+  // A window drawn at its own size (a filter the GPU does not do) asks a size per window size it
+  // had: the graphics and the text screen's textures stay, older sizes go.
+  constexpr std::size_t texturesKept = 3;
+  if (textures_.size() >= texturesKept) {
+    const auto unused = std::find_if(textures_.begin(), textures_.end(),
+                                     [&](const Texture& known) { return known.texture.get() != shownTexture_; });
+    if (unused != textures_.end()) textures_.erase(unused);
   }
   std::unique_ptr<SDL_Texture, TextureDeleter> texture(
       SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, size.width, size.height));

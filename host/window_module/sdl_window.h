@@ -79,7 +79,7 @@ class SdlWindow {
   std::unique_ptr<SdlVideo> video_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
   std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
-  std::vector<Texture> textures_;  // one a picture size: the graphics screen and the text screen
+  std::vector<Texture> textures_;  // one a picture size, the latest few: the graphics and text screens, or the window's size
   SDL_Texture* lentTexture_ = nullptr;  // locked, its memory lent as `lent_`
   IntroWindowCanvas lent_{};
   SDL_Texture* shownTexture_ = nullptr;

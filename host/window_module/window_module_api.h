@@ -18,7 +18,7 @@
 extern "C" {
 #endif
 
-#define INTRO_WINDOW_MODULE_VERSION 1u
+#define INTRO_WINDOW_MODULE_VERSION 2u
 
 /* The name of the one function the module exports. */
 #define INTRO_WINDOW_MODULE_ENTRY "intro_window_module"
@@ -33,6 +33,11 @@ enum { INTRO_WINDOW_ASPECT_MONITOR = 0, INTRO_WINDOW_ASPECT_SQUARE = 1 };
 typedef struct IntroWindowSettings {
   uint32_t aspect;     /* INTRO_WINDOW_ASPECT_... */
   uint32_t fullscreen; /* nonzero: open in desktop fullscreen */
+  /* Called when the display goes away under the window (the X server killed, the connection
+   * cut), from inside the window system's library, which would otherwise end the process itself;
+   * it must not return. Installed as soon as the module's video starts; NULL: the library's own
+   * ending. */
+  void (*display_lost)(void);
 } IntroWindowSettings;
 
 /* A picture to show: rows from the top, one 0x00RRGGBB word a pixel, rows `pitch` words apart

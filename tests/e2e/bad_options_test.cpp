@@ -57,7 +57,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{"FreeMemoryNegative", {"--free-memory", "-1"}, "--free-memory"},
         BadCommandLine{"FreeMemoryNotANumber", {"--free-memory", "lots"}, "lots"},
         BadCommandLine{"FreeMemoryTooLarge", {"--free-memory", "4294967297"}, "--free-memory"},
-        BadCommandLine{"OptionGivenTwice", {"--time", "01:00:00.00", "--time", "02:00:00.00"}, "--time"}),
+        BadCommandLine{"OptionGivenTwice", {"--time", "01:00:00.00", "--time", "02:00:00.00"}, "--time"},
+        BadCommandLine{"OptionGivenTwiceOnceWithEquals", {"--time=01:00:00.00", "--time", "02:00:00.00"}, "--time"},
+        BadCommandLine{"FlagGivenTwice", {"--headless", "--headless"}, "--headless is given more than once"},
+        BadCommandLine{"ForceGivenTwice", {"--force", "--force", "--frames", "f"}, "--force is given more than once"},
+        BadCommandLine{"FlagWithFalse", {"--headless=false"}, "--headless is a flag and takes no value"},
+        BadCommandLine{"FlagWithZero", {"--force=0", "--frames", "f"}, "--force is a flag and takes no value"},
+        BadCommandLine{"FlagWithEmptyValue", {"--fullscreen="}, "--fullscreen is a flag"},
+        BadCommandLine{"LongOptionWithOneDash", {"-headless"}, "did you mean --headless?"},
+        BadCommandLine{"ForceWithNothingToReplace", {"--force"}, "--force needs --record FILE, --frames DIR or --picture FILE"}),
     [](const ::testing::TestParamInfo<BadCommandLine>& info) { return std::string(info.param.name); });
 
 }  // namespace

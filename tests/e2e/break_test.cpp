@@ -3,7 +3,6 @@
 
 #include <csignal>
 #include <string>
-#include <thread>
 
 #include "tests/support/child_process.h"
 
@@ -28,7 +27,7 @@ TEST_P(BreakOnTerminal, ShowsTheCreditLineThenCaretCAndExits255) {
   ASSERT_TRUE(run.WaitUntilCatching(SIGINT, 10s)) << "the program never took over SIGINT";
   for (int press = 0; press < GetParam(); ++press) {
     run.Signal(SIGINT);
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(run.WaitUntilDelivered(SIGINT, 10s)) << "press " << press;  // each press one signal, none merged
   }
   EXPECT_FALSE(run.WaitForOutput("Tarvolink", 300ms)) << "the break cut the show short";
   EXPECT_EQ(run.Wait(), 255);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "show/show_facts.h"
 #include "tests/support/child_process.h"
 
 namespace {
@@ -40,7 +41,7 @@ TEST(ExitCodes, TheCreditLineReachesTheTerminal) {
   EXPECT_EQ(WithoutCarriageReturns(run.Output()), creditLine + "\n");
 }
 
-class FrameDoesNotFit : public ::testing::TestWithParam<const char*> {};
+class FrameDoesNotFit : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FrameDoesNotFit, ExitsWith203AndOnlyTheRunTimeErrorOnStandardOutput) {
   const child::Result result = child::Run(INTRO_BINARY, {"--headless", "--free-memory", GetParam()});
@@ -55,10 +56,10 @@ TEST_P(FrameDoesNotFit, ShowsNothingElseOnTheTerminal) {
   EXPECT_THAT(WithoutCarriageReturns(run.Output()), MatchesRegex("Runtime error 203 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n"));
 }
 
-INSTANTIATE_TEST_SUITE_P(FreeMemory, FrameDoesNotFit, ::testing::Values("0", "64999"));
+INSTANTIATE_TEST_SUITE_P(FreeMemory, FrameDoesNotFit, ::testing::Values(std::string("0"), std::to_string(show::frameBlockBytes - 1)));
 
 TEST(ExitCodes, AFrameThatJustFitsRunsTheShow) {
-  const child::Result result = child::Run(INTRO_BINARY, {"--headless", "--speed", "max", "--free-memory", "65000"});
+  const child::Result result = child::Run(INTRO_BINARY, {"--headless", "--speed", "max", "--free-memory", std::to_string(show::frameBlockBytes)});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.standardOutput, "");
 }

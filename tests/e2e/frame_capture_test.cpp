@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "show/show_facts.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temporary_directory.h"
 
@@ -41,7 +42,7 @@ TEST(FrameCapture, TwoRunsAtOneTimeOfDayWriteTheSameFramesWhateverTheSpeed) {
   EXPECT_EQ(first.standardOutput, "");
 
   const std::vector<std::string> names = scratch::SortedNames(flatOut);
-  ASSERT_EQ(names, FrameNames(4211));  // 4,210 presents and the flash
+  ASSERT_EQ(names, FrameNames(show::screenWrites));  // the presents and the flash
   ASSERT_EQ(scratch::SortedNames(paced), names);
   int differing = 0;
   for (const std::string& name : names) {
@@ -73,16 +74,19 @@ TEST_F(UnwritableCapture, ADirectoryThatCannotBeMadeEndsWithExitCode3AndItsPath)
   }
 }
 
-TEST_F(UnwritableCapture, ADiskThatFillsMidShowEndsWithExitCode3NotSuccess) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+// Frames grow from about 900 to 3,400 bytes: under a 3,100-byte file-size limit (ulimit -f) the
+// run gets a write error part-way, which is an error with the reason, not a death by SIGXFSZ.
+TEST_F(UnwritableCapture, AFileSizeLimitMidShowEndsWithExitCode3AndLeavesOnlyWholeFrames) {
   const fs::path frames = scratchDirectory.Path() / "frames";
-  fs::create_directory(frames);
-  fs::create_symlink("/dev/full", frames / FrameName(100));  // the disk is full from frame 100 on
-
-  const child::Result result = child::Run(INTRO_BINARY, {"--frames", frames.string(), "--speed", "max"});
+  const child::Result result =
+      child::Run(INTRO_BINARY, {"--frames", frames.string(), "--speed", "max", "--time", "12:00:00.00"}, {}, 3100);
   EXPECT_EQ(result.exitCode, hostFailureExitCode);
-  EXPECT_THAT(result.standardError, HasSubstr((frames / FrameName(100)).string()));
-  EXPECT_EQ(scratch::SortedNames(frames), FrameNames(99));  // the run stopped there
+  EXPECT_THAT(result.standardError, HasSubstr("File too large"));
+  const std::vector<std::string> names = scratch::SortedNames(frames);
+  ASSERT_FALSE(names.empty());
+  EXPECT_LT(names.size(), 4211u);
+  EXPECT_EQ(names, FrameNames(static_cast<int>(names.size())));  // no hidden partial among them
+  EXPECT_THAT(result.standardError, HasSubstr((frames / FrameName(static_cast<int>(names.size()) + 1)).string()));
 }
 
 }  // namespace

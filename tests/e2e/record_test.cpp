@@ -225,8 +225,55 @@ INSTANTIATE_TEST_SUITE_P(
                 "No such file or directory"},
         Failure{"OutputIsADirectory", {"--record", "DIR/folder.mkv", "--to", "0.1"}, {}, 3, "is a directory"},
         Failure{"NothingToRecord", {"--record", "DIR/show.mkv", "--from", "500"}, {}, 3, "nothing to record"},
-        Failure{"UnknownExtension", {"--record", "DIR/show.avi"}, {}, 2, "use one of .mp4, .mkv, .gif"}),
+        Failure{"UnknownExtension", {"--record", "DIR/show.avi"}, {}, 2, "use one of .mp4, .mkv, .gif"},
+        Failure{"UnknownScale", {"--record", "DIR/show.mp4", "--scale", "blur"}, {}, 2, "--scale: 'blur'"},
+        Failure{"EmptySize", {"--record", "DIR/show.mp4", "--record-size", "0x0"}, {}, 2, "--record-size: '0x0'"},
+        Failure{"SizeTooLargeForTheEncoder", {"--record", "DIR/show.mp4", "--record-size", "8192x8192"}, {}, 2,
+                "larger than H.264 encodes"},
+        Failure{"RateZero", {"--record", "DIR/show.mp4", "--record-rate", "0"}, {}, 2, "--record-rate: '0'"},
+        Failure{"CrtGif", {"--record", "DIR/show.gif", "--scale", "crt"}, {}, 2, "nearest neighbour at its own size"},
+        Failure{"RateOfTheArchive", {"--record", "DIR/show.mkv", "--record-rate", "60"}, {}, 2, "the exact archive"}),
     [](const testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
+
+// A video site's 16:9 frame holds the monitor's 4:3 picture with square samples, centred on
+// black: at 1920 × 1080 the picture is 1440 × 1080, from column 240.
+TEST_F(Recording, SixteenByNineHoldsAFourByThreePictureWithSquareSamples) {
+  const std::filesystem::path file = directory.Path() / "show.mp4";
+  const child::Result run = child::Run(
+      INTRO_BINARY, Arguments({"--record", file.string(), "--record-size", "1080p", "--scale", "crt", "--from", "14.3",
+                               "--to", "14.32"}));
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  const auto stream = Probe(file);
+  EXPECT_EQ(stream.at("width"), "1920");
+  EXPECT_EQ(stream.at("height"), "1080");
+  EXPECT_EQ(stream.at("sample_aspect_ratio"), "1:1");
+  const child::Result decoded =
+      child::Run(ffmpeg, {"-v", "error", "-i", file.string(), "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "gray", "pipe:1"});
+  ASSERT_EQ(decoded.exitCode, 0) << decoded.standardError;
+  ASSERT_EQ(decoded.standardOutput.size(), 1920u * 1080u);
+  // The brightest luma of each column: the tunnel's points reach near both sides of the picture.
+  std::vector<int> brightest(1920, 0);
+  for (std::size_t i = 0; i < decoded.standardOutput.size(); ++i) {
+    brightest[i % 1920] = std::max(brightest[i % 1920], static_cast<int>(static_cast<uint8_t>(decoded.standardOutput[i])));
+  }
+  const auto peak = [&](int from, int to) { return *std::max_element(brightest.begin() + from, brightest.begin() + to); };
+  EXPECT_LE(peak(0, 236), 20) << "the bar on the left";
+  EXPECT_LE(peak(1684, 1920), 20) << "the bar on the right";
+  EXPECT_GE(peak(240, 400), 60) << "the picture's left edge";
+  EXPECT_GE(peak(1520, 1680), 60) << "the picture's right edge";
+}
+
+// At 60 a second for a site that takes no other rate: 30 frames for half a second.
+TEST_F(Recording, ASitesRateHasThatManyFramesASecond) {
+  const std::filesystem::path file = directory.Path() / "show.mp4";
+  const child::Result run = child::Run(
+      INTRO_BINARY, Arguments({"--record", file.string(), "--record-rate", "60", "--record-size", "640x480", "--from",
+                               "0.5", "--to", "1"}));
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  const auto stream = Probe(file);
+  EXPECT_EQ(stream.at("r_frame_rate"), "60/1");
+  EXPECT_EQ(std::stoi(stream.at("nb_read_frames")), 30);
+}
 
 // A 1 MiB file system in a mount namespace of its own, which lives as long as the shell in it:
 // the shell reports what is left in it after the run.

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
-#include <thread>
 
 #include "tests/support/child_process.h"
 #include "tests/support/x_server.h"
@@ -25,6 +25,37 @@ const std::vector<std::string> streamShow = {"--window", "--exit-at-end", "--tim
 std::vector<std::string> With(std::vector<std::string> arguments, const std::vector<std::string>& more) {
   arguments.insert(arguments.end(), more.begin(), more.end());
   return arguments;
+}
+
+struct PixelCounts {
+  int lit = 0, black = 0;
+};
+
+// The window's pixels on the X screen, counted from row `fromRow` of the window down.
+PixelCounts CountPixels(const xserver::Screenshot& screen, const xserver::WindowGeometry& window, int fromRow = 0) {
+  PixelCounts counts;
+  for (int y = window.y + fromRow; y < window.y + window.height; ++y) {
+    for (int x = window.x; x < window.x + window.width; ++x) {
+      const uint8_t* pixel = &screen.rgb[(static_cast<std::size_t>(y) * screen.width + x) * 3];
+      const int brightest = std::max({pixel[0], pixel[1], pixel[2]});
+      if (brightest >= 48) ++counts.lit;
+      if (brightest <= 4) ++counts.black;
+    }
+  }
+  return counts;
+}
+
+// Takes the X screen until the window shows the stream, more than 500 points lit below the rows
+// that the palette strip may still cover; nullopt when the time runs out first.
+std::optional<xserver::Screenshot> WaitForTheStream(const std::string& display, const xserver::WindowGeometry& window,
+                                                    std::chrono::milliseconds limit) {
+  const int belowTheStrip = window.height / 8;  // the strip is the picture's top 11 rows of 200
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::optional<xserver::Screenshot> screen = xserver::CaptureScreen(display);
+    if (screen && CountPixels(*screen, window, belowTheStrip).lit > 500) return screen;
+  }
+  return std::nullopt;
 }
 
 class WindowInXServer : public ::testing::Test {
@@ -53,30 +84,20 @@ TEST_F(WindowInXServer, ShowsTheStreamInAWindowOfTheExpectedSizeAndExitsZeroAtTh
   EXPECT_EQ(window->width, 960) << "3 x 320 x 240 fits nine tenths of a 1280 x 1024 screen";
   EXPECT_EQ(window->height, 720);
 
-  std::this_thread::sleep_for(1500ms);  // well into the stream
-  const auto screen = xserver::CaptureScreen(server->Display());
-  ASSERT_TRUE(screen) << "import could not take the X screen";
-  int lit = 0, black = 0;
-  for (int y = window->y; y < window->y + window->height; ++y) {
-    for (int x = window->x; x < window->x + window->width; ++x) {
-      const uint8_t* pixel = &screen->rgb[(static_cast<std::size_t>(y) * screen->width + x) * 3];
-      const int brightest = std::max({pixel[0], pixel[1], pixel[2]});
-      if (brightest >= 48) ++lit;
-      if (brightest <= 4) ++black;
-    }
-  }
-  const int area = window->width * window->height;
-  EXPECT_GT(lit, 500) << "the stream's points";
-  EXPECT_GT(black, area * 9 / 10) << "on black";
+  const auto screen = WaitForTheStream(server->Display(), *window, 30s);
+  ASSERT_TRUE(screen) << "the window never showed the stream's points";
+  EXPECT_GT(CountPixels(*screen, *window).black, window->width * window->height * 9 / 10) << "on black";
 
   EXPECT_EQ(intro.Wait(60s), 0);
   EXPECT_THAT(intro.Output(), HasSubstr("refreshes shown"));
 }
 
 TEST_F(WindowInXServer, InterruptSignalIsStillCtrlBreak) {
-  child::OnTerminal intro(INTRO_BINARY, {"--window", "--exit-at-end", "--speed", "max"});
-  ASSERT_TRUE(xserver::WaitForWindow(server->Display(), "intro", 30s)) << intro.Output();
-  std::this_thread::sleep_for(500ms);  // the machine takes SIGINT over as the program starts, just after the window opens
+  child::OnTerminal intro(INTRO_BINARY, streamShow);
+  const auto window = xserver::WaitForWindow(server->Display(), "intro", 30s);
+  ASSERT_TRUE(window) << intro.Output();
+  // A break before the show has set its hook belongs to nobody: wait until the show is on screen.
+  ASSERT_TRUE(WaitForTheStream(server->Display(), *window, 30s)) << "the window never showed the stream's points";
   intro.Signal(SIGINT);
   EXPECT_EQ(intro.Wait(60s), 255);
   EXPECT_THAT(intro.Output(), HasSubstr("^C")) << "the show's break hook ran, so SDL left SIGINT alone";

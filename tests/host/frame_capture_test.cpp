@@ -3,12 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <array>
 #include <csetjmp>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +22,8 @@
 #include "machine/machine.h"
 #include "machine/vga.h"
 #include "show/show.h"
+#include "show/show_facts.h"
+#include "tests/support/fnv1a.h"
 #include "tests/support/temporary_directory.h"
 
 namespace {
@@ -178,40 +183,76 @@ TEST_F(FrameCaptureTest, ADirectoryThatCannotBeMadeIsAHostErrorNamingIt) {
   }
 }
 
-TEST_F(FrameCaptureTest, AFrameThatCannotBeCreatedIsAHostErrorNamingIt) {
+TEST_F(FrameCaptureTest, AFrameAlreadyThereIsAHostErrorNamingIt) {
   host::FrameCapture capture(frames);
-  fs::create_directory(Frame(1));  // fopen of a directory fails for root too
+  fs::create_directory(Frame(1));
   try {
     capture.ScreenWritten(vga, 0);
     ADD_FAILURE() << "no error";
   } catch (const host::HostError& error) {
     EXPECT_THAT(error.what(), HasSubstr(Frame(1).string()));
+    EXPECT_THAT(error.what(), HasSubstr("--force"));
   }
   EXPECT_EQ(capture.FramesWritten(), 0u);
-}
-
-TEST_F(FrameCaptureTest, AFullDiskIsAHostErrorAndLeavesNoHalfFrame) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  host::FrameCapture capture(frames);
-  capture.ScreenWritten(vga, 0);
-  fs::create_symlink("/dev/full", Frame(2));  // every write there fails with ENOSPC
-  try {
-    capture.ScreenWritten(vga, 1);
-    ADD_FAILURE() << "no error";
-  } catch (const host::HostError& error) {
-    EXPECT_THAT(error.what(), HasSubstr(Frame(2).string()));
-    EXPECT_THAT(error.what(), HasSubstr("No space left on device"));
-  }
-  EXPECT_EQ(capture.FramesWritten(), 1u);
   EXPECT_EQ(scratch::SortedNames(frames), std::vector<std::string>{"frame-00001.png"});
 }
 
-// 64-bit FNV-1a over the indices and the colours of one screen write.
+// A link planted where a frame goes: never followed. Without Replace::Always the capture stops
+// there; with it the link itself is replaced by the frame.
+TEST_F(FrameCaptureTest, APlantedLinkIsNeverFollowed) {
+  const fs::path victim = scratchDirectory.Path() / "victim";
+  std::FILE* file = std::fopen(victim.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fputs("precious", file);
+  std::fclose(file);
+  for (const host::files::Replace replace : {host::files::Replace::Never, host::files::Replace::Always}) {
+    const bool replacing = replace == host::files::Replace::Always;
+    SCOPED_TRACE(replacing ? "replacing" : "not replacing");
+    fs::remove_all(frames);
+    fs::create_directories(frames);
+    fs::create_symlink(victim, Frame(1));
+    host::FrameCapture capture(frames, replace);
+    if (replacing) {
+      capture.ScreenWritten(vga, 0);
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Frame(1))));
+      EXPECT_EQ(Decode(Frame(1)).pixels, Pixels(vga));
+    } else {
+      EXPECT_THROW(capture.ScreenWritten(vga, 0), host::HostError);
+      EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Frame(1))));
+    }
+    EXPECT_EQ(scratch::ReadWholeFile(victim), "precious");
+    EXPECT_EQ(scratch::SortedNames(frames), std::vector<std::string>{"frame-00001.png"});
+  }
+}
+
+// A file-size limit (SIGXFSZ ignored, as main does) makes a write fail with EFBIG, as a full disk
+// makes it fail with ENOSPC: an error naming the frame, and no part of it left. Run in a child
+// process of its own, since the limit is the process's.
+TEST_F(FrameCaptureTest, AFailedWriteIsAHostErrorAndLeavesNoHalfFrame) {
+  host::FrameCapture capture(frames);
+  capture.ScreenWritten(vga, 0);
+  const auto writeUnderALimit = [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = 100;  // the palette alone is 768 bytes: it fails part-way
+    setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      capture.ScreenWritten(vga, 1);
+    } catch (const host::HostError& error) {
+      const bool named = std::string(error.what()).find(Frame(2).string()) != std::string::npos;
+      std::fprintf(stderr, "%s\n", error.what());
+      std::_Exit(named ? 3 : 4);
+    }
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(writeUnderALimit(), ::testing::ExitedWithCode(3), "File too large");
+  EXPECT_EQ(scratch::SortedNames(frames), std::vector<std::string>{"frame-00001.png"});
+}
+
+// The hash of the indices and then the colours of one screen write.
 uint64_t FrameHash(const std::vector<uint8_t>& pixels, const std::vector<host::Rgb>& palette) {
-  uint64_t hash = 14695981039346656037ull;
-  auto mix = [&hash](uint8_t byte) { hash = (hash ^ byte) * 1099511628211ull; };
-  for (const uint8_t pixel : pixels) mix(pixel);
-  for (const host::Rgb& colour : palette) mix(colour.red), mix(colour.green), mix(colour.blue);
+  uint64_t hash = harness::Fnv1a(pixels);
+  for (const host::Rgb& colour : palette) hash = harness::Fnv1a(std::array{colour.red, colour.green, colour.blue}, hash);
   return hash;
 }
 
@@ -234,17 +275,17 @@ TEST(FrameCaptureOfTheShow, WritesEveryPresentAndTheFlashAsTheyWereShown) {
   machine::Machine pc(settings, {&capture, &presented});
   ASSERT_EQ(pc.Run(ProgramEntry), 0);
 
-  ASSERT_EQ(presented.hashes.size(), 4211u);  // 4,210 presents and the flash
-  EXPECT_EQ(capture.FramesWritten(), 4211u);
+  ASSERT_EQ(presented.hashes.size(), show::screenWrites);  // the presents and the flash
+  EXPECT_EQ(capture.FramesWritten(), show::screenWrites);
   const std::vector<std::string> names = scratch::SortedNames(directory.Path());
-  ASSERT_EQ(names.size(), 4211u);
+  ASSERT_EQ(names.size(), show::screenWrites);
   EXPECT_EQ(names.front(), "frame-00001.png");
   EXPECT_EQ(names.back(), "frame-04211.png");
   for (std::size_t number = 1; number <= names.size(); ++number) {
     const DecodedPng png = Decode(capture.FramePath(number));
     ASSERT_EQ(FrameHash(png.pixels, png.palette), presented.hashes[number - 1]) << "frame " << number;
   }
-  const DecodedPng flash = Decode(capture.FramePath(4211));
+  const DecodedPng flash = Decode(capture.FramePath(show::screenWrites));
   EXPECT_EQ(flash.pixels, std::vector<uint8_t>(machine::pixelCount, 255));
   EXPECT_EQ(flash.palette[255], (host::Rgb{255, 255, 255}));
 }

@@ -19,6 +19,17 @@ TEST(FramesOption, NamesTheCaptureDirectory) {
   EXPECT_EQ(*parsed.options->frames, "/tmp/show");
 }
 
+TEST(FramesOption, ForceLetsTheFramesReplaceWhatIsThere) {
+  const host::ParseResult forced = Parse({"--frames", "/tmp/show", "--force"});
+  const host::ParseResult unforced = Parse({"--frames", "/tmp/show"});
+  const host::ParseResult recording = Parse({"--frames", "/tmp/show", "--record", "a.mkv", "--force"});
+  ASSERT_TRUE(forced.options && unforced.options && recording.options);
+  EXPECT_TRUE(forced.options->replaceFrames);
+  EXPECT_FALSE(unforced.options->replaceFrames);
+  EXPECT_TRUE(recording.options->replaceFrames);  // one --force for both
+  EXPECT_TRUE(recording.options->record->overwrite);
+}
+
 TEST(FramesOption, AbsentMeansNoCapture) {
   const host::ParseResult parsed = Parse({"--headless"});
   ASSERT_TRUE(parsed.options);

@@ -2,6 +2,7 @@
 // what they refuse.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,36 @@ TEST(RecordOptions, SpanSizeAndForce) {
   EXPECT_TRUE(record.overwrite);
 }
 
+// A video site's names, the scale and the rate; the archive and the GIF keep nearest.
+TEST(RecordOptions, SizeNamesScaleAndRate) {
+  struct Case {
+    std::vector<std::string> arguments;
+    host::FrameSize size;
+    host::Filter filter;
+    std::optional<uint64_t> perSecond;
+  };
+  for (const Case& expected : {
+           Case{{"--record", "a.mp4"}, {1600, 1200}, host::Filter::sharp, std::nullopt},
+           Case{{"--record", "a.mp4", "--record-size", "1080p", "--scale", "crt"}, {1920, 1080}, host::Filter::crt, std::nullopt},
+           Case{{"--record", "a.mp4", "--record-size", "4k", "--record-rate", "60"}, {3840, 2160}, host::Filter::sharp, 60},
+           Case{{"--record", "a.mp4", "--record-size", "720p", "--record-rate", "50", "--scale", "nearest"}, {1280, 720},
+                host::Filter::nearest, 50},
+           Case{{"--record", "a.mkv"}, {640, 400}, host::Filter::nearest, std::nullopt},
+           Case{{"--record", "a.gif", "--scale", "nearest"}, {640, 480}, host::Filter::nearest, std::nullopt},
+       }) {
+    const host::ParseResult parsed = Parse(expected.arguments);
+    ASSERT_TRUE(parsed.options && parsed.options->record) << expected.arguments[1];
+    const host::RecordOptions& record = *parsed.options->record;
+    EXPECT_EQ(record.size, expected.size) << expected.arguments.size();
+    EXPECT_EQ(record.filter, expected.filter) << expected.arguments.size();
+    EXPECT_EQ(record.rate.has_value(), expected.perSecond.has_value()) << expected.arguments.size();
+    if (record.rate && expected.perSecond) {
+      EXPECT_EQ(record.rate->numerator, *expected.perSecond);
+      EXPECT_EQ(record.rate->denominator, 1u);
+    }
+  }
+}
+
 TEST(RecordOptions, DefaultsAreTheWholeShowAndAThreeSecondTail) {
   const host::ParseResult parsed = Parse({"--record", "a.mkv"});
   ASSERT_TRUE(parsed.options && parsed.options->record);
@@ -87,7 +118,25 @@ TEST(RecordOptions, RefusedWithAUsageError) {
       {"--to", "2"},
       {"--tail", "2"},
       {"--force"},
+      {"--force", "--headless"},
       {"--record-size", "800x600"},
+      {"--record-rate", "60"},
+      {"--record", "show.mp4", "--scale", "blur"},
+      {"--record", "show.mp4", "--record-rate", "0"},
+      {"--record", "show.mp4", "--record-rate", "30"},
+      {"--record", "show.mp4", "--record-size", "8192x8192"},
+      {"--record", "show.mp4", "--record-size", "8k"},
+      {"--record", "show.gif", "--scale", "crt"},
+      {"--record", "show.gif", "--scale", "sharp"},
+      {"--record", "show.mkv", "--scale", "crt"},
+      {"--record", "show.mkv", "--record-rate", "60"},
+      {"--record", "show.gif", "--record-rate", "50"},
+      {"--picture", "a.png", "--record", "show.mp4"},
+      {"--picture", "a.png", "--at", "-1"},
+      {"--picture", "a.png", "--picture-size", "0x10"},
+      {"--picture", ""},
+      {"--at", "3"},
+      {"--picture-size", "640x480"},
   };
   for (const auto& arguments : refused) {
     const host::ParseResult parsed = Parse(arguments);

@@ -5,7 +5,9 @@
 #include <optional>
 #include <vector>
 
+#include "host/record/pipe_frame.h"
 #include "host/record/recorder.h"
+#include "host/record/video_format.h"
 #include "host/host_error.h"
 #include "machine/machine.h"
 #include "show/show.h"
@@ -24,16 +26,25 @@ uint64_t RefreshesBetween(Tick from, Tick to) {
   return firstAtOrAfter(to) - firstAtOrAfter(from);
 }
 
-// Checks each frame as it arrives against the VGA at the refresh it stands for: frame n is
-// refresh first + n × step. The machine's VGA is the state at that refresh, since the recorder
-// writes its frame while the machine hands the refresh over (or, in the tail, holds still).
+// Frames a second: every refresh, every second one, or a video site's rate.
+const host::FrameRate everyRefresh{machine::refreshRateNumerator, machine::refreshRateDenominator};
+const host::FrameRate everySecondRefresh = host::RateOf(*host::FormatForPath("show.gif"));
+
+// Checks each frame as it arrives against the VGA at the refresh it stands for: frame n is the
+// newest refresh at n / rate after the first, worked out here in floating point. The machine's
+// VGA is the state at that refresh, since the recorder writes its frame while the machine hands
+// the refresh over (or, in the tail, holds still).
 class CheckingSink final : public host::FrameSink {
  public:
-  CheckingSink(uint64_t firstRefresh, uint64_t step) : firstRefresh_(firstRefresh), step_(step) {}
+  CheckingSink(uint64_t firstRefresh, host::FrameRate rate) : firstRefresh_(firstRefresh), rate_(rate) {}
   void Attach(const machine::Vga& vga) { vga_ = &vga; }
 
-  void WriteFrame(std::span<const uint8_t> rgb) override {
-    const uint64_t refresh = firstRefresh_ + frames * step_;
+  void WriteFrame(const host::IndexedPicture& picture, bool changed) override {
+    const double refreshesPerFrame = static_cast<double>(rate_.denominator) * machine::refreshRateNumerator /
+                                     (static_cast<double>(rate_.numerator) * machine::refreshRateDenominator);
+    const uint64_t refresh = firstRefresh_ + static_cast<uint64_t>(static_cast<double>(frames) * refreshesPerFrame + 1e-9);
+    if (changed || frames == 0) host::DrawPipeFrame(picture, drawn_);
+    const std::span<const uint8_t> rgb(reinterpret_cast<const uint8_t*>(drawn_.pixels.data()), drawn_.pixels.size() * 3);
     if (!fake::ShowsTheVga(rgb, *vga_, refresh) && wrongRefreshes.size() < 10) {
       wrongRefreshes.push_back(refresh);
     }
@@ -48,7 +59,8 @@ class CheckingSink final : public host::FrameSink {
  private:
   const machine::Vga* vga_ = nullptr;
   uint64_t firstRefresh_;
-  uint64_t step_;
+  host::FrameRate rate_;
+  host::RgbPicture drawn_;  // the latest frame drawn: a frame that did not change must look the same
 };
 
 using harness::StopAt;
@@ -74,8 +86,8 @@ ShowRun RunShow(host::Recorder& recorder, CheckingSink& sink, machine::FrontEnd*
 }
 
 TEST(Recorder, WholeShowIsOneFramePerRefreshOfItsVirtualDurationPlusTheTail) {
-  CheckingSink sink(0, 1);
-  host::Recorder recorder(1, host::RecordingSpan{}, sink);
+  CheckingSink sink(0, everyRefresh);
+  host::Recorder recorder(everyRefresh, host::RecordingSpan{}, sink);
   const ShowRun run = RunShow(recorder, sink);
 
   EXPECT_EQ(run.exitCode, 0);
@@ -93,8 +105,8 @@ TEST(Recorder, WholeShowIsOneFramePerRefreshOfItsVirtualDurationPlusTheTail) {
 
 TEST(Recorder, FromAndToRecordTheirStretchAndEndTheShowThere) {
   const Tick from = 10 * ticksPerSecond + 12345, to = 11 * ticksPerSecond;
-  CheckingSink sink((from + ticksPerRefresh - 1) / ticksPerRefresh, 1);
-  host::Recorder recorder(1, host::RecordingSpan{from, to, host::defaultTail}, sink);
+  CheckingSink sink((from + ticksPerRefresh - 1) / ticksPerRefresh, everyRefresh);
+  host::Recorder recorder(everyRefresh, host::RecordingSpan{from, to, host::defaultTail}, sink);
   const ShowRun run = RunShow(recorder, sink);
 
   EXPECT_EQ(run.exitCode, 0);
@@ -106,24 +118,38 @@ TEST(Recorder, FromAndToRecordTheirStretchAndEndTheShowThere) {
 
 TEST(Recorder, HalfRateTakesEverySecondRefresh) {
   const Tick from = 5 * ticksPerSecond, to = 6 * ticksPerSecond;
-  CheckingSink sink((from + ticksPerRefresh - 1) / ticksPerRefresh, 2);
-  host::Recorder recorder(2, host::RecordingSpan{from, to, host::defaultTail}, sink);
+  CheckingSink sink((from + ticksPerRefresh - 1) / ticksPerRefresh, everySecondRefresh);
+  host::Recorder recorder(everySecondRefresh, host::RecordingSpan{from, to, host::defaultTail}, sink);
   RunShow(recorder, sink);
 
   EXPECT_EQ(sink.frames, (RefreshesBetween(from, to) + 1) / 2);
   EXPECT_EQ(sink.wrongRefreshes, std::vector<uint64_t>{});
 }
 
+// 60 and 50 a second: each frame the refresh a display of that rate shows, about 1 in 7 (or 2 in 7)
+// passed over, the video as long as the show.
+TEST(Recorder, AVideoSitesRateTakesTheNewestRefreshAtEachFramesMoment) {
+  for (const uint64_t perSecond : {60u, 50u}) {
+    const Tick from = 5 * ticksPerSecond, to = 7 * ticksPerSecond;
+    const host::FrameRate rate{perSecond, 1};
+    CheckingSink sink((from + ticksPerRefresh - 1) / ticksPerRefresh, rate);
+    host::Recorder recorder(rate, host::RecordingSpan{from, to, host::defaultTail}, sink);
+    RunShow(recorder, sink);
+    EXPECT_NEAR(static_cast<double>(sink.frames), 2.0 * static_cast<double>(perSecond), 1.0) << perSecond;
+    EXPECT_EQ(sink.wrongRefreshes, std::vector<uint64_t>{}) << perSecond;
+  }
+}
+
 TEST(Recorder, TailCanBeSetToNothingOrCutByTo) {
-  CheckingSink untailed(0, 1);
-  host::Recorder measure(1, host::RecordingSpan{0, std::nullopt, 0}, untailed);
+  CheckingSink untailed(0, everyRefresh);
+  host::Recorder measure(everyRefresh, host::RecordingSpan{0, std::nullopt, 0}, untailed);
   const ShowRun whole = RunShow(measure, untailed, nullptr, 0);
   EXPECT_EQ(untailed.frames, whole.end / ticksPerRefresh + 1) << "no tail: exactly the refreshes the show ran through";
   EXPECT_EQ(untailed.wrongRefreshes, std::vector<uint64_t>{});
 
   const Tick to = whole.end + ticksPerSecond;
-  CheckingSink sink(0, 1);
-  host::Recorder recorder(1, host::RecordingSpan{0, to, host::defaultTail}, sink);
+  CheckingSink sink(0, everyRefresh);
+  host::Recorder recorder(everyRefresh, host::RecordingSpan{0, to, host::defaultTail}, sink);
   RunShow(recorder, sink, nullptr, 0);
   EXPECT_TRUE(recorder.Complete());
   EXPECT_EQ(sink.frames, RefreshesBetween(0, to));
@@ -131,8 +157,8 @@ TEST(Recorder, TailCanBeSetToNothingOrCutByTo) {
 }
 
 TEST(Recorder, RunStoppedBySomethingElseIsNotComplete) {
-  CheckingSink sink(0, 1);
-  host::Recorder recorder(1, host::RecordingSpan{}, sink);
+  CheckingSink sink(0, everyRefresh);
+  host::Recorder recorder(everyRefresh, host::RecordingSpan{}, sink);
   StopAt closedWindow(100);
   const ShowRun run = RunShow(recorder, sink, &closedWindow);
   EXPECT_EQ(run.exitCode, 255);

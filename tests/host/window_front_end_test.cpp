@@ -53,6 +53,7 @@ struct FakeWindow {
   host::Size shownSize;
   int fullscreenToggles = 0;
   int waits = 0;
+  host::Size drawable{960, 720};  // the window's drawable area, as get_state reports it
 
   static inline FakeWindow* current = nullptr;
   static FakeWindow& Of(IntroWindow* window) { return *reinterpret_cast<FakeWindow*>(window); }
@@ -118,7 +119,11 @@ constexpr IntroWindowModule fakeModule{
       ++fake.fullscreenToggles;
       return int32_t{0};
     },
-    [](IntroWindow*, IntroWindowState*) { return int32_t{-1}; },
+    [](IntroWindow* window, IntroWindowState* state) {
+      const host::Size drawable = FakeWindow::Of(window).drawable;
+      *state = IntroWindowState{drawable.width, drawable.height, drawable.width, drawable.height, 0};
+      return int32_t{0};
+    },
     [](IntroWindow*, uint32_t*, size_t) { return int32_t{-1}; },
 };
 
@@ -164,10 +169,17 @@ class WindowFrontEndTest : public ::testing::Test {
     machine::Keyboard::TakeBreak();
   }
 
-  void Open(host::WindowSettings settings = {}) {
+  // Nearest unless a test says otherwise: the picture then comes at its own size.
+  void Open(host::WindowSettings settings = Nearest()) {
     settings.screenshotDirectory = directory;
     window = std::make_unique<host::WindowFrontEnd>(fakeModule, settings, clock);
     window->ConnectKeyboard(keyboard);
+  }
+
+  static host::WindowSettings Nearest() {
+    host::WindowSettings settings;
+    settings.filter = host::Filter::nearest;
+    return settings;
   }
 
   // A refresh, always shown on the fake's fast display.
@@ -192,7 +204,7 @@ class WindowFrontEndTest : public ::testing::Test {
 };
 
 TEST_F(WindowFrontEndTest, OpensWithTheSettingsAndClosesWhenDone) {
-  host::WindowSettings settings;
+  host::WindowSettings settings = Nearest();
   settings.aspect = host::PixelAspect::Square;
   settings.fullscreen = true;
   Open(settings);
@@ -235,6 +247,51 @@ TEST_F(WindowFrontEndTest, HandsOverTheMonitorsPictureAndFollowsTheDac) {
   EXPECT_EQ(fake.shownSize, (host::Size{640, 400}));
   EXPECT_EQ(fake.shown.back(), Expected());
 }
+
+// Nearest neighbour, and sharp at a whole multiple, are the GPU's from the picture at its own size;
+// otherwise the picture comes drawn in its filter at its place in the window.
+struct FilterCase {
+  const char* name;
+  host::Filter filter;
+  host::PixelAspect aspect;
+  bool text;
+  host::Size drawable, handed;
+};
+
+void PrintTo(const FilterCase& c, std::ostream* out) { *out << c.name; }
+
+class WindowFilters : public WindowFrontEndTest, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(WindowFilters, HandTheWindowThePictureAtTheSizeItIsDrawnAt) {
+  const FilterCase& c = GetParam();
+  host::WindowSettings settings;
+  settings.filter = c.filter;
+  settings.aspect = c.aspect;
+  fake.drawable = c.drawable;
+  Open(settings);
+  DrawTestFrame(vga);
+  if (c.text) {
+    vga.SetMode(0x03);
+    vga.Text().Write(std::string("the credit line\r\n"), 0x1E);
+  }
+  ShowRefresh();
+  ASSERT_EQ(fake.shownSize, c.handed);
+  const host::IndexedPicture picture = host::TakePicture(vga, host::CursorVisibleAt(refresh));
+  EXPECT_EQ(fake.shown.back(), Words(host::DrawRgbPicture(picture, c.filter, c.handed)));
+}
+
+constexpr auto monitor = host::PixelAspect::Monitor;
+INSTANTIATE_TEST_SUITE_P(
+    Filters, WindowFilters,
+    ::testing::Values(FilterCase{"Nearest", host::Filter::nearest, monitor, false, {1280, 960}, {320, 200}},
+                      FilterCase{"SharpInTheWindow", host::Filter::sharp, monitor, false, {960, 720}, {960, 720}},
+                      FilterCase{"SharpBesideBars", host::Filter::sharp, monitor, true, {1300, 720}, {960, 720}},
+                      FilterCase{"SharpAtAWholeMultiple", host::Filter::sharp, monitor, false, {1600, 1200}, {320, 200}},
+                      FilterCase{"SharpSquareText", host::Filter::sharp, host::PixelAspect::Square, true, {1280, 900},
+                                 {640, 400}},
+                      FilterCase{"Crt", host::Filter::crt, monitor, false, {1000, 750}, {1000, 750}},
+                      FilterCase{"CrtText", host::Filter::crt, monitor, true, {800, 800}, {800, 600}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Ten seconds of refreshes against displays of several rates: each refresh is shown or dropped,
 // every one shown is handed to the window, and the show keeps its own time.
@@ -386,7 +443,7 @@ TEST_F(WindowFrontEndTest, AfterTheEndClosingOrCtrlBreakEndsTheWait) {
 }
 
 TEST_F(WindowFrontEndTest, ExitAtEndShowsTheLastScreenAndClosesAtOnce) {
-  host::WindowSettings settings;
+  host::WindowSettings settings = Nearest();
   settings.exitAtEnd = true;
   Open(settings);
   vga.SetMode(0x03);

@@ -10,6 +10,7 @@
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "show/show.h"
+#include "show/show_facts.h"
 #include "tests/support/machine_program.h"
 
 namespace {
@@ -91,7 +92,7 @@ TEST_P(BreakDuringTheShow, TakesEffectAfterTheCreditLineAndEmptiesTheKeyboardBuf
   pc.SetBreakVector(SentinelBreakVector);
 
   EXPECT_EQ(pc.Run(ProgramEntry), 255);
-  EXPECT_EQ(presser.screenWrites, 4210 + 1);  // the show ran to its end all the same
+  EXPECT_EQ(presser.screenWrites, show::screenWrites);  // the show ran to its end all the same
   const machine::TextScreen& text = pc.Display().Text();
   EXPECT_EQ(Row(text, 0), creditLine);
   EXPECT_EQ(Row(text, 1), "^C");

@@ -17,6 +17,7 @@
 #include "display/screen_effects.h"
 #include "display/video_mode.h"
 #include "machine/machine.h"
+#include "show/show_facts.h"
 #include "tests/support/machine_program.h"
 
 namespace {
@@ -123,7 +124,7 @@ TEST_F(DisplayOnMachine, FlashWhiteFillsTheBlockAndShowsTheImageOnly) {
     AcquireFrame();
     SetVideoMode(platform::graphicsMode);
     FlashWhite();
-    EXPECT_EQ(std::count(frame, frame + frameBlockSize, uint8_t{255}), 65000);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(frame, frame + frameBlockSize, uint8_t{255})), show::frameBlockBytes);
     const auto pixels = Screen();
     EXPECT_EQ(pixels.size(), 64000u);  // the tail has nowhere to go
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), uint8_t{255}), 64000);

@@ -8,13 +8,9 @@
 
 #include "machine/machine.h"
 #include "show/show.h"
+#include "tests/support/fnv1a.h"
 
 namespace {
-
-uint64_t Fnv1a(const uint8_t* bytes, std::size_t size, uint64_t hash = 14695981039346656037ULL) {
-  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ULL;
-  return hash;
-}
 
 // Screen writes worth pinning: one in each emitter phase, the collapse's end, the cylinder, the flash.
 constexpr int pinnedWrites[] = {1, 250, 751, 1252, 1753, 2254, 2755, 3256, 3757, 4008, 4109, 4210, 4211};
@@ -25,8 +21,7 @@ class FrameHasher final : public machine::FrontEnd {
     ++writes_;
     for (const int n : pinnedWrites) {
       if (n == writes_) {
-        const uint64_t pixels = Fnv1a(vga.Pixels().data(), vga.Pixels().size());
-        hashes[n] = Fnv1a(vga.Dac().data(), vga.Dac().size(), pixels);
+        hashes[n] = harness::Fnv1a(vga.Dac(), harness::Fnv1a(vga.Pixels()));
       }
     }
   }

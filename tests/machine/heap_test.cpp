@@ -7,6 +7,7 @@
 
 #include "machine/machine.h"
 #include "show/show.h"
+#include "show/show_facts.h"
 #include "tests/support/recording_host.h"
 
 namespace {
@@ -82,7 +83,7 @@ TEST(Heap, TheErrorAddressIsTheSameOnEveryRun) {
 
 TEST(Heap, AFrameOfExactlyTheFreeMemoryRunsTheShowAndIsReturnedAtTheEnd) {
   machine::Settings settings;
-  settings.freeMemory = 65'000;
+  settings.freeMemory = show::frameBlockBytes;
   std::size_t freeDuringTheShow = 1;
   struct Watcher final : machine::FrontEnd {
     std::size_t* free;
@@ -92,7 +93,7 @@ TEST(Heap, AFrameOfExactlyTheFreeMemoryRunsTheShowAndIsReturnedAtTheEnd) {
   machine::Machine pc(settings, {&watcher});
   EXPECT_EQ(pc.Run(ProgramEntry), 0);
   EXPECT_EQ(freeDuringTheShow, 0u);
-  EXPECT_EQ(pc.FreeMemory(), 65'000u);
+  EXPECT_EQ(pc.FreeMemory(), show::frameBlockBytes);
 }
 
 }  // namespace

@@ -14,23 +14,20 @@
 #include "points/point_set.h"
 #include "points/projection.h"
 #include "show/show.h"
+#include "show/show_facts.h"
+#include "tests/support/fnv1a.h"
 
 namespace {
 
 using machine::Tick;
 using machine::ticksPerRefresh;
 
-constexpr int presents = 4008 + 101 + 101;
-constexpr int screenWrites = presents + 1;        // and the flash's copy
-constexpr int lastCollapseWrite = 4008 + 101;    // the collapse's k = 100
-constexpr int lastGrowthWrite = presents;        // the growth's k = 100
-const std::set<int> hashedWrites = {1, 2, 501, 502, 2004, 4008, 4009, lastCollapseWrite, 4110, lastGrowthWrite, screenWrites};
-
-uint64_t Fnv1a(const uint8_t* bytes, std::size_t size) {
-  uint64_t hash = 14695981039346656037ULL;
-  for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ULL;
-  return hash;
-}
+constexpr int screenWrites = show::screenWrites;              // the presents and the flash's copy
+constexpr int lastStreamWrite = show::streamFrames;
+constexpr int lastCollapseWrite = lastStreamWrite + show::morphFrames;  // the collapse's k = 100
+constexpr int lastGrowthWrite = show::framesPresented;                  // the growth's k = 100
+const std::set<int> hashedWrites = {1,  2, 501, 502, 2004, lastStreamWrite, lastStreamWrite + 1, lastCollapseWrite,
+                                    lastCollapseWrite + 1, lastGrowthWrite, screenWrites};
 
 bool IsGreyRamp(const machine::DacPalette& dac, int lastEntry) {
   for (int i = 0; i <= lastEntry; ++i) {
@@ -81,7 +78,7 @@ class Recorder final : public machine::FrontEnd {
   void ScreenWritten(const machine::Vga& vga, Tick) override {
     const int n = ++record_.writes;
     if (n == 1) record_.rampAtFirstWrite = IsGreyRamp(vga.Dac(), 255);
-    if (hashedWrites.count(n) != 0) record_.videoHashAtWrite[n] = Fnv1a(vga.Pixels().data(), vga.Pixels().size());
+    if (hashedWrites.count(n) != 0) record_.videoHashAtWrite[n] = harness::Fnv1a(vga.Pixels());
     if (n == lastCollapseWrite) {
       record_.liveAtCollapseEnd = livePoints;
       record_.shownAtCollapseEnd = shownPoints;
@@ -190,8 +187,8 @@ Tick RetraceWaitEnds(Tick t) {
 // reads a port, so the fade starts at 4,211 frames + 1,030 ms; each of its steps then waits for
 // the retrace and pauses 10 ms; nothing after it costs time.
 Tick ExpectedShowTicks(Tick frameTicks) {
-  Tick t = screenWrites * frameTicks + (202 * 5 + 20) * machine::ticksPerMillisecond;
-  for (int step = 0; step < 64; ++step) t = RetraceWaitEnds(t) + 10 * machine::ticksPerMillisecond;
+  Tick t = screenWrites * frameTicks + show::pausesBeforeFadeMs * machine::ticksPerMillisecond;
+  for (int step = 0; step < show::fadeSteps; ++step) t = RetraceWaitEnds(t) + show::fadeStepPauseMs * machine::ticksPerMillisecond;
   return t;
 }
 
@@ -203,7 +200,8 @@ TEST_P(WholeShowTime, IsWhatTheStagesAddUpTo) {
   EXPECT_EQ(end, ExpectedShowTicks(frameTicks));
   // Whatever the alignment, the 64 waits cost at most one refresh and two read cycles each, less
   // the 10 ms pause that precedes all but the first.
-  const Tick fixed = screenWrites * frameTicks + 1670 * machine::ticksPerMillisecond;
+  const Tick fixed = screenWrites * frameTicks +
+                     (show::pausesBeforeFadeMs + show::fadeSteps * show::fadeStepPauseMs) * machine::ticksPerMillisecond;
   ASSERT_GT(end, fixed);
   EXPECT_LE(end - fixed, 64 * (ticksPerRefresh + 2 * machine::portReadTicks) - 63 * 10 * machine::ticksPerMillisecond);
 }
@@ -222,6 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Speeds, WholeShowTime,
 TEST(WholeShowTime, AtTheDefaultSpeedIsOneAndAHalfBillionTicks) {
   EXPECT_EQ(Show(noon).end, 4347 * ticksPerRefresh + 223'775);
   EXPECT_EQ(Show(noon).end, 1'561'666'175u);
+  EXPECT_EQ(Show(noon).end / ticksPerRefresh + 1, show::defaultShowRefreshes);  // refreshes 0 to 4,347
 }
 
 int Sign(int16_t v) { return (v > 0) - (v < 0); }
@@ -286,7 +285,7 @@ TEST(WholeShowDeterminism, AnotherTimeOfDayGivesOtherFrames) {
   const platform::TimeOfDay oneHundredthLater{12, 0, 0, 1};
   const ShowRecord& first = Show(noon);
   const ShowRecord second = RunShowOnce(oneHundredthLater);
-  for (const int write : {1, 2004, 4008, lastGrowthWrite}) {
+  for (const int write : {1, 2004, lastStreamWrite, lastGrowthWrite}) {
     EXPECT_NE(first.videoHashAtWrite.at(write), second.videoHashAtWrite.at(write)) << "screen write " << write;
   }
   // The flash looks the same whatever the seed.

@@ -12,6 +12,7 @@
 #include "points/particles.h"
 #include "points/point_set.h"
 #include "show/show.h"
+#include "show/show_facts.h"
 #include "tables/trig_tables.h"
 #include "tests/support/recording_platform.h"
 #include "tests/support/scripted_random.h"
@@ -20,6 +21,9 @@ namespace {
 
 using fake::Call;
 using fake::Event;
+
+constexpr int lastStreamWrite = show::streamFrames;
+constexpr int lastCollapseWrite = lastStreamWrite + show::morphFrames;
 
 const char* NameOf(Call call) {
   switch (call) {
@@ -130,8 +134,8 @@ TEST_F(Timeline, RunsTheStagesInOrder) {
   ASSERT_TRUE(calls.Take(Call::GetBreakVector));
   ASSERT_TRUE(calls.Take(Call::SetBreakVector));
   // 1 Frame, 2 Seed, (3 degree tables: nothing at the seam), 4 Graphics.
-  ASSERT_TRUE(calls.Take(Call::HeapAllocate, 65000));
-  ASSERT_TRUE(calls.Take(Call::FillMemory, 65000, 0));
+  ASSERT_TRUE(calls.Take(Call::HeapAllocate, show::frameBlockBytes));
+  ASSERT_TRUE(calls.Take(Call::FillMemory, show::frameBlockBytes, 0));
   ASSERT_TRUE(calls.Take(Call::GetTimeOfDay));
   ASSERT_TRUE(calls.Take(Call::BiosSetMode, 0x13));
   // 5 Palette: 256 entries of four port writes each.
@@ -142,36 +146,36 @@ TEST_F(Timeline, RunsTheStagesInOrder) {
   // 6 Strip, straight into video memory; (7 particles: nothing at the seam).
   ASSERT_TRUE(calls.Take(Call::VideoMemory));
   // 8 Emitter phases: no pause, no retrace wait.
-  for (int n = 0; n < 4008; ++n) {
+  for (int n = 0; n < show::streamFrames; ++n) {
     ASSERT_TRUE(calls.Take(Call::ScreenWriteStarts)) << "emitter frame " << n;
     ASSERT_TRUE(calls.Take(Call::VideoMemory)) << "emitter frame " << n;
     ASSERT_TRUE(calls.Take(Call::ScreenWritten)) << "emitter frame " << n;
   }
   // 10 Collapse and 14 Grow, 5 ms after each frame.
-  for (int n = 0; n < 202; ++n) {
+  for (int n = 0; n < 2 * show::morphFrames; ++n) {
     ASSERT_TRUE(calls.Take(Call::ScreenWriteStarts)) << "morph frame " << n;
     ASSERT_TRUE(calls.Take(Call::VideoMemory)) << "morph frame " << n;
     ASSERT_TRUE(calls.Take(Call::ScreenWritten)) << "morph frame " << n;
-    ASSERT_TRUE(calls.Take(Call::DelayMs, 5)) << "morph frame " << n;
+    ASSERT_TRUE(calls.Take(Call::DelayMs, show::morphFramePauseMs)) << "morph frame " << n;
   }
   // 15 Hold, 16 Flash.
-  ASSERT_TRUE(calls.Take(Call::DelayMs, 20));
-  ASSERT_TRUE(calls.Take(Call::FillMemory, 65000, 255));
+  ASSERT_TRUE(calls.Take(Call::DelayMs, show::holdPauseMs));
+  ASSERT_TRUE(calls.Take(Call::FillMemory, show::frameBlockBytes, 255));
   ASSERT_TRUE(calls.Take(Call::ScreenWriteStarts));
   ASSERT_TRUE(calls.Take(Call::VideoMemory));
   ASSERT_TRUE(calls.Take(Call::ScreenWritten));
   // 17 Fade: each step waits for a retrace, writes entry 255 and pauses 10 ms.
-  for (uint32_t step = 0; step <= 63; ++step) {
+  for (uint32_t step = 0; step < show::fadeSteps; ++step) {
     ASSERT_GE(calls.TakeAll(Call::PortRead), 2u) << "fade step " << step;
     ASSERT_TRUE(calls.Take(Call::PortWrite, 0x3C8, 255)) << "fade step " << step;
     for (int component = 0; component < 3; ++component) {
       ASSERT_TRUE(calls.Take(Call::PortWrite, 0x3C9, 63 - step)) << "fade step " << step;
     }
-    ASSERT_TRUE(calls.Take(Call::DelayMs, 10)) << "fade step " << step;
+    ASSERT_TRUE(calls.Take(Call::DelayMs, show::fadeStepPauseMs)) << "fade step " << step;
   }
   // 18 Text, 19 Release, 20 Credit, 21 Exit through the one exit path.
   ASSERT_TRUE(calls.Take(Call::BiosSetMode, 0x03));
-  ASSERT_TRUE(calls.Take(Call::HeapRelease, 65000));
+  ASSERT_TRUE(calls.Take(Call::HeapRelease, show::frameBlockBytes));
   EXPECT_EQ(calls.TakeConsoleText(), creditText);
   ASSERT_TRUE(calls.Take(Call::SetBreakVector));
   ASSERT_TRUE(calls.Take(Call::ExitProcess, 0));
@@ -220,20 +224,20 @@ TEST_F(Timeline, BuildsEachStageBeforeTheNextOneShows) {
   };
   fake::State().onScreenWritten = [&](int n) {
     const std::size_t draws = scripted::DrawBounds().size();
-    if (n <= 4008 && emitterMode != static_cast<EmitterMode>((n - 1) / 501)) ++seen.wrongModes;
-    if (n == 4008) {
+    if (n <= lastStreamWrite && emitterMode != static_cast<EmitterMode>((n - 1) / 501)) ++seen.wrongModes;
+    if (n == lastStreamWrite) {
       seen.afterLastEmitterFrame = livePoints;
       seen.drawsBeforeMorph = draws;
     }
-    if (n == 4009) {
+    if (n == lastStreamWrite + 1) {
       seen.collapseStartsThere = std::memcmp(&shownPoints, &seen.afterLastEmitterFrame, sizeof shownPoints) == 0 &&
                                  std::memcmp(&livePoints, &seen.afterLastEmitterFrame, sizeof livePoints) == 0;
     }
-    if (n == 4109) {
+    if (n == lastCollapseWrite) {
       seen.drawsAtLastCollapseFrame = draws;
       seen.sine64AtLastCollapseFrame = SineTable[64];
     }
-    if (n == 4110) {
+    if (n == lastCollapseWrite + 1) {
       seen.drawsAtFirstGrowFrame = draws;
       seen.sine64AtFirstGrowFrame = SineTable[64];
     }
@@ -279,7 +283,7 @@ TEST_F(Timeline, ACtrlBreakDuringTheShowActsOnlyAfterTheCreditLine) {
     std::vector<int> pressAtScreenWrites;
   } cases[] = {
       {"one press in the first frame", {1}},
-      {"several presses, the last at the flash", {1, 2, 2, 4008, 4100, 4211}},
+      {"several presses, the last at the flash", {1, 2, 2, lastStreamWrite, 4100, show::screenWrites}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -343,20 +347,20 @@ TEST_F(Timeline, AGraphicsStartModeIsSwitchedToTextBeforeTheFrameIsAcquired) {
     }
     ASSERT_TRUE(calls.Take(Call::GetBreakVector));
     ASSERT_TRUE(calls.Take(Call::SetBreakVector));
-    ASSERT_TRUE(calls.Take(Call::HeapAllocate, 65000));
+    ASSERT_TRUE(calls.Take(Call::HeapAllocate, show::frameBlockBytes));
     EXPECT_EQ(fake::Calls(Call::BiosSetMode).size(), c.switched ? 1u : 0u);
   }
 }
 
 TEST_F(Timeline, TooLittleMemoryForTheFrameEndsWithRuntimeError203) {
-  fake::State().freeMemory = 64999;
+  fake::State().freeMemory = show::frameBlockBytes - 1;
   ASSERT_EQ(Run(), 203);
 
   CallReader calls(fake::State().log);
   ASSERT_TRUE(calls.Take(Call::BiosGetMode));
   ASSERT_TRUE(calls.Take(Call::GetBreakVector));
   ASSERT_TRUE(calls.Take(Call::SetBreakVector));
-  ASSERT_TRUE(calls.Take(Call::HeapAllocate, 65000));
+  ASSERT_TRUE(calls.Take(Call::HeapAllocate, show::frameBlockBytes));
   ASSERT_TRUE(calls.Take(Call::SetBreakVector));  // the vector is restored before the message
   ASSERT_TRUE(calls.Take(Call::WriteStandardOutput));
   ASSERT_TRUE(calls.Take(Call::ExitProcess, 203));
@@ -371,9 +375,9 @@ TEST_F(Timeline, TooLittleMemoryForTheFrameEndsWithRuntimeError203) {
 }
 
 TEST_F(Timeline, ExactlyEnoughMemoryRunsTheWholeShow) {
-  fake::State().freeMemory = 65000;
+  fake::State().freeMemory = show::frameBlockBytes;
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(fake::State().screenWrites, 4210 + 1);
+  EXPECT_EQ(fake::State().screenWrites, show::screenWrites);
   EXPECT_EQ(fake::State().console, creditText);
 }
 

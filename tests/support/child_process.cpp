@@ -5,7 +5,10 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,7 +39,7 @@ int DecodeStatus(int status) {
 }  // namespace
 
 Result Run(const std::string& program, const std::vector<std::string>& arguments,
-           const std::vector<std::string>& environment) {
+           const std::vector<std::string>& environment, std::optional<long> fileSizeLimit) {
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   std::vector<char*> argv = ArgumentVector(program, arguments);
@@ -49,6 +52,10 @@ Result Run(const std::string& program, const std::vector<std::string>& arguments
     dup2(out[1], 1);
     dup2(err[1], 2);
     for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
+    if (fileSizeLimit) {
+      const rlimit limit{static_cast<rlim_t>(*fileSizeLimit), static_cast<rlim_t>(*fileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     execv(program.c_str(), argv.data());
     _exit(127);
   }
@@ -81,7 +88,79 @@ Result Run(const std::string& program, const std::vector<std::string>& arguments
   return result;
 }
 
-OnTerminal::OnTerminal(const std::string& program, const std::vector<std::string>& arguments) {
+InBackground::InBackground(const std::string& program, const std::vector<std::string>& arguments,
+                           const Setup& setup) {
+  output_ = memfd_create("child-stdout", MFD_CLOEXEC);
+  errors_ = memfd_create("child-stderr", MFD_CLOEXEC);
+  if (output_ < 0 || errors_ < 0) throw std::runtime_error("memfd_create failed");
+  std::vector<char*> argv = ArgumentVector(program, arguments);
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    setsid();
+    const int devNull = open("/dev/null", O_RDONLY);
+    dup2(devNull, 0);
+    const int out = setup.standardOutput.empty() ? output_ : open(setup.standardOutput.c_str(), O_WRONLY);
+    dup2(out, 1);
+    dup2(errors_, 2);
+    for (const std::string& entry : setup.environment) putenv(const_cast<char*>(entry.c_str()));
+    const rlimit noCore{0, 0};  // SIGQUIT and SIGXCPU would dump one
+    setrlimit(RLIMIT_CORE, &noCore);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+}
+
+InBackground::~InBackground() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  close(output_);
+  close(errors_);
+}
+
+void InBackground::Signal(int signalNumber) { kill(pid_, signalNumber); }
+
+std::vector<pid_t> InBackground::Children() const {
+  std::vector<pid_t> children;
+  std::ifstream list("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) + "/children");
+  for (pid_t child; list >> child;) children.push_back(child);
+  return children;
+}
+
+Result InBackground::Wait(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (waitpid(pid_, &status, WNOHANG) != pid_) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+      break;
+    }
+    usleep(5000);
+  }
+  pid_ = -1;
+  auto readAll = [](int fd) {
+    std::string text;
+    char buffer[4096];
+    off_t offset = 0;
+    for (ssize_t n; (n = pread(fd, buffer, sizeof buffer, offset)) > 0; offset += n) text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+  };
+  return Result{DecodeStatus(status), readAll(output_), readAll(errors_)};
+}
+
+bool Alive(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const std::size_t afterName = line.rfind(')');
+  return afterName != std::string::npos && afterName + 2 < line.size() && line[afterName + 2] != 'Z';
+}
+
+OnTerminal::OnTerminal(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& environment) {
   std::vector<char*> argv = ArgumentVector(program, arguments);
   winsize size{};
   size.ws_row = 25;
@@ -89,9 +168,17 @@ OnTerminal::OnTerminal(const std::string& program, const std::vector<std::string
   pid_ = forkpty(&terminal_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {
+    for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     execv(program.c_str(), argv.data());
     _exit(127);
   }
+}
+
+bool OnTerminal::Echoing() const {
+  termios modes{};
+  return tcgetattr(terminal_, &modes) == 0 && (modes.c_lflag & ECHO) != 0;
 }
 
 OnTerminal::~OnTerminal() {
@@ -120,20 +207,35 @@ bool OnTerminal::WaitForOutput(const std::string& text, std::chrono::millisecond
   return true;
 }
 
-bool OnTerminal::WaitUntilCatching(int signalNumber, std::chrono::milliseconds limit) {
+bool OnTerminal::WaitForSignalState(int signalNumber, bool (*reached)(const SignalMasks&),
+                                    std::chrono::milliseconds limit) {
   const uint64_t bit = uint64_t{1} << (signalNumber - 1);
   const std::string statusPath = "/proc/" + std::to_string(pid_) + "/status";
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {
     std::ifstream status(statusPath);
     if (!status) return false;
+    SignalMasks masks;
     std::string line;
+    auto field = [&line](const char* name) {
+      return line.rfind(name, 0) == 0 ? std::stoull(line.substr(std::string(name).size()), nullptr, 16) : 0;
+    };
     while (std::getline(status, line)) {
-      if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) & bit) != 0) return true;
+      masks.caught |= field("SigCgt:");
+      masks.pending |= field("SigPnd:") | field("ShdPnd:");
     }
+    if (reached(SignalMasks{masks.caught & bit, masks.pending & bit})) return true;
     ReadAvailable(std::chrono::milliseconds(5));
   }
   return false;
+}
+
+bool OnTerminal::WaitUntilCatching(int signalNumber, std::chrono::milliseconds limit) {
+  return WaitForSignalState(signalNumber, [](const SignalMasks& masks) { return masks.caught != 0; }, limit);
+}
+
+bool OnTerminal::WaitUntilDelivered(int signalNumber, std::chrono::milliseconds limit) {
+  return WaitForSignalState(signalNumber, [](const SignalMasks& masks) { return masks.pending == 0; }, limit);
 }
 
 void OnTerminal::Signal(int signalNumber) { kill(pid_, signalNumber); }

@@ -1,7 +1,11 @@
 // Runs the built program as a child process: plainly with its output captured, or on a terminal.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,14 +18,45 @@ struct Result {
 };
 
 // Runs program with arguments, no standard input, a fresh session (no controlling terminal),
-// and waits for it. `environment` entries (NAME=value) are added to the inherited environment.
+// and waits for it. `environment` entries (NAME=value) are added to the inherited environment;
+// `fileSizeLimit` bytes, when given, is the largest file it may write (ulimit -f, SIGXFSZ at its
+// default).
 Result Run(const std::string& program, const std::vector<std::string>& arguments,
-           const std::vector<std::string>& environment = {});
+           const std::vector<std::string>& environment = {}, std::optional<long> fileSizeLimit = std::nullopt);
+
+// A child started in the background, with no standard input and a fresh session, its output kept
+// in memory files, so that a test can watch it and act on it while it runs.
+class InBackground {
+ public:
+  struct Setup {
+    std::vector<std::string> environment;  // NAME=value entries added to the inherited ones
+    std::string standardOutput;            // a file to write standard output into (/dev/full); else kept
+  };
+  InBackground(const std::string& program, const std::vector<std::string>& arguments, const Setup& setup);
+  ~InBackground();  // kills a child still running
+  InBackground(const InBackground&) = delete;
+  InBackground& operator=(const InBackground&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  void Signal(int signalNumber);
+  // The child's own children, from /proc (its encoder, say); empty once it has gone.
+  std::vector<pid_t> Children() const;
+  // Waits for the exit, killing the child when the time runs out.
+  Result Wait(std::chrono::milliseconds limit = std::chrono::seconds(120));
+
+ private:
+  pid_t pid_ = -1;
+  int output_ = -1, errors_ = -1;
+};
+
+// Whether a process `pid` still exists, as anything but a zombie.
+bool Alive(pid_t pid);
 
 // A child on a pseudo-terminal of its own, which is its controlling terminal.
 class OnTerminal {
  public:
-  OnTerminal(const std::string& program, const std::vector<std::string>& arguments);
+  OnTerminal(const std::string& program, const std::vector<std::string>& arguments,
+             const std::vector<std::string>& environment = {});
   ~OnTerminal();
   OnTerminal(const OnTerminal&) = delete;
   OnTerminal& operator=(const OnTerminal&) = delete;
@@ -32,6 +67,9 @@ class OnTerminal {
   // signal sent afterwards reaches the program rather than ending it. False when the time runs out
   // or the child has gone.
   bool WaitUntilCatching(int signalNumber, std::chrono::milliseconds limit);
+  // Waits until no `signalNumber` sent to the child is pending any more: the child has taken it.
+  // False when the time runs out or the child has gone.
+  bool WaitUntilDelivered(int signalNumber, std::chrono::milliseconds limit);
   void Signal(int signalNumber);
   // Sends the signal to the child's whole process group, as a terminal's Ctrl-C does, but
   // without the terminal discarding its pending input.
@@ -40,8 +78,16 @@ class OnTerminal {
   // Reads the terminal to the end and waits for the exit; returns the exit code.
   int Wait(std::chrono::milliseconds limit = std::chrono::seconds(120));
   const std::string& Output() const { return output_; }
+  // Whether the terminal echoes typed keys, as its modes are now.
+  bool Echoing() const;
+  pid_t Pid() const { return pid_; }
 
  private:
+  struct SignalMasks {
+    uint64_t caught = 0, pending = 0;
+  };
+  // Reads the child's signal masks from /proc, restricted to `signalNumber`, until `reached`.
+  bool WaitForSignalState(int signalNumber, bool (*reached)(const SignalMasks&), std::chrono::milliseconds limit);
   void ReadAvailable(std::chrono::milliseconds limit);
   int pid_ = -1;
   int terminal_ = -1;

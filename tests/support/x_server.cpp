@@ -85,8 +85,15 @@ std::unique_ptr<XServer> XServer::Start(int width, int height, std::string& whyN
 }
 
 XServer::~XServer() {
+  if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
   waitpid(pid_, nullptr, 0);
+}
+
+void XServer::Kill() {
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
 }
 
 std::optional<WindowGeometry> WaitForWindow(const std::string& display, const std::string& name,

@@ -21,6 +21,8 @@ class XServer {
   XServer& operator=(const XServer&) = delete;
 
   const std::string& Display() const { return display_; }  // ":N"
+  // Kills the server at once, as a crash or a lost connection would end the display.
+  void Kill();
 
  private:
   XServer(pid_t pid, std::string display) : pid_(pid), display_(std::move(display)) {}

@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadAddress{"HourOutOfRange", "?time=25:00:00.00", "?time=: '25:00:00.00' is not a time of day HH:MM:SS.hh"},
         BadAddress{"SpeedBelowOne", "?time=12:00:00.00&speed=0.5",
                    "?speed=: '0.5' is neither a number of frames a second of at least 1 nor max"},
-        BadAddress{"UnknownScale", "?scale=blur", "?scale=: 'blur' is not a scale: nearest, sharp or crt"},
+        BadAddress{"UnknownScale", "?scale=blur", "?scale=: 'blur' is none of nearest, sharp, crt"},
         BadAddress{"UnknownSetting", "?volume=11", "?volume= is not a setting of this program"}),
     [](const ::testing::TestParamInfo<BadAddress>& info) { return std::string(info.param.name); });
 
@@ -141,13 +141,13 @@ Screenshot ReadPng(const fs::path& path) {
 TEST_F(PageInChromium, ScreenshotOfTheFinalTextScreenShowsTheCreditLine) {
   const fs::path file = profile_.Path() / "final.png";
   const child::Result page = Chromium({"--hide-scrollbars", "--window-size=1280,960", "--screenshot=" + file.string()},
-                                      "intro.html?time=12:00:00.00", wholeShowBudget);
+                                      "intro.html?time=12:00:00.00&scale=nearest", wholeShowBudget);
   ASSERT_EQ(page.exitCode, 0) << page.standardError;
   const Screenshot shot = ReadPng(file);
   ASSERT_EQ(shot.width, 1280);
   ASSERT_EQ(shot.height, 960);
 
-  // The credit line as the text screen draws it: the 640 × 400 screen fills the 1280 × 960
+  // The credit line as the text screen draws it, in nearest: the 640 × 400 screen fills the 1280 × 960
   // window, each pixel 2 wide and 2.4 tall; each one is looked at in its middle.
   machine::TextScreen expected;
   expected.Write(creditLine);

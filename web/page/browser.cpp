@@ -10,7 +10,11 @@ namespace {
 
 EM_ASYNC_JS(void, PageSleep, (double milliseconds), { await Module.page.sleep(milliseconds); });
 EM_JS(int, PageTakeBreak, (), { return Module.page.takeBreak() ? 1 : 0; });
-EM_JS(void, PageDraw, (const uint32_t* rgba, int width, int height), { Module.page.draw(rgba, width, height); });
+EM_JS(void, PageDraw, (const uint32_t* rgba, int width, int height, int graphics), {
+  Module.page.draw(rgba, width, height, graphics);
+});
+EM_JS(int, PageCanvasWidth, (), { return Module.page.devicePixels().width; });
+EM_JS(int, PageCanvasHeight, (), { return Module.page.devicePixels().height; });
 EM_JS(int, PageLocalTime, (), {
   const now = new Date();
   return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 100 +
@@ -33,7 +37,10 @@ EM_JS(void, PageStandardOutput, (const char* text, std::size_t length), {
 double NowMilliseconds() { return emscripten_get_now(); }
 void Sleep(double milliseconds) { PageSleep(milliseconds); }
 bool TakeBreakPress() { return PageTakeBreak() != 0; }
-void DrawPicture(const uint32_t* rgba, int width, int height) { PageDraw(rgba, width, height); }
+host::Size CanvasDevicePixels() { return host::Size{PageCanvasWidth(), PageCanvasHeight()}; }
+void DrawPicture(const uint32_t* rgba, int width, int height, bool graphics) {
+  PageDraw(rgba, width, height, graphics ? 1 : 0);
+}
 
 platform::TimeOfDay LocalTime() {
   const int hundredths = PageLocalTime();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/picture/picture_placement.h"
 #include "platform/runtime.h"
 
 namespace web::browser {
@@ -20,8 +21,12 @@ void Sleep(double milliseconds);
 // Whether Ctrl+Break or Ctrl+C was pressed in the page since the last call.
 bool TakeBreakPress();
 
-// Puts `width` × `height` pixels, RGBA bytes in rows from the top, on the canvas.
-void DrawPicture(const uint32_t* rgba, int width, int height);
+// The canvas's size on the screen in device pixels (its CSS box × devicePixelRatio).
+host::Size CanvasDevicePixels();
+
+// Puts `width` × `height` pixels, RGBA bytes in rows from the top, on the canvas; `graphics`
+// when they show mode 13h (the page notes when the first such picture was drawn).
+void DrawPicture(const uint32_t* rgba, int width, int height, bool graphics);
 
 // The visitor's local time of day.
 platform::TimeOfDay LocalTime();

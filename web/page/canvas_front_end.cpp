@@ -25,8 +25,8 @@ uint32_t RgbaWord(host::Rgb colour) {
 
 }  // namespace
 
-CanvasFrontEnd::CanvasFrontEnd(host::WallClock& clock, Scale scale, machine::Tick showFrom)
-    : schedule_(clock, displayFramePeriod), scale_(scale), showFrom_(showFrom) {}
+CanvasFrontEnd::CanvasFrontEnd(host::WallClock& clock, host::Filter filter, machine::Tick showFrom)
+    : schedule_(clock, displayFramePeriod), scaler_(filter), showFrom_(showFrom) {}
 
 void CanvasFrontEnd::Refresh(const machine::Vga& vga, uint64_t refresh, machine::Tick now) {
   nextRefresh_ = refresh + 1;
@@ -69,19 +69,31 @@ void CanvasFrontEnd::PollKeys() {
 
 void CanvasFrontEnd::Draw(const machine::Vga& vga, uint64_t refresh) {
   host::TakePicture(vga, host::CursorVisibleAt(refresh), picture_);
-  if (anyDrawn_ && picture_ == drawn_) return;  // the canvas holds it already
-  for (std::size_t i = 0; i < colours_.size(); ++i) colours_[i] = RgbaWord(picture_.palette[i]);
-  // Nearest: the picture at its own size, which the canvas's CSS scales without smoothing, as
-  // the window leaves nearest to the GPU.
-  const host::Size size{picture_.width, picture_.height};
+  const host::Size own{picture_.width, picture_.height};
+  // Nearest, and sharp where it is nearest (a whole multiple): the picture at its own size, which
+  // the canvas's CSS enlarges unsmoothed, as the window leaves nearest to the GPU. Otherwise the
+  // scaler draws it at the canvas's size in device pixels.
+  host::Size size = own;
+  if (scaler_.GetFilter() != host::Filter::nearest) {
+    const host::Size shown = browser::CanvasDevicePixels();
+    if (shown.width > 0 && shown.height > 0 && !host::DrawsAsNearest(scaler_.GetFilter(), own, shown)) size = shown;
+  }
+  if (anyDrawn_ && size == drawnSize_ && picture_ == drawn_) return;  // the canvas holds it already
   pixels_.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
-  host::ScalePicture(picture_, colours_, host::Filter::nearest, size, std::as_writable_bytes(std::span(pixels_)),
-                     static_cast<std::size_t>(size.width) * sizeof(uint32_t));
-  browser::DrawPicture(pixels_.data(), size.width, size.height);
+  if (size == own) {
+    for (std::size_t i = 0; i < colours_.size(); ++i) colours_[i] = RgbaWord(picture_.palette[i]);
+    host::ScaleNearest(picture_, colours_, size, std::as_writable_bytes(std::span(pixels_)),
+                       static_cast<std::size_t>(size.width) * sizeof(uint32_t));
+  } else {
+    scaler_.Draw(picture_, size, scaled_);
+    for (std::size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = RgbaWord(scaled_.pixels[i]);
+  }
+  browser::DrawPicture(pixels_.data(), size.width, size.height, !vga.InTextMode());
   drawn_.width = picture_.width;
   drawn_.height = picture_.height;
   drawn_.indices.swap(picture_.indices);
   drawn_.palette = picture_.palette;
+  drawnSize_ = size;
   anyDrawn_ = true;
 }
 

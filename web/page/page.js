@@ -82,12 +82,17 @@
     sleep: (milliseconds) =>
       new Promise((resolve) => setTimeout(resolve, milliseconds)).then(
         () => held() && new Promise((resolve) => { wake = resolve; })),
+    devicePixels: () => {
+      const box = canvas.getBoundingClientRect();
+      const ratio = window.devicePixelRatio || 1;
+      return { width: Math.round(box.width * ratio), height: Math.round(box.height * ratio) };
+    },
     takeBreak: () => {
       const pressed = breakPressed;
       breakPressed = false;
       return pressed;
     },
-    draw: (address, width, height) => {
+    draw: (address, width, height, graphics) => {
       if (canvas.width !== width || canvas.height !== height || image === null) {
         canvas.width = width;
         canvas.height = height;
@@ -96,7 +101,7 @@
       }
       image.data.set(HEAPU8.subarray(address, address + width * height * 4));
       context.putImageData(image, 0, 0);
-      if (width === 320 && root.dataset.firstFrameMs === undefined) {
+      if (graphics && root.dataset.firstFrameMs === undefined) {
         root.dataset.firstFrameMs = performance.now().toFixed(1);
       }
     },

@@ -1,0 +1,126 @@
+// A new file's exclusive creation under its temporary name, its writing and its publication.
+#include "host/files/new_file.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <system_error>
+
+#include "host/host_error.h"
+
+namespace host::files {
+
+namespace {
+
+constexpr char temporaryPrefix[] = ".intro-";
+constexpr char temporarySuffix[] = ".partial";
+constexpr int nameAttempts = 100;
+
+std::string SystemMessage(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+// Six letters or digits, different at every call and hard to guess; a name taken meanwhile (by
+// another run, or planted) only costs another try, as the file is created exclusively.
+std::string UnguessableLetters() {
+  static uint64_t state = [] {
+    std::random_device device;
+    return (uint64_t{device()} << 32 | device()) | 1;
+  }();
+  state ^= state << 13;  // xorshift64
+  state ^= state >> 7;
+  state ^= state << 17;
+  constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string letters(6, ' ');
+  uint64_t bits = state;
+  for (char& letter : letters) {
+    letter = alphabet[bits % (sizeof alphabet - 1)];
+    bits /= sizeof alphabet - 1;
+  }
+  return letters;
+}
+
+}  // namespace
+
+NewFile::NewFile(const std::filesystem::path& directory) {
+  const std::filesystem::path folder = directory.empty() ? std::filesystem::path(".") : directory;
+  int error = EEXIST;
+  for (int attempt = 0; attempt < nameAttempts && error == EEXIST; ++attempt) {
+    std::filesystem::path name = folder / (temporaryPrefix + UnguessableLetters() + temporarySuffix);
+    // Created and registered together, so that no signal can come between and leave it behind.
+    // O_EXCL refuses any name that exists, a link included; the umask applies to 0666 as to
+    // any new file.
+    const ending::FatalSignalsHeld held;
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      error = errno;
+      continue;
+    }
+    fd_ = UniqueFd(fd);
+    temporary_ = std::move(name);
+    halfWritten_.Set(temporary_);
+    return;
+  }
+  throw CannotCreate("cannot create a file in " + folder.string() + ": " + SystemMessage(error), error);
+}
+
+void NewFile::Write(std::span<const uint8_t> bytes, const std::filesystem::path& shownName) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd_.Get(), bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      throw HostError("cannot write " + shownName.string() + ": " + SystemMessage(errno));
+    }
+    bytes = bytes.subspan(static_cast<std::size_t>(written));
+  }
+}
+
+void NewFile::Close(const std::filesystem::path& shownName) {
+  if (!fd_) return;
+  const int fd = fd_.Release();
+  if (::close(fd) != 0 && errno != EINTR) {
+    throw HostError("cannot write " + shownName.string() + ": " + SystemMessage(errno));
+  }
+}
+
+bool NewFile::Publish(const std::filesystem::path& target, Replace replace) {
+  Close(target);
+  int result = 0;
+  if (replace == Replace::Always) {
+    result = ::rename(temporary_.c_str(), target.c_str());
+  } else {
+    result = ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    if (result != 0 && errno == EINVAL) {
+      // A file system without no-replace renames: a hard link refuses an existing name as well.
+      result = ::link(temporary_.c_str(), target.c_str());
+      if (result == 0) ::unlink(temporary_.c_str());
+    }
+  }
+  if (result != 0) {
+    if (errno == EEXIST && replace == Replace::Never) return false;
+    throw HostError("cannot publish " + target.string() + ": " + SystemMessage(errno));
+  }
+  halfWritten_.Clear();
+  published_ = true;
+  return true;
+}
+
+void NewFile::Discard() {
+  if (published_ || temporary_.empty()) return;
+  fd_.Close();
+  ::unlink(temporary_.c_str());
+  halfWritten_.Clear();
+  temporary_.clear();
+}
+
+void WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes, Replace replace,
+                    const char* forceHint) {
+  NewFile file(path.parent_path());
+  file.Write(bytes, path);
+  if (!file.Publish(path, replace)) throw HostError(path.string() + " already exists" + forceHint);
+}
+
+}  // namespace host::files

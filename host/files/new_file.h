@@ -1,0 +1,72 @@
+// Files written whole or not at all: each is written under a hidden temporary name of its own in
+// the folder it belongs to, and published under its real name only once it is complete.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+
+#include "host/ending/abrupt_ending.h"
+#include "host/host_error.h"
+#include "host/record/unique_fd.h"
+
+namespace host::files {
+
+// Whether publishing may take the place of what is already at the name.
+enum class Replace {
+  Never,   // a file, link or anything else at the name stays, and publishing fails
+  Always,  // it is replaced; a symbolic link there is itself replaced, never followed
+};
+
+// The temporary file could not be created in its folder; `error` says why (an errno value).
+class CannotCreate : public HostError {
+ public:
+  CannotCreate(const std::string& what, int error) : HostError(what), error(error) {}
+  int error;
+};
+
+// A new file in `directory`, created exclusively under a hidden temporary name (".intro-XXXXXX"
+// plus ".partial": short, so that any name the folder allows can be published) that no link can
+// redirect. Until it is published, destroying it (or an abrupt ending) removes it, so a name in
+// the folder only ever holds a whole file. Throws CannotCreate naming the folder when it cannot
+// be created.
+class NewFile {
+ public:
+  explicit NewFile(const std::filesystem::path& directory);
+  ~NewFile() { Discard(); }
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  // The temporary name, for a writer that opens the file by name (ffmpeg).
+  const std::filesystem::path& TemporaryPath() const { return temporary_; }
+  // The open file, for writing; closed by Close or Publish.
+  int Descriptor() const { return fd_.Get(); }
+
+  // Writes all of `bytes` at the current offset. Throws HostError naming `shownName`.
+  void Write(std::span<const uint8_t> bytes, const std::filesystem::path& shownName);
+  // Closes the descriptor, checking the close: some file systems report a full disk only there.
+  // Throws HostError naming `shownName`.
+  void Close(const std::filesystem::path& shownName);
+
+  // Closes the file (if still open) and gives it the name `target`, in the same folder. Returns
+  // false, with the file still unpublished, when `replace` is Never and something is at `target`.
+  // Throws HostError for any other failure.
+  bool Publish(const std::filesystem::path& target, Replace replace);
+
+  // Removes the temporary file, unless it was published.
+  void Discard();
+
+ private:
+  std::filesystem::path temporary_;
+  UniqueFd fd_;
+  ending::HalfWrittenName halfWritten_;
+  bool published_ = false;
+};
+
+// Writes `bytes` as the file `path`, whole or not at all (see NewFile). Without Replace::Always,
+// an existing name is an error: "PATH already exists" with `forceHint` after it. Throws HostError.
+void WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes, Replace replace,
+                    const char* forceHint = "");
+
+}  // namespace host::files

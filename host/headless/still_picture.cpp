@@ -1,0 +1,42 @@
+// The still picture: the refresh at the moment, through the pipeline's scaler into a PNG.
+#include "host/headless/still_picture.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "host/files/new_file.h"
+#include "host/host_error.h"
+#include "host/picture/indexed_picture.h"
+#include "host/png/png_encoder.h"
+
+namespace host {
+
+StillPicture::StillPicture(std::filesystem::path path, machine::Tick moment, Size size, Filter filter,
+                           files::Replace replace)
+    : path_(std::move(path)), moment_(moment), size_(size), filter_(filter), replace_(replace) {}
+
+void StillPicture::Refresh(const machine::Vga& vga, uint64_t refresh, machine::Tick) {
+  lastRefresh_ = refresh;
+  if (refresh * machine::ticksPerRefresh < moment_) return;
+  Write(vga, refresh);
+  throw machine::ProgramStop{0};
+}
+
+void StillPicture::ProgramEnded(const machine::Vga& vga, machine::Tick, int) {
+  if (written_) return;
+  // The final screen stays up; only the cursor's blink phase moves on to the moment.
+  const uint64_t atMoment = (moment_ + machine::ticksPerRefresh - 1) / machine::ticksPerRefresh;
+  Write(vga, std::max(atMoment, lastRefresh_));
+}
+
+void StillPicture::Write(const machine::Vga& vga, uint64_t refresh) {
+  const RgbPicture drawn = DrawRgbPicture(TakePicture(vga, CursorVisibleAt(refresh)), filter_, size_);
+  static_assert(sizeof(Rgb) == 3, "an RGB picture is packed RGB bytes");
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(drawn.pixels.data()), drawn.pixels.size() * 3);
+  const std::vector<uint8_t> png = EncodePng(PngImage{drawn.width, drawn.height, bytes, {}}, compactPng);
+  files::WriteWholeFile(path_, png, replace_, " (pass --force to replace it)");
+  written_ = true;
+}
+
+}  // namespace host

@@ -1,0 +1,41 @@
+// One moment of the show as a PNG at any size and scale, with no window: for the README's
+// pictures and for anyone who wants a frame at the size of their screen.
+#pragma once
+
+#include <filesystem>
+
+#include "host/picture/picture_placement.h"
+#include "host/picture/scaler.h"
+#include "host/files/new_file.h"
+#include "machine/front_end.h"
+
+namespace host {
+
+// What the monitor showed at the first refresh at or after `moment` (virtual time), drawn at
+// `size` in `filter` and written as an RGB PNG to `path` (written whole; a file there is replaced only with Replace::Always). There it ends
+// the program with exit code 0; a moment after the program's end shows its final screen, the text
+// cursor as it blinked then. Never waits for the wall clock. A file that cannot be written throws
+// host::HostError naming it.
+class StillPicture final : public machine::FrontEnd {
+ public:
+  StillPicture(std::filesystem::path path, machine::Tick moment, Size size, Filter filter,
+               files::Replace replace = files::Replace::Never);
+
+  void Refresh(const machine::Vga& vga, uint64_t refresh, machine::Tick now) override;
+  void ProgramEnded(const machine::Vga& vga, machine::Tick now, int exitCode) override;
+
+  bool Written() const { return written_; }
+
+ private:
+  void Write(const machine::Vga& vga, uint64_t refresh);
+
+  std::filesystem::path path_;
+  machine::Tick moment_;
+  Size size_;
+  Filter filter_;
+  files::Replace replace_;
+  uint64_t lastRefresh_ = 0;
+  bool written_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,33 @@
+// The picture filters by name: how a picture is drawn at a size other than its own. Their drawing
+// is the scaler's (scaler.h); a new filter is a value here and its case in scaler.cpp.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "host/picture/picture_placement.h"
+
+namespace host {
+
+enum class Filter {
+  // Centre-sampled nearest neighbour: output pixel x shows source pixel ⌊(x + ½) × source width
+  // / output width⌋, and likewise for rows. A whole factor repeats each pixel that many times.
+  nearest,
+  // Each source pixel grown by the largest whole factor that fits, per axis, then area-averaged to
+  // the exact size (sharp_scale.h): every pixel the same size, only edges blend. At a whole
+  // multiple on both axes it is nearest exactly.
+  sharp,
+  // The VGA monitor's look (crt_scale.h): 400 scan lines with faint gaps, the beam's soft edge, a
+  // glow, the grille at large sizes.
+  crt,
+};
+
+// "nearest", "sharp", "crt": the names the command line takes.
+std::string_view FilterName(Filter filter);
+std::optional<Filter> FilterNamed(std::string_view name);
+
+// True when `filter` draws `picture` at `size` as nearest neighbour does, pixel for pixel: sharp at
+// a whole multiple on both axes. Such a picture may be scaled by any nearest-neighbour scaler.
+bool DrawsAsNearest(Filter filter, Size picture, Size size);
+
+}  // namespace host

@@ -1,0 +1,175 @@
+// The terminal's answers, read with a deadline in non-canonical mode.
+#include "host/terminal/terminal_detection.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "host/record/unique_fd.h"
+
+namespace host::terminal {
+
+namespace {
+
+std::vector<int> Numbers(std::string_view parameters) {
+  std::vector<int> numbers;
+  while (true) {
+    const std::size_t end = parameters.find(';');
+    const std::string_view field = parameters.substr(0, end);
+    int value = 0;
+    std::from_chars(field.data(), field.data() + field.size(), value);
+    numbers.push_back(value);
+    if (end == std::string_view::npos) break;
+    parameters.remove_prefix(end + 1);
+  }
+  return numbers;
+}
+
+// One control sequence's answer; true for the device attributes.
+bool ReadCsi(std::string_view parameters, char final, TerminalReport& report) {
+  const bool privateMarker = !parameters.empty() && parameters.front() == '?';
+  if (privateMarker) parameters.remove_prefix(1);
+  const std::vector<int> numbers = Numbers(parameters);
+  if (privateMarker && final == 'c') {
+    for (std::size_t i = 1; i < numbers.size(); ++i) report.sixel = report.sixel || numbers[i] == 4;
+    report.answered = true;
+    return true;
+  }
+  if (privateMarker && final == 'S' && numbers.size() >= 3 && numbers[1] == 0) {
+    if (numbers[0] == 1 && numbers[2] > 0) report.colourRegisters = numbers[2];
+    if (numbers[0] == 2 && numbers.size() >= 4 && numbers[2] > 0 && numbers[3] > 0) report.largestSixel = Size{numbers[2], numbers[3]};
+  }
+  if (!privateMarker && final == 't' && numbers.size() >= 3 && numbers[1] > 0 && numbers[2] > 0) {
+    if (numbers[0] == 4) report.textArea = Size{numbers[2], numbers[1]};
+    if (numbers[0] == 6) report.cellSize = Size{numbers[2], numbers[1]};
+  }
+  return false;
+}
+
+// Holds the keyboard's signals back and keeps the terminal's modes changed for its life.
+class QuietTerminal {
+ public:
+  explicit QuietTerminal(int fd) : fd_(fd) {
+    sigset_t keyboard;
+    sigemptyset(&keyboard);
+    for (const int signalNumber : {SIGINT, SIGQUIT, SIGTSTP, SIGTERM, SIGHUP}) sigaddset(&keyboard, signalNumber);
+    ::sigprocmask(SIG_BLOCK, &keyboard, &previousMask_);
+    if (::tcgetattr(fd, &saved_) != 0) return;
+    termios quiet = saved_;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);  // ISIG stays: Ctrl-C waits, not lost
+    quiet.c_cc[VMIN] = 0;
+    quiet.c_cc[VTIME] = 0;
+    changed_ = ::tcsetattr(fd, TCSANOW, &quiet) == 0;
+  }
+  ~QuietTerminal() {
+    if (changed_) ::tcsetattr(fd_, TCSANOW, &saved_);
+    ::sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
+  }
+  QuietTerminal(const QuietTerminal&) = delete;
+  QuietTerminal& operator=(const QuietTerminal&) = delete;
+  bool Changed() const { return changed_; }
+
+ private:
+  int fd_;
+  termios saved_{};
+  sigset_t previousMask_{};
+  bool changed_ = false;
+};
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd out{fd, POLLOUT, 0};
+      ::poll(&out, 1, 100);
+      continue;
+    }
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadAnswers(std::string_view bytes, TerminalReport& report) {
+  for (std::size_t at = bytes.find('\x1b'); at != std::string_view::npos; at = bytes.find('\x1b', at + 1)) {
+    if (at + 1 >= bytes.size()) break;
+    if (bytes[at + 1] == '[') {
+      std::size_t end = at + 2;
+      while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) >= 0x20 && static_cast<unsigned char>(bytes[end]) < 0x40) ++end;
+      if (end >= bytes.size()) break;  // not all of it yet
+      if (ReadCsi(bytes.substr(at + 2, end - at - 2), bytes[end], report)) return true;
+      at = end;
+    } else if (bytes[at + 1] == '_') {
+      const std::size_t end = bytes.find("\x1b\\", at + 2);
+      if (end == std::string_view::npos) break;
+      const std::string_view body = bytes.substr(at + 2, end - at - 2);
+      if (body.starts_with("G") && body.find("i=31") != std::string_view::npos && body.ends_with(";OK")) report.kitty = true;
+      at = end;
+    }
+  }
+  return false;
+}
+
+TerminalReport DetectTerminal(int fd, std::chrono::milliseconds limit) {
+  TerminalReport report;
+  if (::isatty(fd) != 1) return report;
+  // From the background of its controlling terminal a read would stop the process.
+  const pid_t foreground = ::tcgetpgrp(fd);
+  if (foreground != -1 && foreground != ::getpgrp()) return report;
+  // Standard output may be open for writing only: the answers are read from the same terminal.
+  int input = fd;
+  UniqueFd reopened;
+  const int mode = ::fcntl(fd, F_GETFL);
+  if (mode < 0) return report;
+  if ((mode & O_ACCMODE) == O_WRONLY) {
+    reopened = UniqueFd(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
+    struct stat output {}, terminal {};
+    if (!reopened || ::fstat(fd, &output) != 0 || ::fstat(reopened.Get(), &terminal) != 0 || output.st_rdev != terminal.st_rdev) {
+      return report;
+    }
+    input = reopened.Get();
+  }
+
+  const QuietTerminal quiet(input);
+  if (!quiet.Changed() || !WriteAll(fd, detectionQueries)) return report;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  std::string answers;
+  char buffer[512];
+  while (true) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd in{input, POLLIN, 0};
+    const int ready = ::poll(&in, 1, static_cast<int>(left.count()) + 1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (in.revents & POLLIN) == 0) break;
+    const ssize_t got = ::read(input, buffer, sizeof buffer);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got <= 0) break;
+    answers.append(buffer, static_cast<std::size_t>(got));
+    report = TerminalReport{};
+    if (ReadAnswers(answers, report)) return report;
+  }
+  report.answered = false;
+  return report;
+}
+
+TerminalGraphics ChooseGraphics(TerminalGraphics wanted, const TerminalReport& report, bool pixelSizeKnown) {
+  if (wanted != TerminalGraphics::automatic) return wanted;
+  if (!report.answered || !pixelSizeKnown) return TerminalGraphics::blocks;
+  if (report.sixel) return TerminalGraphics::sixel;
+  if (report.kitty) return TerminalGraphics::kitty;
+  return TerminalGraphics::blocks;
+}
+
+}  // namespace host::terminal

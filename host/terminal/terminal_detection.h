@@ -1,0 +1,51 @@
+// Asking the terminal what it draws: the queries, and reading their answers before the show starts.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string_view>
+
+#include "host/picture/picture_placement.h"
+#include "host/terminal/terminal_graphics.h"
+
+namespace host::terminal {
+
+// What the terminal answered.
+struct TerminalReport {
+  bool answered = false;               // the device attributes came back in time
+  bool sixel = false;                  // device attribute 4
+  bool kitty = false;                  // the kitty graphics query was answered OK
+  std::optional<int> colourRegisters;  // sixel's colour registers (XTSMGRAPHICS)
+  std::optional<Size> largestSixel;    // the largest sixel image it takes (XTSMGRAPHICS)
+  std::optional<Size> textArea;        // its text area in pixels (CSI 14 t)
+  std::optional<Size> cellSize;        // one cell in pixels (CSI 16 t)
+};
+
+// The queries: kitty's (a 1 × 1 image it only checks), the colour registers, the largest sixel
+// image, the text area and cell in pixels, and last the primary device attributes, which every
+// terminal answers, after the others since terminals answer in order.
+inline constexpr std::string_view detectionQueries =
+    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
+    "\x1b[?1;1;0S"
+    "\x1b[?2;1;0S"
+    "\x1b[14t"
+    "\x1b[16t"
+    "\x1b[c";
+
+// Reads the answers in `bytes` (all that came so far) into `report`. True once the device
+// attributes' answer is among them: nothing more is owed. Anything else is ignored.
+bool ReadAnswers(std::string_view bytes, TerminalReport& report);
+
+// Sends the queries to the terminal on `fd` and reads its answers up to the device attributes,
+// for at most `limit`, with the echo and line editing off meanwhile, so that no answer shows or
+// is left for the shell even on a slow link. Keyboard signals wait until the terminal's modes
+// are back. Asks nothing (an unanswered report) when `fd` is no terminal or the process is in the
+// background of it.
+TerminalReport DetectTerminal(int fd, std::chrono::milliseconds limit);
+
+// The graphics to use: an explicit choice as it is; automatic takes sixel when the terminal has
+// attribute 4, else kitty when it answered kitty's query, and half blocks otherwise or when its
+// pixel size is unknown.
+TerminalGraphics ChooseGraphics(TerminalGraphics wanted, const TerminalReport& report, bool pixelSizeKnown);
+
+}  // namespace host::terminal

@@ -1,0 +1,73 @@
+// Reading back what a terminal is sent: sixel images and kitty graphics commands decoded, and a
+// scripted terminal on a pseudo-terminal that answers the program's queries as a test tells it.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "host/picture/dac_colours.h"
+
+namespace terminal_images {
+
+// One sixel image as a terminal paints it: each pixel's colour register, -1 where none painted.
+struct SixelImage {
+  int width = 0, height = 0;  // from the raster attributes
+  std::vector<int> registers;  // width × height
+  std::map<int, std::array<int, 3>> percent;  // each register defined in the image: R, G, B in percent
+  std::vector<std::string> errors;
+  int At(int x, int y) const { return registers[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// Every sixel image in `stream` (DCS … q … ST), in order.
+std::vector<SixelImage> DecodeSixels(std::string_view stream);
+
+// One kitty image: the PNG's indices and palette, with the command's keys.
+struct KittyImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> indices;
+  std::vector<host::Rgb> palette;
+  std::map<std::string, std::string> keys;  // of the command's first chunk
+  std::string error;
+};
+
+// Every image transmitted in `stream` (APC G … ST, chunks joined), in order; other commands
+// (such as deletions) are listed in `others`.
+std::vector<KittyImage> DecodeKittyImages(std::string_view stream, std::vector<std::string>* others = nullptr);
+
+// A pseudo-terminal of columns × rows cells and a pixel size (0 for none), whose master side a
+// thread reads all along (the program never waits on a full buffer) and answers: each time it
+// sees the device attributes request it writes `answer`, `delay` after the request.
+class ScriptedTerminal {
+ public:
+  ScriptedTerminal(int columns, int rows, int pixelWidth, int pixelHeight, std::string answer,
+                   std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+  ~ScriptedTerminal();
+  ScriptedTerminal(const ScriptedTerminal&) = delete;
+  ScriptedTerminal& operator=(const ScriptedTerminal&) = delete;
+
+  int Slave() const { return slave_; }
+  // Everything written to the terminal so far (waits briefly for what is on its way).
+  std::string Output();
+  // Waits (up to a second) until the reader has taken everything written so far, as a terminal
+  // that keeps up would.
+  void Drain() const;
+  // Bytes waiting on the slave side to be read by the program: what would reach the shell.
+  int PendingInput() const;
+
+ private:
+  void Serve();
+  int master_ = -1, slave_ = -1;
+  std::string answer_;
+  std::chrono::milliseconds delay_;
+  std::mutex mutex_;
+  std::string output_;
+  bool stopping_ = false;
+  std::thread reader_;
+};
+
+}  // namespace terminal_images
