@@ -1,14 +1,19 @@
 // intro: the show on its virtual PC, with the front ends the command line chose.
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "host/hashes/monitor_hashes.h"
 #include "host/ending/abrupt_ending.h"
 #include "host/headless/frame_capture.h"
 #include "host/front_end_choice.h"
@@ -38,7 +43,7 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   try {
     // A capture runs flat out and shows nothing meanwhile, unless a front end is asked for.
-    const bool capturing = options.frames || options.record || options.picture;
+    const bool capturing = options.frames || options.record || options.picture || options.hashes;
     const host::FrontEndChoice wanted =
         capturing && options.frontEnd == host::FrontEndChoice::Automatic ? host::FrontEndChoice::Headless
                                                                           : options.frontEnd;
@@ -104,6 +109,28 @@ int main(int argc, char** argv) {
     std::unique_ptr<host::Recording> recording;
     if (options.record) recording = std::make_unique<host::Recording>(*options.record, options.machine.frameTicks);
 
+    // The hash list: standard output line by line, or a file written whole at the end, which
+    // replaces one that is there only with --force (checked first, so no show runs for nothing).
+    std::string hashText;
+    const bool hashesToFile = options.hashes && *options.hashes != "-";
+    const host::files::Replace hashReplace = options.replaceHashes ? host::files::Replace::Always
+                                                                   : host::files::Replace::Never;
+    if (hashesToFile && hashReplace == host::files::Replace::Never) {
+      std::error_code ignored;
+      if (std::filesystem::exists(std::filesystem::symlink_status(*options.hashes, ignored))) {
+        throw host::HostError("'" + *options.hashes + "' already exists (pass --force to replace it)");
+      }
+    }
+    if (options.hashes) {
+      frontEnds.push_back(std::make_unique<host::MonitorHashes>([&hashText, hashesToFile](std::string_view line) {
+        if (hashesToFile) {
+          hashText.append(line).push_back('\n');
+        } else {
+          std::cout << line << '\n';
+        }
+      }));
+    }
+
     std::vector<machine::FrontEnd*> attached;
     for (const auto& frontEnd : frontEnds) attached.push_back(frontEnd.get());
     if (recording) attached.push_back(&recording->FrontEnd());
@@ -122,6 +149,13 @@ int main(int argc, char** argv) {
       });
     }();
     if (window != nullptr && options.stats) std::cerr << window->StatisticsLine() << '\n';
+    if (hashesToFile) {
+      const auto* bytes = reinterpret_cast<const uint8_t*>(hashText.data());
+      host::files::WriteWholeFile(*options.hashes, std::span<const uint8_t>(bytes, hashText.size()), hashReplace,
+                                  " (pass --force to replace it)");
+    } else if (options.hashes && !std::cout.flush()) {
+      throw host::HostError("cannot write the hashes to standard output");
+    }
     return recording ? recording->Finish(exitCode) : exitCode;
   } catch (const host::Interrupted& interruption) {
     std::cerr << "intro: " << interruption.what() << '\n';

@@ -1,13 +1,46 @@
 // The option values' parsers: exact formats, every field range-checked.
 #include "host/option_values.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 #include <utility>
 
 namespace host {
+
+namespace {
+
+bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+// A decimal number as std::from_chars reads one in general format ([-]digits[.digits][e[±]digits],
+// no sign +, no blanks, no hex), the whole text and nothing else. Checked by hand and converted by
+// strtod (correctly rounded, as from_chars is): the WebAssembly toolchain's libc++ has no
+// from_chars for floating point, and both builds must take the same texts.
+std::optional<double> ParseDecimal(const std::string& text) {
+  std::size_t at = 0;
+  if (at < text.size() && text[at] == '-') ++at;
+  std::size_t digits = 0;
+  while (at < text.size() && IsDigit(text[at])) ++at, ++digits;
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    while (at < text.size() && IsDigit(text[at])) ++at, ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    std::size_t exponentDigits = 0;
+    while (at < text.size() && IsDigit(text[at])) ++at, ++exponentDigits;
+    if (exponentDigits == 0) return std::nullopt;
+  }
+  if (at != text.size()) return std::nullopt;
+  return std::strtod(text.c_str(), nullptr);
+}
+
+}  // namespace
 
 std::optional<platform::TimeOfDay> ParseTimeOfDay(const std::string& text) {
   if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != '.') return std::nullopt;
@@ -26,9 +59,9 @@ std::optional<platform::TimeOfDay> ParseTimeOfDay(const std::string& text) {
 
 std::optional<machine::Tick> ParseSpeed(const std::string& text) {
   if (text == "max") return machine::Tick{0};
-  double framesPerSecond = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), framesPerSecond);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  const std::optional<double> parsed = ParseDecimal(text);
+  if (!parsed) return std::nullopt;
+  const double framesPerSecond = *parsed;
   if (!(framesPerSecond >= slowestFramesPerSecond) || !std::isfinite(framesPerSecond)) return std::nullopt;
   return static_cast<machine::Tick>(std::llround(static_cast<double>(machine::ticksPerSecond) / framesPerSecond));
 }
@@ -44,9 +77,9 @@ std::optional<std::size_t> ParseBytes(const std::string& text) {
 }
 
 std::optional<machine::Tick> ParseSeconds(const std::string& text) {
-  double seconds = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  const std::optional<double> parsed = ParseDecimal(text);
+  if (!parsed) return std::nullopt;
+  const double seconds = *parsed;
   if (!(seconds >= 0) || seconds > 86400) return std::nullopt;
   return static_cast<machine::Tick>(std::llround(seconds * static_cast<double>(machine::ticksPerSecond)));
 }

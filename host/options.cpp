@@ -92,6 +92,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   std::string freeMemory;
   std::string frames;
   std::string record;
+  std::string hashes;
   std::string recordSize;
   std::string tail;
   std::string from;
@@ -127,6 +128,11 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   app.add_option("--frames", frames, "Write every frame written to video memory as a PNG into DIR")
       ->type_name("DIR");
 
+  app.add_option("--hashes", hashes,
+                 "Write one line per display refresh at which the picture changed: the refresh, G or T, and the "
+                 "FNV-1a hash of what the monitor shows, into FILE (- for standard output)")
+      ->type_name("FILE");
+
   const std::string windowGroup = "The window";
   app.add_option("--aspect", aspect, "The window's pixel shape: 4:3 as on a VGA monitor (default), or square")
       ->type_name("4:3|square")
@@ -161,7 +167,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
       ->type_name("SECONDS");
   app.add_option("--to", to, "Record up to this moment of virtual time, and end the show there")
       ->type_name("SECONDS");
-  app.add_flag("--force", force, "Let --record, --frames and --picture replace the files already there");
+  app.add_flag("--force", force, "Let --record, --frames, --picture and --hashes replace the files already there");
 
   const std::string playerGroup = "The player";
   std::string display;
@@ -246,8 +252,15 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     options.frames = frames;
   }
 
-  if (force && app.count("--record") == 0 && app.count("--frames") == 0 && app.count("--picture") == 0) {
-    return fail("--force needs --record FILE, --frames DIR or --picture FILE");
+  if (app.count("--hashes") > 0) {
+    if (hashes.empty()) return fail("--hashes: the file name is empty");
+    options.hashes = hashes;
+    options.replaceHashes = force;
+  }
+
+  if (force && app.count("--record") == 0 && app.count("--frames") == 0 && app.count("--picture") == 0 &&
+      app.count("--hashes") == 0) {
+    return fail("--force needs --record FILE, --frames DIR, --picture FILE or --hashes FILE");
   }
   options.replaceFrames = force && options.frames;
 

@@ -25,6 +25,8 @@ struct Options {
   std::optional<std::filesystem::path> frames;  // write every screen write as a PNG here
   bool replaceFrames = false;                   // --force with --frames: frames there are replaced
   std::optional<RecordOptions> record;          // --record: a video of the show
+  std::optional<std::string> hashes;            // --hashes: the monitor's hash list here; "-": standard output
+  bool replaceHashes = false;                   // --force with --hashes FILE
   struct Still {
     std::filesystem::path path;
     machine::Tick moment = 0;

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{"FlagWithZero", {"--force=0", "--frames", "f"}, "--force is a flag and takes no value"},
         BadCommandLine{"FlagWithEmptyValue", {"--fullscreen="}, "--fullscreen is a flag"},
         BadCommandLine{"LongOptionWithOneDash", {"-headless"}, "did you mean --headless?"},
-        BadCommandLine{"ForceWithNothingToReplace", {"--force"}, "--force needs --record FILE, --frames DIR or --picture FILE"},
+        BadCommandLine{"ForceWithNothingToReplace", {"--force"}, "--force needs --record FILE, --frames DIR, --picture FILE or --hashes FILE"},
         BadCommandLine{"LoopWithPicture", {"--loop", "--picture", "moment.png"}, "--loop"},
         BadCommandLine{"FromWithPicture", {"--from", "10", "--picture", "moment.png"}, "--from"}),
     [](const ::testing::TestParamInfo<BadCommandLine>& info) { return std::string(info.param.name); });

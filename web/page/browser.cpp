@@ -1,0 +1,57 @@
+// The JavaScript side of browser.h: each function calls the page object that page.js sets up.
+#include "web/page/browser.h"
+
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
+
+namespace web::browser {
+
+namespace {
+
+EM_ASYNC_JS(void, PageSleep, (double milliseconds), { await Module.page.sleep(milliseconds); });
+EM_JS(int, PageTakeBreak, (), { return Module.page.takeBreak() ? 1 : 0; });
+EM_JS(void, PageDraw, (const uint32_t* rgba, int width, int height, int graphics), {
+  Module.page.draw(rgba, width, height, graphics);
+});
+EM_JS(int, PageCanvasWidth, (), { return Module.page.devicePixels().width; });
+EM_JS(int, PageCanvasHeight, (), { return Module.page.devicePixels().height; });
+EM_JS(int, PageLocalTime, (), {
+  const now = new Date();
+  return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 100 +
+         Math.floor(now.getMilliseconds() / 10);
+});
+EM_JS(void, PageEnded, (int exitCode), { Module.page.ended(exitCode); });
+EM_JS(void, PageError, (const char* text, std::size_t length), {
+  Module.page.settingError(UTF8ToString(text, length));
+});
+EM_JS(void, PageFinalText, (const char* text, std::size_t length), {
+  Module.page.finalText(UTF8ToString(text, length));
+});
+EM_JS(void, PageHashes, (const char* text, std::size_t length), { Module.page.hashes(UTF8ToString(text, length)); });
+EM_JS(void, PageStandardOutput, (const char* text, std::size_t length), {
+  console.log(UTF8ToString(text, length));
+});
+
+}  // namespace
+
+double NowMilliseconds() { return emscripten_get_now(); }
+void Sleep(double milliseconds) { PageSleep(milliseconds); }
+bool TakeBreakPress() { return PageTakeBreak() != 0; }
+host::Size CanvasDevicePixels() { return host::Size{PageCanvasWidth(), PageCanvasHeight()}; }
+void DrawPicture(const uint32_t* rgba, int width, int height, bool graphics) {
+  PageDraw(rgba, width, height, graphics ? 1 : 0);
+}
+
+platform::TimeOfDay LocalTime() {
+  const int hundredths = PageLocalTime();
+  return platform::TimeOfDay{static_cast<uint8_t>(hundredths / 360000), static_cast<uint8_t>(hundredths / 6000 % 60),
+                             static_cast<uint8_t>(hundredths / 100 % 60), static_cast<uint8_t>(hundredths % 100)};
+}
+
+void ProgramEnded(int exitCode) { PageEnded(exitCode); }
+void ShowFinalText(std::string_view rows) { PageFinalText(rows.data(), rows.size()); }
+void ShowSettingError(std::string_view message) { PageError(message.data(), message.size()); }
+void PublishHashes(std::string_view lines) { PageHashes(lines.data(), lines.size()); }
+void WriteStandardOutput(std::string_view text) { PageStandardOutput(text.data(), text.size()); }
+
+}  // namespace web::browser

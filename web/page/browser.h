@@ -1,0 +1,49 @@
+// What the page's C++ asks of the browser, through page.js: the one file whose definitions are
+// JavaScript. Everything here runs on the page's one thread, between two of the show's sleeps.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "host/picture/picture_placement.h"
+#include "platform/runtime.h"
+
+namespace web::browser {
+
+// performance.now(): milliseconds since the page's navigation started.
+double NowMilliseconds();
+
+// Yields to the page for `milliseconds` (the show's blocking loop is suspended meanwhile); while
+// the tab is hidden or the show paused it stays asleep, and returns once both are over.
+void Sleep(double milliseconds);
+
+// Whether Ctrl+Break or Ctrl+C was pressed in the page since the last call.
+bool TakeBreakPress();
+
+// The canvas's size on the screen in device pixels (its CSS box × devicePixelRatio).
+host::Size CanvasDevicePixels();
+
+// Puts `width` × `height` pixels, RGBA bytes in rows from the top, on the canvas; `graphics`
+// when they show mode 13h (the page notes when the first such picture was drawn).
+void DrawPicture(const uint32_t* rgba, int width, int height, bool graphics);
+
+// The visitor's local time of day.
+platform::TimeOfDay LocalTime();
+
+// The program has ended: the exit code goes on the page (and on <html data-exit-code>).
+void ProgramEnded(int exitCode);
+
+// The final text screen's rows as text, for screen readers and for the page's own tests.
+void ShowFinalText(std::string_view rows);
+
+// A setting in the address that cannot be played: shown instead of the show.
+void ShowSettingError(std::string_view message);
+
+// The hash list asked for by ?hashes, put into the page as it is.
+void PublishHashes(std::string_view lines);
+
+// DOS handle 1 (a run-time error's message): to the browser's console.
+void WriteStandardOutput(std::string_view text);
+
+}  // namespace web::browser
