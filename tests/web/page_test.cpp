@@ -1,10 +1,12 @@
 // The page in headless Chromium, from a server on 127.0.0.1: a whole show in virtual time, a
-// Ctrl+C, bad settings in the address, and a screenshot of the final text screen.
+// Ctrl+C, the player's pause and seek, bad settings in the address, and a screenshot of the final text screen.
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstdio>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,7 +32,9 @@ class PageInChromium : public ::testing::Test {
   static void SetUpTestSuite() {
     folder_ = new scratch::TemporaryDirectory;
     fs::copy_file(fs::path(INTRO_WEB_DIR) / "intro.html", folder_->Path() / "intro.html");
-    fs::copy_file(fs::path(INTRO_SOURCE_DIR) / "tests/web/break_harness.html", folder_->Path() / "break_harness.html");
+    for (const char* harness : {"break_harness.html", "keys_harness.html"}) {
+      fs::copy_file(fs::path(INTRO_SOURCE_DIR) / "tests/web" / harness, folder_->Path() / harness);
+    }
     server_ = new loopback::Server(fs::path(INTRO_SOURCE_DIR) / "web/serve", folder_->Path());
   }
   static void TearDownTestSuite() {
@@ -87,6 +91,52 @@ TEST_F(PageInChromium, CtrlCInAnEmbeddedPageIsCtrlBreak) {
   EXPECT_EQ(Attribute(dom, "data-pressed"), "true");
   EXPECT_EQ(Attribute(dom, "data-exit-code"), "255");
   EXPECT_EQ(ElementText(dom, "ending").value_or("(none)"), std::string(creditLine) + "\n^C\n");
+}
+
+// "1234 G 0123..." -> 1234.
+uint64_t RefreshOf(const std::string& line) { return std::stoull(line.substr(0, line.find(' '))); }
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+TEST_F(PageInChromium, PausedByAKeyTheListHoldsAndASeekBackShowsTheNativeRefreshes) {
+  const child::Result page = Chromium({"--dump-dom"}, "keys_harness.html", "20000");
+  ASSERT_EQ(page.exitCode, 0) << page.standardError;
+  const std::string& dom = page.standardOutput;
+  const std::optional<std::string> whilePaused = ElementText(dom, "paused");
+  ASSERT_TRUE(whilePaused.has_value()) << dom.substr(0, 2000);
+  EXPECT_EQ(Attribute(dom, "data-paused-flag"), "true");
+  EXPECT_EQ(*whilePaused, "") << "the list went on while the show was paused";
+  const std::optional<std::string> afterSeek = ElementText(dom, "after-seek");
+  ASSERT_TRUE(afterSeek.has_value()) << dom.substr(0, 2000);
+  EXPECT_NE(Attribute(dom, "data-overlay").find("paused"), std::string::npos) << Attribute(dom, "data-overlay");
+
+  // The seek ran the show again up to 5 s before the pause, and held there: each of its lines is
+  // the native list's line for that refresh.
+  const child::Result native = child::Run(INTRO_BINARY, {"--headless", "--time", "12:00:00.00", "--hashes", "-"});
+  ASSERT_EQ(native.exitCode, 0);
+  std::map<uint64_t, std::string> nativeLines;
+  for (const std::string& line : Lines(native.standardOutput)) nativeLines[RefreshOf(line)] = line;
+  const std::vector<std::string> seekLines = Lines(*afterSeek);
+  ASSERT_FALSE(seekLines.empty()) << "the seek showed nothing";
+  for (const std::string& line : seekLines) {
+    const auto found = nativeLines.find(RefreshOf(line));
+    ASSERT_NE(found, nativeLines.end()) << line << ": no such line in the native list";
+    EXPECT_EQ(line, found->second);
+  }
+  const uint64_t pausedAt = RefreshOf(Attribute(dom, "data-last-line"));
+  const uint64_t reached = RefreshOf(seekLines.back());
+  EXPECT_GT(reached, 0u);
+  EXPECT_LT(reached, pausedAt) << "the seek did not go back";
+  EXPECT_GE(reached + 360, pausedAt) << "the seek went back further than 5 s";
 }
 
 struct BadAddress {

@@ -9,6 +9,10 @@ namespace web::browser {
 namespace {
 
 EM_ASYNC_JS(void, PageSleep, (double milliseconds), { await Module.page.sleep(milliseconds); });
+EM_JS(int, PageTakePlayerKey, (), { return Module.page.takePlayerKey(); });
+EM_JS(void, PageOverlay, (const char* text, std::size_t length), { Module.page.overlay(UTF8ToString(text, length)); });
+EM_JS(void, PagePaused, (int paused), { Module.page.paused(paused !== 0); });
+EM_JS(void, PagePassStarted, (), { Module.page.passStarted(); });
 EM_JS(int, PageTakeBreak, (), { return Module.page.takeBreak() ? 1 : 0; });
 EM_JS(void, PageDraw, (const uint32_t* rgba, int width, int height, int graphics), {
   Module.page.draw(rgba, width, height, graphics);
@@ -27,7 +31,7 @@ EM_JS(void, PageError, (const char* text, std::size_t length), {
 EM_JS(void, PageFinalText, (const char* text, std::size_t length), {
   Module.page.finalText(UTF8ToString(text, length));
 });
-EM_JS(void, PageHashes, (const char* text, std::size_t length), { Module.page.hashes(UTF8ToString(text, length)); });
+EM_JS(void, PageHashLine, (const char* text, std::size_t length), { Module.page.hashLine(UTF8ToString(text, length)); });
 EM_JS(void, PageStandardOutput, (const char* text, std::size_t length), {
   console.log(UTF8ToString(text, length));
 });
@@ -37,6 +41,17 @@ EM_JS(void, PageStandardOutput, (const char* text, std::size_t length), {
 double NowMilliseconds() { return emscripten_get_now(); }
 void Sleep(double milliseconds) { PageSleep(milliseconds); }
 bool TakeBreakPress() { return PageTakeBreak() != 0; }
+
+std::optional<host::PlayerKey> TakePlayerKey() {
+  // page.js's numbers are the keys' places in PlayerKey, Pause first; -1 when none is waiting.
+  const int key = PageTakePlayerKey();
+  if (key < 0 || key > static_cast<int>(host::PlayerKey::Help)) return std::nullopt;
+  return static_cast<host::PlayerKey>(key);
+}
+
+void ShowOverlay(std::string_view lines) { PageOverlay(lines.data(), lines.size()); }
+void ShowPaused(bool paused) { PagePaused(paused ? 1 : 0); }
+void PassStarted() { PagePassStarted(); }
 host::Size CanvasDevicePixels() { return host::Size{PageCanvasWidth(), PageCanvasHeight()}; }
 void DrawPicture(const uint32_t* rgba, int width, int height, bool graphics) {
   PageDraw(rgba, width, height, graphics ? 1 : 0);
@@ -51,7 +66,7 @@ platform::TimeOfDay LocalTime() {
 void ProgramEnded(int exitCode) { PageEnded(exitCode); }
 void ShowFinalText(std::string_view rows) { PageFinalText(rows.data(), rows.size()); }
 void ShowSettingError(std::string_view message) { PageError(message.data(), message.size()); }
-void PublishHashes(std::string_view lines) { PageHashes(lines.data(), lines.size()); }
+void AddHashLine(std::string_view line) { PageHashLine(line.data(), line.size()); }
 void WriteStandardOutput(std::string_view text) { PageStandardOutput(text.data(), text.size()); }
 
 }  // namespace web::browser

@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "host/picture/picture_placement.h"
+#include "host/player/player_key.h"
 #include "platform/runtime.h"
 
 namespace web::browser {
@@ -20,6 +22,18 @@ void Sleep(double milliseconds);
 
 // Whether Ctrl+Break or Ctrl+C was pressed in the page since the last call.
 bool TakeBreakPress();
+
+// The player's next key pressed in the page (Space, the arrows, ...), or nothing.
+std::optional<host::PlayerKey> TakePlayerKey();
+
+// The player's lines over the canvas, one a line (empty: none).
+void ShowOverlay(std::string_view lines);
+
+// The player paused or playing: the touch bar's button says the other.
+void ShowPaused(bool paused);
+
+// A pass of the program begins: the last one's exit code and final text leave the page.
+void PassStarted();
 
 // The canvas's size on the screen in device pixels (its CSS box × devicePixelRatio).
 host::Size CanvasDevicePixels();
@@ -40,8 +54,8 @@ void ShowFinalText(std::string_view rows);
 // A setting in the address that cannot be played: shown instead of the show.
 void ShowSettingError(std::string_view message);
 
-// The hash list asked for by ?hashes, put into the page as it is.
-void PublishHashes(std::string_view lines);
+// One line of the hash list asked for by ?hashes, added to the page's list as it is made.
+void AddHashLine(std::string_view line);
 
 // DOS handle 1 (a run-time error's message): to the browser's console.
 void WriteStandardOutput(std::string_view text);

@@ -1,8 +1,10 @@
 // Pacing each refresh to the wall clock, and putting the pictures the schedule shows on the canvas.
 #include "web/page/canvas_front_end.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +20,12 @@ namespace {
 // The page assumes the common 60 Hz display, as a window learns its own from the desktop.
 constexpr std::chrono::nanoseconds displayFramePeriod{16'666'667};
 
+// Paused, the page looks at its keys this often.
+constexpr std::chrono::milliseconds longestHoldWait{50};
+
+// The page's own keys, under the player's in its help.
+constexpr std::string_view pageKeysHelp = "F11      fullscreen (or a double-click)";
+
 // RGBA bytes in memory, as the canvas's ImageData holds them: a little-endian word 0xAABBGGRR.
 uint32_t RgbaWord(host::Rgb colour) {
   return 0xFF000000u | uint32_t{colour.blue} << 16 | uint32_t{colour.green} << 8 | colour.red;
@@ -25,39 +33,74 @@ uint32_t RgbaWord(host::Rgb colour) {
 
 }  // namespace
 
-CanvasFrontEnd::CanvasFrontEnd(host::WallClock& clock, host::Filter filter, machine::Tick showFrom)
-    : schedule_(clock, displayFramePeriod), scaler_(filter), showFrom_(showFrom) {}
+CanvasFrontEnd::CanvasFrontEnd(host::WallClock& clock, host::Filter filter)
+    : clock_(clock), schedule_(clock, displayFramePeriod), scaler_(filter) {}
 
-void CanvasFrontEnd::Refresh(const machine::Vga& vga, uint64_t refresh, machine::Tick now) {
+void CanvasFrontEnd::PassStarted() { browser::PassStarted(); }
+
+void CanvasFrontEnd::Refresh(const machine::Vga& vga, uint64_t refresh, machine::Tick) {
   nextRefresh_ = refresh + 1;
-  if (now < showFrom_) return;
-  const host::RefreshSchedule::Verdict verdict = schedule_.AtRefresh(refresh);  // sleeps until its moment
-  PollKeys();
-  if (verdict != host::RefreshSchedule::Verdict::Show) return;
-  Draw(vga, refresh);
-  schedule_.Presented();
-}
-
-void CanvasFrontEnd::ProgramEnded(const machine::Vga& vga, machine::Tick, int) {
-  Draw(vga, nextRefresh_);
-  if (!vga.InTextMode()) return;
-  // The rows as text, trailing blanks and empty rows left off (the character codes below 80h
-  // are ASCII; the credit line and "^C" are all ASCII).
-  std::string rows;
-  for (int row = 0; row < machine::TextScreen::rows; ++row) {
-    std::string_view line = vga.Text().RowText(row);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\0')) line.remove_suffix(1);
-    rows += line;
-    rows += '\n';
+  if (player_->CatchingUp(refresh)) return;  // flat out to a seek's refresh (or ?from=): no wait, nothing drawn
+  if (player_->PacingEpoch() != pacingEpoch_) {
+    pacingEpoch_ = player_->PacingEpoch();
+    schedule_.Restart();
   }
-  while (rows.ends_with("\n\n")) rows.pop_back();
-  browser::ShowFinalText(rows);
+  if (!player_->Paused()) {
+    const host::RefreshSchedule::Verdict verdict = schedule_.AtRefresh(refresh);  // sleeps until its moment
+    PollKeys();
+    if (!player_->Paused()) {
+      ShowPlayerState();
+      if (verdict != host::RefreshSchedule::Verdict::Show) return;
+      Draw(vga, refresh);
+      schedule_.Presented();
+      player_->Shown(refresh);
+      return;
+    }
+  }
+  // Paused (a key just now, a step, a seek that stays paused): this refresh is shown, then held.
+  Draw(vga, refresh);
+  player_->Shown(refresh);
+  HoldPaused(vga, refresh);
 }
 
-void CanvasFrontEnd::HoldFinalScreen(const machine::Vga& vga) {
-  // Only the cursor changes now: wake at its blink changes alone, every 16 refreshes.
-  for (uint64_t refresh = (nextRefresh_ / 16 + 1) * 16;; refresh += 16) {
+void CanvasFrontEnd::HoldPaused(const machine::Vga& vga, uint64_t refresh) {
+  while (player_->Holding()) {
+    ShowPlayerState();
+    auto wait = longestHoldWait;
+    if (const auto change = player_->OverlayChangesAt()) {
+      wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(*change - clock_.Now()),
+                        std::chrono::milliseconds(1), longestHoldWait);
+    }
+    browser::Sleep(static_cast<double>(wait.count()));
+    PollKeys();
+    Draw(vga, refresh);  // the canvas may have changed its size meanwhile
+  }
+  ShowPlayerState();
+  schedule_.Restart();  // real time goes on from the moment play resumes
+}
+
+void CanvasFrontEnd::ProgramEnded(const machine::Vga& vga, machine::Tick, int exitCode) {
+  Draw(vga, nextRefresh_);
+  if (vga.InTextMode()) {
+    // The rows as text, trailing blanks and empty rows left off (the character codes below 80h
+    // are ASCII; the credit line and "^C" are all ASCII).
+    std::string rows;
+    for (int row = 0; row < machine::TextScreen::rows; ++row) {
+      std::string_view line = vga.Text().RowText(row);
+      while (!line.empty() && (line.back() == ' ' || line.back() == '\0')) line.remove_suffix(1);
+      rows += line;
+      rows += '\n';
+    }
+    while (rows.ends_with("\n\n")) rows.pop_back();
+    browser::ShowFinalText(rows);
+  }
+  browser::ProgramEnded(exitCode);
+  // Only the cursor changes now (Draw leaves the canvas alone otherwise); the player's keys are
+  // taken at every refresh, and a seek leaves from here.
+  for (uint64_t refresh = nextRefresh_ + 1;; ++refresh) {
     schedule_.AtRefresh(refresh);
+    PollKeys();
+    ShowPlayerState();
     Draw(vga, refresh);
     schedule_.Presented();
   }
@@ -65,6 +108,22 @@ void CanvasFrontEnd::HoldFinalScreen(const machine::Vga& vga) {
 
 void CanvasFrontEnd::PollKeys() {
   if (browser::TakeBreakPress()) machine::Keyboard::PressBreak();
+  while (const std::optional<host::PlayerKey> key = browser::TakePlayerKey()) player_->Press(*key);
+}
+
+void CanvasFrontEnd::ShowPlayerState() {
+  std::string overlay;
+  for (const std::string& line : player_->OverlayLines(clock_.Now())) overlay += line + '\n';
+  if (player_->HelpShown()) overlay += std::string(pageKeysHelp) + '\n';
+  if (!overlay.empty()) overlay.pop_back();
+  if (overlay != overlay_) {
+    overlay_ = overlay;
+    browser::ShowOverlay(overlay_);
+  }
+  if (player_->Paused() != pausedShown_) {
+    pausedShown_ = player_->Paused();
+    browser::ShowPaused(pausedShown_);
+  }
 }
 
 void CanvasFrontEnd::Draw(const machine::Vga& vga, uint64_t refresh) {

@@ -1,13 +1,15 @@
 // The page's front end: the monitor's picture on the canvas, in real time, with the window's
-// drop rule on a 60 Hz display.
+// drop rule on a 60 Hz display, the player's keys from the page and its lines over the canvas.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "host/picture/indexed_picture.h"
 #include "host/picture/scaler.h"
+#include "host/player/player.h"
 #include "host/window/refresh_schedule.h"
 #include "machine/front_end.h"
 #include "web/web_options.h"
@@ -16,23 +18,33 @@ namespace web {
 
 class CanvasFrontEnd final : public machine::FrontEnd {
  public:
-  // `showFrom`: refreshes before this moment go by flat out, unpaced and undrawn (?from=).
-  CanvasFrontEnd(host::WallClock& clock, host::Filter filter, machine::Tick showFrom);
+  CanvasFrontEnd(host::WallClock& clock, host::Filter filter);
+
+  // The player whose passes this front end shows: it asks it whether to wait, draw or hold, and
+  // hands it the page's keys. It outlives the front end's use.
+  void ConnectPlayer(host::Player& player) { player_ = &player; }
+
+  // A pass begins: the page forgets the last one's ending.
+  void PassStarted();
 
   void Refresh(const machine::Vga& vga, uint64_t refresh, machine::Tick now) override;
+  // The final screen stays, its cursor blinking at the VGA's rate, while the page takes the
+  // player's keys: a seek or Home runs the program again, Esc or q ends it.
   void ProgramEnded(const machine::Vga& vga, machine::Tick now, int exitCode) override;
-
-  // After the program's end: the final screen stays, its cursor blinking at the VGA's rate, for
-  // as long as the page is open. Never returns.
-  [[noreturn]] void HoldFinalScreen(const machine::Vga& vga);
 
  private:
   void Draw(const machine::Vga& vga, uint64_t refresh);
+  void HoldPaused(const machine::Vga& vga, uint64_t refresh);
+  // Ctrl-Break to the PC, the player's keys to the player (which may throw out of the pass).
   void PollKeys();
+  // The player's lines and its pause on the page, when they changed.
+  void ShowPlayerState();
 
+  host::WallClock& clock_;
   host::RefreshSchedule schedule_;
   host::PictureScaler scaler_;
-  machine::Tick showFrom_;
+  host::Player* player_ = nullptr;
+  uint64_t pacingEpoch_ = 0;
   uint64_t nextRefresh_ = 0;           // the refresh after the last one the machine started
   host::IndexedPicture picture_;       // this refresh's
   host::IndexedPicture drawn_;         // the one on the canvas
@@ -41,6 +53,8 @@ class CanvasFrontEnd final : public machine::FrontEnd {
   std::vector<uint32_t> pixels_;       // what goes to the canvas
   host::Size drawnSize_;               // the canvas's pixels
   bool anyDrawn_ = false;
+  std::string overlay_;                // the lines over the canvas, as the page has them
+  bool pausedShown_ = false;
 };
 
 }  // namespace web

@@ -9,13 +9,11 @@
   Module.arguments = [];
   for (const [name, value] of new URLSearchParams(location.search)) Module.arguments.push(name, value);
 
-  // Asleep while the tab is hidden or the show paused: the show holds where it was, as the
-  // window holds it after a stall, and goes on from there.
-  let paused = false;
+  // Asleep while the tab is hidden: the show holds where it was, as the window holds it after a
+  // stall, and goes on from there. Pausing is the player's, in the program.
   let wake = null;
-  const held = () => document.hidden || paused;
   const release = () => {
-    if (held() || wake === null) return;
+    if (document.hidden || wake === null) return;
     const resume = wake;
     wake = null;
     resume();
@@ -30,28 +28,44 @@
     if (fullscreenOn()) document.exitFullscreen();
     else root.requestFullscreen().catch(() => { fullscreenFallback = true; });
   };
-  const togglePause = () => {
-    paused = !paused;
-    element('pause').textContent = paused ? 'Play' : 'Pause';
-    release();
-  };
+
+  // The player's keys wait here until the program takes them, each as its place in the
+  // program's list: pause, step on, step back, faster, slower, 5 s back, 5 s on, the start,
+  // quit, the keys' help.
+  const playerKeys = ['pause', 'stepForward', 'stepBack', 'faster', 'slower', 'seekBack', 'seekForward',
+                      'seekStart', 'quit', 'help'];
+  const waiting = [];
+  const press = (name) => () => { if (waiting.length < 32) waiting.push(playerKeys.indexOf(name)); };
 
   // What each action does; keys, the touch bar and the double-click all go through these.
   const actions = {
     break: () => { breakPressed = true; },
     fullscreen: toggleFullscreen,
-    pause: togglePause,
   };
-  // The page's keys: Ctrl+Break and Ctrl+C are Ctrl-Break, F11 is fullscreen. The player's
-  // keys join this table.
+  for (const name of playerKeys) actions[name] = press(name);
+  // The page's keys: Ctrl+Break and Ctrl+C are Ctrl-Break, F11 is fullscreen; the player's keys
+  // are taken without Ctrl, Alt or Meta. A held key repeats steps, speed and seeks, never a
+  // toggle (pause, quit, help).
+  const plain = (e) => !e.ctrlKey && !e.altKey && !e.metaKey;
   const keyTable = [
     { matches: (e) => e.ctrlKey && (e.code === 'Pause' || e.key === 'Cancel' || e.code === 'KeyC'), action: 'break' },
     { matches: (e) => e.key === 'F11' && !e.ctrlKey && !e.altKey, action: 'fullscreen' },
+    { matches: (e) => plain(e) && (e.key === ' ' || e.code === 'Pause'), action: 'pause', toggle: true },
+    { matches: (e) => plain(e) && e.key === '.', action: 'stepForward' },
+    { matches: (e) => plain(e) && e.key === ',', action: 'stepBack' },
+    { matches: (e) => plain(e) && (e.key === '+' || e.key === '=' || e.code === 'NumpadAdd'), action: 'faster' },
+    { matches: (e) => plain(e) && (e.key === '-' || e.code === 'NumpadSubtract'), action: 'slower' },
+    { matches: (e) => plain(e) && e.key === 'ArrowLeft', action: 'seekBack' },
+    { matches: (e) => plain(e) && e.key === 'ArrowRight', action: 'seekForward' },
+    { matches: (e) => plain(e) && e.key === 'Home', action: 'seekStart' },
+    { matches: (e) => plain(e) && (e.key === 'Escape' || e.key === 'q' || e.key === 'Q'), action: 'quit', toggle: true },
+    { matches: (e) => plain(e) && (e.key === '?' || e.key === 'F1'), action: 'help', toggle: true },
   ];
   addEventListener('keydown', (event) => {
     const row = keyTable.find((candidate) => candidate.matches(event));
     if (!row) return;
     event.preventDefault();
+    if (event.repeat && row.toggle) return;
     actions[row.action]();
   });
 
@@ -72,7 +86,9 @@
   });
   canvas.addEventListener('dblclick', () => { if (lastPointer !== 'touch') actions.fullscreen(); });
   addEventListener('mousemove', showBar);
-  element('pause').addEventListener('click', () => actions.pause());
+  for (const [id, action] of [['pause', 'pause'], ['back', 'seekBack'], ['start', 'seekStart'], ['forward', 'seekForward']]) {
+    element(id).addEventListener('click', () => actions[action]());
+  }
   element('fullscreen').addEventListener('click', () => actions.fullscreen());
   element('fullscreen').hidden = !document.fullscreenEnabled || fullscreenFallback;
 
@@ -81,7 +97,22 @@
   Module.page = {
     sleep: (milliseconds) =>
       new Promise((resolve) => setTimeout(resolve, milliseconds)).then(
-        () => held() && new Promise((resolve) => { wake = resolve; })),
+        () => document.hidden && new Promise((resolve) => { wake = resolve; })),
+    takePlayerKey: () => (waiting.length > 0 ? waiting.shift() : -1),
+    overlay: (lines) => {
+      element('overlay').textContent = lines;
+      element('overlay').hidden = lines === '';
+    },
+    paused: (paused) => {
+      element('pause').textContent = paused ? 'Play' : 'Pause';
+      root.dataset.paused = String(paused);
+    },
+    passStarted: () => {
+      delete root.dataset.exitCode;
+      element('exit').hidden = true;
+      const text = element('text-screen');
+      if (text !== null) text.remove();
+    },
     devicePixels: () => {
       const box = canvas.getBoundingClientRect();
       const ratio = window.devicePixelRatio || 1;
@@ -124,12 +155,15 @@
       text.textContent = rows;
       document.body.append(text);
     },
-    hashes: (lines) => {
-      const list = document.createElement('pre');
-      list.id = 'hashes';
-      list.hidden = true;
-      list.textContent = lines;
-      document.body.append(list);
+    hashLine: (line) => {
+      let list = element('hashes');
+      if (list === null) {
+        list = document.createElement('pre');
+        list.id = 'hashes';
+        list.hidden = true;
+        document.body.append(list);
+      }
+      list.append(line + '\n');  // a text node each: no copy of the list so far
     },
   };
 })();

@@ -1,11 +1,15 @@
-// The page's program: the address's settings, then the show on its virtual PC drawn on the canvas.
+// The page's program: the address's settings, then the show on its virtual PC drawn on the canvas,
+// run by the player (pause, step, speed, seek) as the window runs it.
 // page.js hands the parameters over as argv: name, value, name, value, ...
+#include <cstddef>
 #include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/hashes/monitor_hashes.h"
+#include "host/host_error.h"
+#include "host/player/player.h"
 #include "machine/machine.h"
 #include "show/show.h"
 #include "web/page/browser.h"
@@ -26,20 +30,26 @@ int main(int argc, char** argv) {
 
   try {
     web::BrowserWallClock clock;
-    web::CanvasFrontEnd canvas(clock, options.scale, options.from);
-    std::string hashLines;
-    host::MonitorHashes hashes([&hashLines](std::string_view line) {
-      hashLines += line;
-      hashLines += '\n';
-    });
-    std::vector<machine::FrontEnd*> frontEnds{&canvas};
+    web::CanvasFrontEnd canvas(clock, options.scale);
+    host::MonitorHashes hashes([](std::string_view line) { web::browser::AddHashLine(line); });
+    // The hashes first: the final screen's line is in the list before the canvas holds it.
+    std::vector<machine::FrontEnd*> frontEnds;
     if (options.hashes) frontEnds.push_back(&hashes);
+    frontEnds.push_back(&canvas);
     web::PageHost pageHost;
-    machine::Machine pc(options.machine, frontEnds, pageHost);
-    const int exitCode = pc.Run(ProgramEntry);
-    if (options.hashes) web::browser::PublishHashes(hashLines);
+    const host::PlayerSettings playerSettings{options.machine, options.from, options.from > 0, false, false};
+    host::Player player(playerSettings, pageHost, frontEnds, clock);
+    canvas.ConnectPlayer(player);
+    // A pass's end holds its final screen inside the pass; Play returns when a key ends the show.
+    const int exitCode = player.Play(host::Program{ProgramEntry, ResetShowState},
+                                     [&canvas](machine::Machine&) { canvas.PassStarted(); });
     web::browser::ProgramEnded(exitCode);
-    canvas.HoldFinalScreen(pc.Display());
+  } catch (const host::HostError& error) {
+    // ?from= past the end of the show: said in the address's own terms.
+    std::string message = error.what();
+    if (const std::size_t at = message.find("--from "); at != std::string::npos) message.replace(at, 7, "?from=");
+    web::browser::ShowSettingError(message);
+    return 2;
   } catch (const std::exception& error) {
     web::browser::ShowSettingError(std::string("internal error: ") + error.what());
     return 3;
