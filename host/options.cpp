@@ -19,6 +19,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "host/command_line/help_text.h"
 #include "host/command_line/option_table.h"
 #include "host/host_error.h"
 #include "host/option_values.h"
@@ -308,7 +309,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    return PrintOnStandardOutput(app.help(), "the help");
+    return PrintOnStandardOutput(command_line::HelpText(), "the help");
   } catch (const CLI::CallForVersion&) {
     return PrintOnStandardOutput(app.version() + '\n', "the version");
   } catch (const CLI::ParseError& error) {

@@ -89,7 +89,7 @@ constexpr std::array options = {
 };
 
 constexpr std::array sections = {
-    SectionDescription{FrontEnds, "Where the show goes (by default the window, else the terminal, else nowhere)"},
+    SectionDescription{FrontEnds, "Where the show goes"},
     SectionDescription{Machine, "The machine"},
     SectionDescription{FramesAndVideo, "Frames and video"},
     SectionDescription{Picture, "A still picture, and the scale of every picture"},
