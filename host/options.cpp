@@ -152,7 +152,12 @@ Problem ReadFrontEnd(const Given& given, Options& options) {
     forcedBy = name;
     options.frontEnd = choice;
   }
-  if (Has(given, "--colors") && ValueOf(given, "--colors") == "256") options.terminalColours = terminal::ColourDepth::Palette256;
+  if (Has(given, "--colors")) {
+    const std::string& colours = ValueOf(given, "--colors");
+    options.terminalColours = colours == "256" ? terminal::ColourDepth::Palette256
+                              : colours == "16" ? terminal::ColourDepth::Palette16
+                                                : terminal::ColourDepth::Direct;
+  }
   if (Has(given, "--terminal-graphics")) {
     const std::string& graphics = ValueOf(given, "--terminal-graphics");
     if (graphics == "sixel") options.terminalGraphics = terminal::TerminalGraphics::sixel;
@@ -282,9 +287,43 @@ Problem ReadRecording(const Given& given, Options& options) {
   return std::nullopt;
 }
 
+std::string_view FrontEndName(FrontEndChoice frontEnd) {
+  switch (frontEnd) {
+    case FrontEndChoice::Window: return "the window";
+    case FrontEndChoice::Terminal: return "the terminal";
+    case FrontEndChoice::Headless: return "a headless run";
+    case FrontEndChoice::Automatic: break;
+  }
+  return "any front end";
+}
+
+// An option of one front end goes with that front end alone. When the program is left to
+// choose, a capture shows nothing and the others wait for the choice (and a note).
+Problem CheckFrontEndOptions(const Given& given, Options& options) {
+  const std::string_view capture = options.record ? "--record" : options.frames ? "--frames" : options.picture ? "--picture" : "";
+  std::string_view forcedBy;
+  for (const std::string_view name : {"--headless", "--window", "--terminal"}) {
+    if (Has(given, name)) forcedBy = name;
+  }
+  for (const auto& [name, value] : given) {
+    const OptionDescription& option = *command_line::FindOption(name);
+    if (option.frontEnd == FrontEndChoice::Automatic) continue;
+    if (forcedBy.empty() && capture.empty()) {
+      options.frontEndOptions.push_back(FrontEndOption{option.name, option.frontEnd});
+      continue;
+    }
+    const FrontEndChoice used = forcedBy.empty() ? FrontEndChoice::Headless : options.frontEnd;
+    if (used == option.frontEnd) continue;
+    const std::string by = forcedBy.empty() ? std::string(capture) + " without --window or --terminal" : std::string(forcedBy);
+    return name + " is for " + std::string(FrontEndName(option.frontEnd)) + ", which " + by + " does not use";
+  }
+  return std::nullopt;
+}
+
 // Every setting from the options given, checked: the options, or the first problem.
 Problem ReadSettings(const Given& given, Options& options) {
-  for (const auto read : {CheckChoices, ReadMachine, ReadFrontEnd, ReadFramesAndScale, ReadPicture, ReadRecording}) {
+  for (const auto read :
+       {CheckChoices, ReadMachine, ReadFrontEnd, ReadFramesAndScale, ReadPicture, ReadRecording, CheckFrontEndOptions}) {
     if (Problem problem = read(given, options)) return problem;
   }
   // A recording keeps the terminal for its progress bar and takes Ctrl-C to stop it: the

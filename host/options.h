@@ -19,7 +19,7 @@ struct Options {
   machine::Settings machine;
   FrontEndChoice frontEnd = FrontEndChoice::Automatic;
   bool realtime = false;                        // headless: the virtual clock follows the wall clock
-  terminal::ColourDepth terminalColours = terminal::ColourDepth::Direct;  // --colors
+  std::optional<terminal::ColourDepth> terminalColours;  // --colors; none: what the terminal says it has
   terminal::TerminalGraphics terminalGraphics = terminal::TerminalGraphics::automatic;  // --terminal-graphics
   Filter terminalFilter = Filter::nearest;  // the terminal's pixels: exact unless --scale asks otherwise
   std::optional<std::filesystem::path> frames;  // write every screen write as a PNG here
@@ -35,6 +35,9 @@ struct Options {
   std::optional<Still> picture;                 // --picture: one moment as a PNG
   WindowSettings window;
   bool stats = false;  // the window's pacing figures on standard error at the end
+  // Options of one front end given while the choice is left to the program: a note names those
+  // the choice leaves unused.
+  std::vector<FrontEndOption> frontEndOptions;
   bool mirrorConsoleToTerminal = true;  // copy console text to the controlling terminal, take its keys
   bool breakOnInterruptSignal = true;   // SIGINT presses Ctrl-Break while the program runs
 };

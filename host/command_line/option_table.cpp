@@ -77,7 +77,7 @@ constexpr std::array options = {
     OptionDescription{"--stats", None, "", Window, window,
                       "At the end, the refreshes shown and dropped and the lag, on standard error."},
 
-    OptionDescription{"--colors", Choice, "24bit|256", Terminal, terminal,
+    OptionDescription{"--colors", Choice, "24bit|256|16", Terminal, terminal,
                       "The terminal's colours: 24-bit, the 256-colour palette or the 16 text colours "
                       "(default: what COLORTERM and TERM say it has)."},
     OptionDescription{"--terminal-graphics", Choice, "auto|sixel|kitty|blocks", Terminal, terminal,

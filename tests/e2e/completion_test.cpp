@@ -47,7 +47,7 @@ TEST(BashCompletion, CompletesOptionNames) {
 TEST(BashCompletion, CompletesTheFixedValues) {
   EXPECT_THAT(Offered({"intro", "--scale", ""}), ElementsAre("nearest", "sharp", "crt"));
   EXPECT_THAT(Offered({"intro", "--terminal-graphics", "s"}), ElementsAre("sixel"));
-  EXPECT_THAT(Offered({"intro", "--colors", "=", ""}), ElementsAre("24bit", "256"));  // --colors=
+  EXPECT_THAT(Offered({"intro", "--colors", "=", ""}), ElementsAre("24bit", "256", "16"));  // --colors=
   EXPECT_THAT(Offered({"intro", "--time", ""}), ElementsAre());  // a value of its own, nothing to offer
 }
 
