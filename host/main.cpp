@@ -16,6 +16,7 @@
 #include "host/headless/realtime_headless.h"
 #include "host/headless/still_picture.h"
 #include "host/options.h"
+#include "host/player/player.h"
 #include "host/record/recording.h"
 #include "host/terminal/terminal_detection.h"
 #include "host/terminal/terminal_front_end.h"
@@ -70,6 +71,15 @@ int main(int argc, char** argv) {
       }
     }
 
+    if (decision.frontEnd == host::FrontEndChoice::Window && options.window.display) {
+      const int monitors = host::DisplayCount();
+      if (*options.window.display >= monitors) {
+        std::cerr << "intro: --display " << *options.window.display << ": there is no such monitor; this desktop has "
+                  << monitors << " (0 is the first) (see intro --help)\n";
+        return host::usageExitCode;
+      }
+    }
+
     std::vector<std::unique_ptr<machine::FrontEnd>> frontEnds;
     // The capture never waits: it writes each frame as the machine produces it.
     if (options.frames) {
@@ -83,6 +93,8 @@ int main(int argc, char** argv) {
                                                                                         : host::files::Replace::Never));
     }
     host::WindowFrontEnd* window = nullptr;
+    host::terminal::TerminalFrontEnd* terminal = nullptr;
+    host::RealtimeHeadless* headless = nullptr;
     switch (decision.frontEnd) {
       case host::FrontEndChoice::Window: {
         auto opened = std::make_unique<host::WindowFrontEnd>(host::WindowModule(), options.window,
@@ -91,14 +103,21 @@ int main(int argc, char** argv) {
         frontEnds.push_back(std::move(opened));
         break;
       }
-      case host::FrontEndChoice::Terminal:
-        frontEnds.push_back(std::make_unique<host::terminal::TerminalFrontEnd>(
+      case host::FrontEndChoice::Terminal: {
+        auto opened = std::make_unique<host::terminal::TerminalFrontEnd>(
             STDOUT_FILENO, host::posix::SystemWallClock(),
-            host::terminal::TerminalSettings{TerminalColours(options), options.terminalGraphics, options.terminalFilter}));
+            host::terminal::TerminalSettings{TerminalColours(options), options.terminalGraphics, options.terminalFilter});
+        terminal = opened.get();
+        frontEnds.push_back(std::move(opened));
         break;
+      }
       case host::FrontEndChoice::Automatic:
       case host::FrontEndChoice::Headless:
-        if (options.realtime) frontEnds.push_back(std::make_unique<host::RealtimeHeadless>(host::posix::SystemWallClock()));
+        if (options.realtime) {
+          auto paced = std::make_unique<host::RealtimeHeadless>(host::posix::SystemWallClock());
+          headless = paced.get();
+          frontEnds.push_back(std::move(paced));
+        }
         break;
     }
     // Declared inside the try block, so that a failed or interrupted recording has removed its
@@ -110,12 +129,18 @@ int main(int argc, char** argv) {
     for (const auto& frontEnd : frontEnds) attached.push_back(frontEnd.get());
     if (recording) attached.push_back(&recording->FrontEnd());
     host::posix::PosixHost posixHost(options.mirrorConsoleToTerminal);
-    machine::Machine pc(options.machine, attached, posixHost);
-    if (window != nullptr) window->ConnectKeyboard(pc.Keys());
+    const host::PlayerSettings playerSettings{options.machine, options.from.value_or(0), options.from.has_value(),
+                                              options.loop, capturing};
+    host::Player player(playerSettings, posixHost, attached, host::posix::SystemWallClock());
+    if (window != nullptr) window->ConnectPlayer(player);
+    if (terminal != nullptr) terminal->ConnectPlayer(player);
+    if (headless != nullptr) headless->ConnectPlayer(player);
     const int exitCode = [&] {
       std::optional<host::posix::InterruptAsBreak> breakOnInterrupt;  // for the length of the run
       if (options.breakOnInterruptSignal) breakOnInterrupt.emplace();
-      return pc.Run(ProgramEntry);
+      return player.Play(host::Program{ProgramEntry, ResetShowState}, [&](machine::Machine& pc) {
+        if (window != nullptr) window->ConnectKeyboard(pc.Keys());
+      });
     }();
     if (window != nullptr && options.stats) std::cerr << window->StatisticsLine() << '\n';
     return recording ? recording->Finish(exitCode) : exitCode;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 
 #include <algorithm>
@@ -212,6 +213,7 @@ Problem ReadPicture(const Given& given, Options& options) {
   const std::string& picture = ValueOf(given, "--picture");
   if (picture.empty()) return "--picture: the file name is empty";
   if (Has(given, "--record")) return "--picture ends the show at its moment; --record does not go with it";
+  if (Has(given, "--from")) return "--picture shows the moment --at names; --from does not go with it";
   Options::Still still{picture, 0, {1600, 1200}, options.window.filter, Has(given, "--force")};
   if (Has(given, "--at")) {
     const auto moment = ParseSeconds(ValueOf(given, "--at"));
@@ -269,8 +271,7 @@ Problem ReadRecordingSpan(const Given& given, RecordingSpan& span) {
 }
 
 Problem ReadRecording(const Given& given, Options& options) {
-  if (const Problem problem =
-          NeedsOwner(given, "--record", "FILE", {"--record-size", "--record-rate", "--tail", "--from", "--to"})) {
+  if (const Problem problem = NeedsOwner(given, "--record", "FILE", {"--record-size", "--record-rate", "--tail", "--to"})) {
     return problem;
   }
   if (!Has(given, "--record")) return std::nullopt;
@@ -284,6 +285,29 @@ Problem ReadRecording(const Given& given, Options& options) {
   if (const Problem problem = ReadRecordingSpan(given, recording.span)) return problem;
   if (options.realtime) return "--record runs at full speed; --realtime does not go with it";
   options.record = recording;
+  return std::nullopt;
+}
+
+// Where the show starts (--from, a recording's own start otherwise), --loop and the monitor.
+Problem ReadPlayer(const Given& given, Options& options) {
+  if (Has(given, "--from") && !Has(given, "--record")) {
+    if (Has(given, "--frames")) return "--from does not go with --frames, which writes every frame";
+    options.from = ParseSeconds(ValueOf(given, "--from"));
+    if (!options.from) return "--from: '" + ValueOf(given, "--from") + "' is not a number of seconds from 0 to 86400";
+  }
+  options.loop = Has(given, "--loop");
+  if (options.loop && (Has(given, "--record") || Has(given, "--frames") || Has(given, "--picture"))) {
+    return "--loop runs the show again and again: it does not go with --record, --frames or --picture";
+  }
+  if (Has(given, "--display")) {
+    const std::string& display = ValueOf(given, "--display");
+    int monitor = -1;
+    const auto [end, error] = std::from_chars(display.data(), display.data() + display.size(), monitor);
+    if (display.empty() || error != std::errc() || end != display.data() + display.size() || monitor < 0) {
+      return "--display: '" + display + "' is not a monitor's number, 0 the first";
+    }
+    options.window.display = monitor;
+  }
   return std::nullopt;
 }
 
@@ -323,7 +347,8 @@ Problem CheckFrontEndOptions(const Given& given, Options& options) {
 // Every setting from the options given, checked: the options, or the first problem.
 Problem ReadSettings(const Given& given, Options& options) {
   for (const auto read :
-       {CheckChoices, ReadMachine, ReadFrontEnd, ReadFramesAndScale, ReadPicture, ReadRecording, CheckFrontEndOptions}) {
+       {CheckChoices, ReadMachine, ReadFrontEnd, ReadFramesAndScale, ReadPicture, ReadPlayer, ReadRecording,
+        CheckFrontEndOptions}) {
     if (Problem problem = read(given, options)) return problem;
   }
   // A recording keeps the terminal for its progress bar and takes Ctrl-C to stop it: the

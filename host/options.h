@@ -38,6 +38,10 @@ struct Options {
   // Options of one front end given while the choice is left to the program: a note names those
   // the choice leaves unused.
   std::vector<FrontEndOption> frontEndOptions;
+  // The player (not with a recording, which has its own --from): where the window, the terminal
+  // or a headless run starts, and whether the show runs again when it ends.
+  std::optional<machine::Tick> from;
+  bool loop = false;
   bool mirrorConsoleToTerminal = true;  // copy console text to the controlling terminal, take its keys
   bool breakOnInterruptSignal = true;   // SIGINT presses Ctrl-Break while the program runs
 };

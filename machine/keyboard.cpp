@@ -4,6 +4,7 @@
 namespace machine {
 
 volatile std::sig_atomic_t Keyboard::breakLine = 0;
+volatile std::sig_atomic_t Keyboard::breakNotice = 0;
 
 void Keyboard::Type(uint16_t key) {
   if (count_ == bufferCapacity) return;

@@ -17,12 +17,23 @@ class Keyboard {
   void Type(uint16_t key);
 
   // Ctrl-Break. Safe to call from a signal handler: it only raises a flag.
-  static void PressBreak() { breakLine = 1; }
+  static void PressBreak() {
+    breakLine = 1;
+    breakNotice = 1;
+  }
   // Takes the raised flag, if any; the machine then runs interrupt 1Bh. Asked before every
   // platform call, so it stays inline.
   static bool TakeBreak() {
     if (breakLine == 0) return false;
     breakLine = 0;
+    return true;
+  }
+
+  // Whether Ctrl-Break was pressed since the last call, for the host to say so: the machine's own
+  // taking of the press leaves this flag alone.
+  static bool TakeBreakNotice() {
+    if (breakNotice == 0) return false;
+    breakNotice = 0;
     return true;
   }
 
@@ -37,6 +48,7 @@ class Keyboard {
 
  private:
   static volatile std::sig_atomic_t breakLine;
+  static volatile std::sig_atomic_t breakNotice;
   std::array<uint16_t, bufferCapacity> keys_{};
   int head_ = 0;
   int count_ = 0;

@@ -46,6 +46,9 @@ class Machine {
   Keyboard& Keys() { return keyboard_; }
   Tick Now() const { return now_; }
   const Settings& Config() const { return settings_; }
+  // The processor's speed from the next frame on, as an emulator's cycle keys change it: the
+  // frames stay the same, only their pace changes.
+  void SetFrameTicks(Tick frameTicks) { settings_.frameTicks = frameTicks; }
   std::size_t FreeMemory() const { return freeMemory_; }
 
   // Moves virtual time on; each refresh boundary crossed is handed to the front ends in turn.

@@ -1,7 +1,9 @@
 // The show timeline: one table of stages, each run once, in the order the show runs them.
 #include "show/show.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "display/frame.h"
 #include "display/palette.h"
@@ -11,6 +13,7 @@
 #include "display/video_mode.h"
 #include "morph/morph.h"
 #include "points/particles.h"
+#include "points/point_set.h"
 #include "runtime/console.h"
 #include "runtime/exit.h"
 #include "runtime/random.h"
@@ -79,6 +82,18 @@ constexpr Stage stages[] = {
 static_assert(std::size(stages) == showStageCount);
 
 }  // namespace
+
+void ResetShowState() {
+  frame = nullptr;
+  livePoints = PointSet{};
+  shownPoints = PointSet{};
+  morphStep = PointSet{};
+  emitterMode = EmitterMode::Cloud;
+  emitAngle = 0;
+  std::fill(std::begin(SineTable), std::end(SineTable), int16_t{0});
+  std::fill(std::begin(CosineTable), std::end(CosineTable), int16_t{0});
+  breakPending = 0;
+}
 
 void RunShow() {
   for (const Stage& stage : stages) stage.run();

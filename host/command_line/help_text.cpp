@@ -75,7 +75,7 @@ std::string HelpText() {
       if (option.section == section.section) AppendEntry(out, OptionHead(option), option.help);
     }
   }
-  out += "\nKeys (in the window; Ctrl+C in the terminal too):\n";
+  out += "\nKeys (in the window and the terminal):\n";
   for (const KeyDescription& key : Keys()) AppendEntry(out, key.keys, key.help);
   out += "\nExit status:\n";
   for (const ExitCodeDescription& code : ExitCodes()) AppendEntry(out, code.code, code.help, 10);

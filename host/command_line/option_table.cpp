@@ -35,6 +35,15 @@ constexpr std::array options = {
                       "Bytes of free conventional memory (default 606208); below 65000 the show stops with "
                       "run-time error 203."},
 
+    OptionDescription{"--from", Text, "SECONDS", Player, any,
+                      "Start at this moment of the show's virtual time (default 0); with --record, record "
+                      "from it."},
+    OptionDescription{"--loop", None, "", Player, any,
+                      "When the show ends, run it again at the time of day the machine's clock has reached "
+                      "(not with --record, --frames or --picture)."},
+    OptionDescription{"--display", Text, "N", Player, window,
+                      "The monitor for the window and for fullscreen, 0 the first."},
+
     OptionDescription{"--frames", Folder, "DIR", FramesAndVideo, any,
                       "Write every frame written to video memory as a PNG into DIR (frame-00001.png on)."},
     OptionDescription{"--record", File, "FILE", FramesAndVideo, any,
@@ -47,8 +56,6 @@ constexpr std::array options = {
     OptionDescription{"--record-rate", Choice, "60|50", FramesAndVideo, any,
                       "Frames a second of an .mp4 for players and sites that do not take 70.086 (default: "
                       "one a refresh)."},
-    OptionDescription{"--from", Text, "SECONDS", FramesAndVideo, any,
-                      "Record from this moment of the show's virtual time (default 0)."},
     OptionDescription{"--to", Text, "SECONDS", FramesAndVideo, any,
                       "Record up to this moment of virtual time, and end the show there."},
     OptionDescription{"--tail", Text, "SECONDS", FramesAndVideo, any,
@@ -91,6 +98,7 @@ constexpr std::array options = {
 constexpr std::array sections = {
     SectionDescription{FrontEnds, "Where the show goes"},
     SectionDescription{Machine, "The machine"},
+    SectionDescription{Player, "The player"},
     SectionDescription{FramesAndVideo, "Frames and video"},
     SectionDescription{Picture, "A still picture, and the scale of every picture"},
     SectionDescription{Window, "The window"},
@@ -99,6 +107,13 @@ constexpr std::array sections = {
 };
 
 constexpr std::array keys = {
+    KeyDescription{"Space", "Pause, or play on: the PC's time stands still."},
+    KeyDescription{".  ,", "One refresh on, or back (by running the program again to it)."},
+    KeyDescription{"+  -", "The processor a step faster or slower."},
+    KeyDescription{"Left, Right", "5 s back or on in the show's virtual time."},
+    KeyDescription{"Home", "From the start."},
+    KeyDescription{"Esc, q", "Quit at once: 255 during the show, the show's own code after it."},
+    KeyDescription{"?, F1", "The keys on the screen."},
     KeyDescription{"Ctrl+Break, Ctrl+C",
                    "Break: the show runs to its end, then ^C follows the credit line and the program exits "
                    "with 255. Ctrl+C stops a recording."},

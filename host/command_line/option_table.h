@@ -12,7 +12,7 @@
 namespace host::command_line {
 
 // The sections of --help and of the manual's OPTIONS, in the order shown.
-enum class Section { FrontEnds, Machine, FramesAndVideo, Picture, Window, Terminal, Information };
+enum class Section { FrontEnds, Machine, Player, FramesAndVideo, Picture, Window, Terminal, Information };
 
 // What an option's value is, which also says how a shell completes it.
 enum class Value {

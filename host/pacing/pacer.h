@@ -30,6 +30,9 @@ class Pacer {
   // met in time; false when the host was already late (a front end then drops that refresh).
   bool WaitFor(machine::Tick now);
 
+  // Anchors afresh at the next WaitFor, as at the first: real time starts again there.
+  void Restart() { anchored_ = false; }
+
   // The wall-clock moment of a virtual tick, under the current anchor.
   WallClock::Time MomentOf(machine::Tick now) const;
 

@@ -49,6 +49,13 @@ void CellEncoder::Reset(int columns, int rows) {
   shown_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), Cell{});
 }
 
+void CellEncoder::Forget(int row, int column, int count) {
+  if (row < 0 || row >= rows_) return;
+  const int first = std::clamp(column, 0, columns_), last = std::clamp(column + count, 0, columns_);
+  const auto rowStart = shown_.begin() + static_cast<std::ptrdiff_t>(row) * columns_;
+  std::fill(rowStart + first, rowStart + last, Cell{});
+}
+
 ColourCode CellEncoder::Code(Rgb colour) {
   if (colour != lastColour_) {
     lastColour_ = colour;

@@ -21,6 +21,8 @@ class CellEncoder {
 
   // A new terminal size, or a screen whose content is unknown: the next frame writes every cell.
   void Reset(int columns, int rows);
+  // Cells drawn over by something else (the host's text lines): the next frame writes them again.
+  void Forget(int row, int column, int count);
 
   // Appends to `out` what turns the screen into `canvas` (columns × 2 × rows pixels, rows from
   // the top); appends nothing when no cell changed. Makes no assumption about the cursor or the

@@ -46,7 +46,8 @@ void KittyEncoder::Encode(const PixelImage& image, int xOffset, int yOffset, std
   payload.reserve((png_.size() + 2) / 3 * 4);
   AppendBase64(png_, payload);
   // The same image and placement numbers each time: the new picture replaces the old in place.
-  out += "\x1b_Ga=T,f=100,q=2,C=1,p=1,i=";
+  // Under the text (z below 0), so that the lines the player writes in cells show over it.
+  out += "\x1b_Ga=T,f=100,q=2,C=1,p=1,z=-1,i=";
   AppendNumber(out, kittyImageId);
   out += ",X=";
   AppendNumber(out, xOffset);

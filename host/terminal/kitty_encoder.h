@@ -15,8 +15,8 @@ namespace host::terminal {
 inline constexpr int kittyImageId = 1996;
 
 // Writes images as kitty graphics commands, each an indexed PNG sent in base64 chunks, placed at
-// the cursor moved `xOffset`, `yOffset` pixels into its cell, the cursor left where it is, and
-// the terminal's answers suppressed (they would land on the command line).
+// the cursor moved `xOffset`, `yOffset` pixels into its cell, under the text, the cursor left where
+// it is, and the terminal's answers suppressed (they would land on the command line).
 class KittyEncoder {
  public:
   void Encode(const PixelImage& image, int xOffset, int yOffset, std::string& out);

@@ -1,8 +1,10 @@
 // Pacing, dropping and drawing the refreshes in the terminal; the hand-back in text mode.
 #include "host/terminal/terminal_front_end.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <string>
 #include <utility>
 
 #include "host/picture/indexed_picture.h"
@@ -15,6 +17,9 @@ namespace {
 // the refreshes it missed; a longer stall (a suspended laptop) moves the pacing on instead, and so
 // does a stop and continue (Ctrl-Z, fg), however short.
 constexpr std::chrono::milliseconds longestCatchUp{1000};
+constexpr std::chrono::milliseconds longestKeyWait{100};
+// Between the passes of a loop the credit line stays up this long.
+constexpr std::chrono::seconds endingHold{3};
 // How long the terminal has to answer the queries: long enough for a slow link.
 constexpr std::chrono::milliseconds answerLimit{1000};
 
@@ -22,11 +27,20 @@ constexpr std::string_view beginFrame = "\x1b[?2026h";
 constexpr std::string_view endFrame = "\x1b[?2026l";
 // The whole screen black (colour 16 is black in every 256-colour terminal), the colours reset.
 constexpr std::string_view blackScreen = "\x1b[48;5;16m\x1b[2J\x1b[0m";
+constexpr std::string_view blackCells = "\x1b[48;5;16m";
 
 void AppendNumber(std::string& out, int value) {
   char digits[12];
   const auto result = std::to_chars(digits, digits + sizeof digits, value);
   out.append(digits, result.ptr);
+}
+
+void MoveTo(std::string& out, int row, int column) {  // both from 0
+  out += "\x1b[";
+  AppendNumber(out, row + 1);
+  out += ';';
+  AppendNumber(out, column + 1);
+  out += 'H';
 }
 
 bool PixelSizeKnown(const TerminalScreen::Size& size, const TerminalReport& report) {
@@ -37,6 +51,7 @@ bool PixelSizeKnown(const TerminalScreen::Size& size, const TerminalReport& repo
 
 TerminalFrontEnd::TerminalFrontEnd(int fd, host::WallClock& clock, TerminalSettings settings)
     : screen_(fd),
+      keys_(fd),
       clock_(clock),
       pacer_(std::in_place, clock, longestCatchUp),
       graphics_(settings.graphics),
@@ -56,46 +71,138 @@ TerminalFrontEnd::TerminalFrontEnd(int fd, host::WallClock& clock, TerminalSetti
   TerminalScreen::SetPictureRemoval(graphics_ == TerminalGraphics::kitty ? kittyRemoval : std::string_view{});
 }
 
-void TerminalFrontEnd::Refresh(const machine::Vga& vga, uint64_t, machine::Tick now) {
+bool TerminalFrontEnd::KeepsTheScreen() const { return player_ != nullptr && player_->Looping(); }
+
+void TerminalFrontEnd::Refresh(const machine::Vga& vga, uint64_t refresh, machine::Tick now) {
+  if (player_ != nullptr && player_->CatchingUp(refresh)) return;  // flat out to a seek's refresh
   if (TerminalScreen::TakeRepaint()) {
     pacer_.emplace(clock_, longestCatchUp);  // anchored afresh at this refresh
     repaint_ = true;
   }
-  const bool onTime = pacer_->WaitFor(now);
-  if (vga.InTextMode()) {
+  if (player_ != nullptr && player_->PacingEpoch() != pacingEpoch_) {
+    pacingEpoch_ = player_->PacingEpoch();
+    pacer_->Restart();
+  }
+  const bool drawsText = vga.InTextMode() && KeepsTheScreen();
+  if (vga.InTextMode() && !drawsText) {
     screen_.Leave();
     return;
   }
+  TakeKeys();
+  if (player_ != nullptr && player_->Paused()) {
+    Draw(vga, CursorVisibleAt(refresh));
+    player_->Shown(refresh);
+    Hold(vga, refresh);
+    return;
+  }
+  const bool onTime = pacer_->WaitFor(now);
   if (!onTime || (screen_.InAlternateScreen() && !screen_.Writable())) {
     ++counts_.dropped;
     return;
   }
-  Draw(vga);
+  Draw(vga, CursorVisibleAt(refresh));
+  if (player_ != nullptr) player_->Shown(refresh);
 }
 
 void TerminalFrontEnd::ModeSet(const machine::Vga& vga, machine::Tick) {
-  if (vga.InTextMode()) screen_.Leave();
+  if (vga.InTextMode() && !KeepsTheScreen()) screen_.Leave();
 }
 
-void TerminalFrontEnd::ProgramEnded(const machine::Vga&, machine::Tick, int) { screen_.Leave(); }
+void TerminalFrontEnd::ProgramEnded(const machine::Vga& vga, machine::Tick, int) {
+  if (!KeepsTheScreen() || !screen_.InAlternateScreen()) {
+    screen_.Leave();
+    return;
+  }
+  // Between passes: the credit line in the picture, keys still read.
+  const WallClock::Time until = clock_.Now() + endingHold;
+  const WallClock::Time ended = clock_.Now();
+  constexpr double refreshesPerSecond =
+      static_cast<double>(machine::refreshRateNumerator) / machine::refreshRateDenominator;
+  while (clock_.Now() < until) {
+    const auto blink = static_cast<uint64_t>(std::chrono::duration<double>(clock_.Now() - ended).count() * refreshesPerSecond);
+    Draw(vga, CursorVisibleAt(blink));
+    keys_.Wait(longestKeyWait);
+    TakeKeys();
+  }
+}
 
-void TerminalFrontEnd::Draw(const machine::Vga& vga) {
-  bool measure = TerminalScreen::TakeResize();
+void TerminalFrontEnd::TakeKeys() {
+  if (player_ == nullptr || !screen_.InAlternateScreen()) return;  // the user's own screen: keys stay theirs
+  for (const PlayerKey key : keys_.Take()) player_->Press(key);
+}
+
+void TerminalFrontEnd::Hold(const machine::Vga& vga, uint64_t refresh) {
+  while (player_->Holding()) {
+    auto wait = longestKeyWait;
+    if (const auto change = player_->OverlayChangesAt()) {
+      wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(*change - clock_.Now()), std::chrono::milliseconds(1),
+                        longestKeyWait);
+    }
+    keys_.Wait(wait);
+    TakeKeys();
+    if (TerminalScreen::TakeRepaint()) repaint_ = true;
+    if (TerminalScreen::TakeResize()) measureNext_ = true;
+    if (repaint_ || measureNext_ || CurrentOverlay() != overlay_) Draw(vga, CursorVisibleAt(refresh));
+  }
+  pacer_->Restart();  // real time goes on from the moment play resumes
+}
+
+std::vector<std::string> TerminalFrontEnd::CurrentOverlay() {
+  return player_ != nullptr ? player_->OverlayLines(clock_.Now()) : std::vector<std::string>{};
+}
+
+void TerminalFrontEnd::Draw(const machine::Vga& vga, bool cursorVisible) {
+  bool measure = TerminalScreen::TakeResize() || std::exchange(measureNext_, false);
   const bool repaint = std::exchange(repaint_, false);
   if (!screen_.InAlternateScreen()) {
     screen_.Enter();
     measure = true;
   }
-  TakePicture(vga, false, picture_);
+  TakePicture(vga, cursorVisible, picture_);
   output_.clear();
   if (graphics_ == TerminalGraphics::blocks) {
+    // The cells under the last frame's lines show the picture again; this frame's go over it.
+    for (std::size_t row = 0; row < overlay_.size(); ++row) {
+      encoder_.Forget(static_cast<int>(row), 0, static_cast<int>(overlay_[row].size()) + 2);
+    }
     DrawCells(measure, repaint);
+    WriteOverlay(fit_.columns, fit_.rows);
   } else {
-    DrawPixels(measure, repaint);
+    const std::vector<std::string> lines = CurrentOverlay();
+    const bool linesChanged = lines != overlay_;
+    if (linesChanged && !measure && !repaint) {
+      // The last frame's lines are blanked; a sixel image drawn over them again, a kitty one
+      // shows through (it lies under the text).
+      for (std::size_t row = 0; row < overlay_.size(); ++row) {
+        MoveTo(output_, static_cast<int>(row), 0);
+        output_ += blackCells;
+        output_.append(overlay_[row].size() + 2, ' ');
+        output_ += "\x1b[0m";
+      }
+      if (graphics_ == TerminalGraphics::sixel && !overlay_.empty()) shownValid_ = false;
+    }
+    const bool drawn = DrawPixels(measure, repaint);
+    if (drawn || linesChanged) {
+      WriteOverlay(textArea_.columns, textArea_.rows - (graphics_ == TerminalGraphics::sixel ? 1 : 0));
+    }
   }
   if (!output_.empty()) screen_.Write(output_);
   ++counts_.drawn;
   counts_.bytes += output_.size();
+}
+
+void TerminalFrontEnd::WriteOverlay(int columns, int rows) {
+  overlay_.clear();
+  if (player_ == nullptr) return;
+  std::vector<std::string> lines = CurrentOverlay();
+  for (std::size_t row = 0; row < lines.size() && static_cast<int>(row) < rows; ++row) {
+    std::string& line = lines[row];
+    const auto room = static_cast<std::size_t>(std::max(columns - 2, 0));
+    if (line.size() > room) line.resize(room);
+    MoveTo(output_, static_cast<int>(row), 0);
+    output_ += "\x1b[0;1;33;40m " + line + " \x1b[0m";
+  }
+  overlay_ = std::move(lines);
 }
 
 void TerminalFrontEnd::DrawCells(bool measure, bool repaint) {
@@ -122,32 +229,30 @@ PixelArea TerminalFrontEnd::MeasurePixels() const {
   return area;
 }
 
-void TerminalFrontEnd::DrawPixels(bool measure, bool repaint) {
+bool TerminalFrontEnd::DrawPixels(bool measure, bool repaint) {
   const bool sixel = graphics_ == TerminalGraphics::sixel;
   if (measure || repaint) {
+    textArea_ = screen_.Measure();
     // A sixel image that reaches the last row scrolls the screen: that row stays empty.
     placement_ = PlacePicture(MeasurePixels(), sixel ? 1 : 0, sixel);
     output_ += blackScreen;
     shownValid_ = false;
   }
-  if (shownValid_ && picture_ == shownPicture_) return;
+  if (shownValid_ && picture_ == shownPicture_) return false;
   shownPicture_ = picture_;
   shownValid_ = true;
-  if (placement_.size.width == 0) return;
+  if (placement_.size.width == 0) return true;
 
   DrawPixelImage(picture_, filter_, placement_.size, image_);
   output_ += beginFrame;
-  output_ += "\x1b[";
-  AppendNumber(output_, placement_.row + 1);
-  output_ += ';';
-  AppendNumber(output_, placement_.column + 1);
-  output_ += 'H';
+  MoveTo(output_, placement_.row, placement_.column);
   if (sixel) {
     sixel_.Encode(image_, output_);
   } else {
     kitty_.Encode(image_, placement_.xOffset, placement_.yOffset, output_);
   }
   output_ += endFrame;
+  return true;
 }
 
 }  // namespace host::terminal

@@ -9,6 +9,7 @@
 #include "host/pacing/pacer.h"
 #include "host/picture/dac_colours.h"
 #include "host/picture/scaler.h"
+#include "host/player/player.h"
 #include "host/terminal/cell_encoder.h"
 #include "host/terminal/half_block_canvas.h"
 #include "host/terminal/kitty_encoder.h"
@@ -16,6 +17,7 @@
 #include "host/terminal/sixel_encoder.h"
 #include "host/terminal/terminal_detection.h"
 #include "host/terminal/terminal_graphics.h"
+#include "host/terminal/terminal_keys.h"
 #include "host/terminal/terminal_screen.h"
 #include "machine/front_end.h"
 
@@ -34,12 +36,16 @@ struct TerminalSettings {
 // terminal's pixel size. A refresh is dropped, not delayed, when its moment has already passed
 // (the last frame took the terminal too long) or when the terminal has not yet taken the last
 // frame. Text mode is the user's own screen: on the switch back to mode 03h the picture is taken
-// away and the terminal handed back, so the console's text appears there.
+// away and the terminal handed back, so the console's text appears there; a loop instead keeps
+// the alternate screen and draws the text screen in it between passes. With a player connected,
+// its keys are read from the terminal and its lines written over the picture, in cells.
 class TerminalFrontEnd final : public machine::FrontEnd {
  public:
   TerminalFrontEnd(int fd, host::WallClock& clock, TerminalSettings settings);
   TerminalFrontEnd(int fd, host::WallClock& clock, ColourDepth depth)
       : TerminalFrontEnd(fd, clock, TerminalSettings{depth, TerminalGraphics::blocks, Filter::nearest}) {}
+
+  void ConnectPlayer(Player& player) { player_ = &player; }
 
   void Refresh(const machine::Vga& vga, uint64_t refresh, machine::Tick now) override;
   void ModeSet(const machine::Vga& vga, machine::Tick now) override;
@@ -56,21 +62,35 @@ class TerminalFrontEnd final : public machine::FrontEnd {
   const Counts& Statistics() const { return counts_; }
 
  private:
-  void Draw(const machine::Vga& vga);
+  void Draw(const machine::Vga& vga, bool cursorVisible);
   void DrawCells(bool measure, bool repaint);
-  void DrawPixels(bool measure, bool repaint);
+  // True when the terminal was sent a new image (the cells over it were drawn over).
+  bool DrawPixels(bool measure, bool repaint);
   PixelArea MeasurePixels() const;
+  bool KeepsTheScreen() const;  // between the passes of a loop, the text screen stays in the picture
+
+  // ---- the player's keys and lines, apart from the drawing ----
+  void TakeKeys();  // may throw the player's RunAgain or ProgramStop
+  // The refresh's picture held while the player is paused, redrawn when a line changes.
+  void Hold(const machine::Vga& vga, uint64_t refresh);
+  std::vector<std::string> CurrentOverlay();
+  void WriteOverlay(int columns, int rows);  // this frame's lines, in cells over the picture
 
   TerminalScreen screen_;
+  TerminalKeys keys_;
   host::WallClock& clock_;
   std::optional<host::Pacer> pacer_;  // made afresh when the process continues after a stop
   bool repaint_ = false;              // the screen may have been drawn over meanwhile
+  bool measureNext_ = false;          // resized while held: measure at the next frame
   TerminalReport report_;             // what the terminal answered, when it was asked
   TerminalGraphics graphics_;
   Filter filter_;
   IndexedPicture picture_;  // the latest graphics picture drawn
   std::string output_;
   Counts counts_;
+  Player* player_ = nullptr;
+  uint64_t pacingEpoch_ = 0;
+  std::vector<std::string> overlay_;  // the lines written over the latest frame
 
   // Half blocks.
   CellEncoder encoder_;
@@ -79,6 +99,7 @@ class TerminalFrontEnd final : public machine::FrontEnd {
 
   // Pixels.
   PixelPlacement placement_;
+  TerminalScreen::Size textArea_;  // the terminal in cells, as last measured
   IndexedPicture shownPicture_;  // what the terminal shows, so an unchanged refresh writes nothing
   bool shownValid_ = false;
   PixelImage image_;

@@ -17,6 +17,7 @@
 
 #include "host/ending/abrupt_ending.h"
 #include "host/host_error.h"
+#include "host/terminal/terminal_keys.h"
 
 namespace host::terminal {
 
@@ -198,7 +199,7 @@ void TerminalScreen::Enter() {
   termios modes{};
   if (::tcgetpgrp(fd_) == ::getpgrp() && ::tcgetattr(fd_, &modes) == 0) {
     userModes = modes;
-    modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+    SetPlayerInputModes(modes);
     if (::tcsetattr(fd_, TCSANOW, &modes) == 0) echoTurnedOff = 1;
   }
   inAlternateScreen = 1;

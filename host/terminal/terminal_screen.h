@@ -13,8 +13,9 @@ namespace host::terminal {
 // handler on each of the program's fatal signals (host/ending/) and SIGABRT, which then lets the
 // signal take its course (through the handler that was there before, which may undo more).
 // Ctrl-Z (SIGTSTP) hands the terminal back before the process stops; the next frame takes it
-// again. Input is never read: keys typed meanwhile stay queued for whoever reads next. Only one
-// screen exists at a time, since the signal handlers are the process's.
+// again. While it is up, keys arrive one at a time without echo (terminal_keys.h) for the player
+// to read; Ctrl-C and Ctrl-Z keep their signals. Only one screen exists at a time, since the
+// signal handlers are the process's.
 class TerminalScreen {
  public:
   explicit TerminalScreen(int fd);  // throws host::HostError if fd is no terminal
@@ -29,8 +30,9 @@ class TerminalScreen {
   };
   Size Measure() const;
 
-  // The alternate screen, cleared, with the cursor hidden, automatic margins off and the echo of
-  // typed keys off (so they do not land in the picture). Enter is a no-op while in it.
+  // The alternate screen, cleared, with the cursor hidden, automatic margins off, and typed keys
+  // neither echoed (so they do not land in the picture) nor held back to the end of a line.
+  // Enter is a no-op while in it.
   void Enter();
   // Back to the user's screen and cursor, as they were at Enter. A no-op when not in it.
   void Leave();

@@ -16,11 +16,12 @@ namespace {
 
 }  // namespace
 
-ModuleWindow::ModuleWindow(const IntroWindowModule& module, PixelAspect aspect, bool fullscreen)
+ModuleWindow::ModuleWindow(const IntroWindowModule& module, PixelAspect aspect, bool fullscreen,
+                           std::optional<int> display)
     : module_(module), window_(nullptr, Closer{&module}) {
   const IntroWindowSettings settings{
       aspect == PixelAspect::Square ? uint32_t{INTRO_WINDOW_ASPECT_SQUARE} : uint32_t{INTRO_WINDOW_ASPECT_MONITOR},
-      fullscreen ? 1u : 0u, EndOnDisplayLoss};
+      fullscreen ? 1u : 0u, display.value_or(-1), EndOnDisplayLoss};
   window_.reset(module_.open(&settings));
   if (!window_) Fail();
 }
@@ -67,6 +68,10 @@ IntroWindowState ModuleWindow::State() {
   IntroWindowState state{};
   if (module_.get_state(window_.get(), &state) != 0) Fail();
   return state;
+}
+
+void ModuleWindow::SetTitle(const std::string& title) {
+  if (module_.set_title(window_.get(), title.c_str()) != 0) Fail();
 }
 
 ModuleWindow::Pixels ModuleWindow::ReadBack() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "host/window/window_layout.h"
@@ -17,7 +18,8 @@ namespace host {
 class ModuleWindow {
  public:
   // Opens a window through `module`, which must outlive it.
-  ModuleWindow(const IntroWindowModule& module, PixelAspect aspect, bool fullscreen);
+  // `display`: the monitor, 0 the first; the window system's choice when unset.
+  ModuleWindow(const IntroWindowModule& module, PixelAspect aspect, bool fullscreen, std::optional<int> display = {});
 
   // A picture of 0x00RRGGBB words, `pitch` words a row.
   void Show(std::span<const uint32_t> words, Size size, int pitch);
@@ -36,6 +38,7 @@ class ModuleWindow {
   // False, with the module's reason on standard error, when the switch failed: the show goes on.
   bool ToggleFullscreen();
   IntroWindowState State();
+  void SetTitle(const std::string& title);
 
   // The window's drawable area as drawn, 0x00RRGGBB words, rows from the top.
   struct Pixels {

@@ -46,6 +46,9 @@ class RefreshSchedule {
   void Presented();
 
   void SetHostFramePeriod(std::chrono::nanoseconds period) { hostFramePeriod_ = period; }
+  // Real time starts afresh at the next refresh (after a pause, or where a seek arrived): it is
+  // shown at once and the ones after it paced from there.
+  void Restart() { pacer_.Restart(); }
   const Statistics& Stats() const { return statistics_; }
 
  private:

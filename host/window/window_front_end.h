@@ -5,11 +5,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "host/pacing/pacer.h"
 #include "host/picture/indexed_picture.h"
 #include "host/picture/scaler.h"
+#include "host/player/player.h"
 #include "host/window/module_window.h"
 #include "host/window/refresh_schedule.h"
 #include "host/window/window_settings.h"
@@ -20,16 +23,20 @@
 namespace host {
 
 // Opens the window through `module` at construction (HostError when it cannot) and shows the
-// machine's display at each refresh, paced by `clock`. Keys go to the connected keyboard; closing
-// the window ends the program at once with exit code 255 (machine::ProgramStop). After the
-// program's own end the last screen stays until a key is pressed or the window is closed, unless
-// exitAtEnd.
+// machine's display at each refresh, paced by `clock`. Keys go to the connected keyboard, but for
+// the player's (Space, the arrows, Esc...), which go to the connected player; closing the window
+// ends the program at once with exit code 255 (machine::ProgramStop). After the program's own end
+// the last screen stays, saying how to close, until a key is pressed or the window is closed;
+// with exitAtEnd, or between the passes of a loop, for 3 s.
 class WindowFrontEnd final : public machine::FrontEnd {
  public:
   WindowFrontEnd(const IntroWindowModule& module, const WindowSettings& settings, host::WallClock& clock);
 
   // Where typed keys go (the machine's BIOS buffer); until connected they are dropped.
   void ConnectKeyboard(machine::Keyboard& keyboard) { keyboard_ = &keyboard; }
+  // The player that takes its keys and says when to wait and draw; without one the window only
+  // plays, and Esc and the player's other keys go to the PC.
+  void ConnectPlayer(Player& player) { player_ = &player; }
 
   void Refresh(const machine::Vga& vga, uint64_t refresh, machine::Tick now) override;
   void ScreenWritten(const machine::Vga& vga, machine::Tick now) override;
@@ -48,10 +55,19 @@ class WindowFrontEnd final : public machine::FrontEnd {
  private:
   // Takes the window's pending events; returns false when the window was closed.
   bool HandleEvents(bool programRunning);
-  void HandleKey(int key, uint32_t modifiers, bool repeated, bool programRunning);
+  void HandleKey(const IntroWindowEvent& event, bool programRunning);
   void Upload(const machine::Vga& vga, bool cursorVisible);  // the VGA's picture, shown in the window
+  // The VGA as the refresh left it, shown until the player resumes or steps (paused).
+  void Hold(const machine::Vga& vga, uint64_t refresh);
+  // After the end: the last screen, its cursor blinking, until a key or the close button, or
+  // until `until` when given.
+  void WaitForKeyOrClose(const machine::Vga& vga, std::optional<host::WallClock::Time> until);
+
+  // ---- the player's lines and title, kept apart from how the picture is drawn ----
+  std::vector<std::string> CurrentOverlay();
+  void DrawOverlay(const ModuleWindow::Canvas& canvas);
+  void UpdateTitle();
   Size DrawnSize();  // the size shown_ is drawn at: its own, or the window's for a filter the GPU has not
-  void WaitForKeyOrClose(const machine::Vga& vga);
 
   WindowSettings settings_;
   ModuleWindow window_;
@@ -59,6 +75,11 @@ class WindowFrontEnd final : public machine::FrontEnd {
   RefreshSchedule schedule_;
   PictureScaler scaler_;  // --scale, keeping its tables for the window's size
   machine::Keyboard* keyboard_ = nullptr;
+  Player* player_ = nullptr;
+  uint64_t pacingEpoch_ = 0;
+  std::vector<std::string> overlay_;  // the lines over the picture last shown
+  std::string title_;
+  bool ended_ = false;  // the program has ended: the overlay says how to close
   IndexedPicture shown_;  // the picture last put in a texture, for screenshots
   uint64_t latestRefresh_ = 0;
   int nextScreenshotNumber_ = 1;

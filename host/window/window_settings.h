@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "host/picture/scaler.h"
 #include "host/window/window_layout.h"
@@ -14,6 +15,7 @@ struct WindowSettings {
   bool exitAtEnd = false;   // close as soon as the program ends, instead of waiting for a key
   Filter filter = Filter::sharp;  // --scale: how the picture is drawn at the window's size and in screenshots
   std::filesystem::path screenshotDirectory = ".";  // where F12 writes; made when missing
+  std::optional<int> display;  // --display: the monitor for the window and fullscreen, 0 the first
 };
 
 }  // namespace host

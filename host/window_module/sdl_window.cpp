@@ -2,6 +2,7 @@
 #include "host/window_module/sdl_window.h"
 
 #include "host/window_module/display_loss_watch.h"
+#include "host/window_module/window_icon.h"
 
 #include <SDL2/SDL.h>
 
@@ -114,17 +115,33 @@ bool SdlDisplayReachable() {
   return (forced != nullptr && *forced != '\0') || driverName == "x11" || driverName == "wayland";
 }
 
+int SdlDisplayCount() {
+  PrepareVideo();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+  const int count = SDL_GetNumVideoDisplays();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+  return count > 0 ? count : 0;
+}
+
 SdlWindow::SdlWindow(const IntroWindowSettings& settings)
     : aspect_(settings.aspect == INTRO_WINDOW_ASPECT_SQUARE ? PixelAspect::Square : PixelAspect::Monitor),
       video_(std::make_unique<SdlVideo>(settings.display_lost)) {
+  const int display = settings.display >= 0 ? settings.display : 0;
+  if (display >= SDL_GetNumVideoDisplays()) {
+    throw WindowError("cannot open the window on display " + std::to_string(display) + ": there are " +
+                      std::to_string(SDL_GetNumVideoDisplays()));
+  }
   SDL_Rect usable{0, 0, 0, 0};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
   const Size size = DefaultWindowSize(Size{usable.w, usable.h}, aspect_);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen != 0) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_.reset(SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                                 size.height, flags));
+  // Desktop fullscreen fills the monitor the window is on: the one it opens centred on.
+  window_.reset(SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                                 SDL_WINDOWPOS_CENTERED_DISPLAY(display), size.width, size.height, flags));
   if (!window_) Fail("cannot open the window");
+  SetWindowIcon(window_.get());
   if (settings.fullscreen != 0) SDL_ShowCursor(SDL_DISABLE);
 
   renderer_.reset(CreateRenderer(window_.get()));
@@ -251,23 +268,26 @@ std::optional<IntroWindowEvent> SdlWindow::NextEvent() {
   while (SDL_PollEvent(&event) != 0) {
     switch (event.type) {
       case SDL_QUIT:
-        return IntroWindowEvent{INTRO_WINDOW_EVENT_CLOSE, 0, 0, 0};
+        return IntroWindowEvent{INTRO_WINDOW_EVENT_CLOSE, 0, 0, 0, 0};
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
           case SDL_WINDOWEVENT_CLOSE:
-            return IntroWindowEvent{INTRO_WINDOW_EVENT_CLOSE, 0, 0, 0};
+            return IntroWindowEvent{INTRO_WINDOW_EVENT_CLOSE, 0, 0, 0, 0};
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-            return IntroWindowEvent{INTRO_WINDOW_EVENT_REDRAW, 0, 0, 0};
+            return IntroWindowEvent{INTRO_WINDOW_EVENT_REDRAW, 0, 0, 0, 0};
           case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-            return IntroWindowEvent{INTRO_WINDOW_EVENT_DISPLAY_CHANGED, 0, 0, 0};
+            return IntroWindowEvent{INTRO_WINDOW_EVENT_DISPLAY_CHANGED, 0, 0, 0, 0};
           default:
             break;
         }
         break;
-      case SDL_KEYDOWN:
+      case SDL_KEYDOWN: {
+        const SDL_Keycode code = event.key.keysym.sym;
+        const int32_t character = code >= 0x20 && code < 0x7F ? static_cast<int32_t>(code) : 0;
         return IntroWindowEvent{INTRO_WINDOW_EVENT_KEY_DOWN, event.key.keysym.scancode, event.key.keysym.mod,
-                                event.key.repeat != 0 ? 1u : 0u};
+                                event.key.repeat != 0 ? 1u : 0u, character};
+      }
       default:
         break;
     }
@@ -295,6 +315,8 @@ void SdlWindow::ToggleFullscreen() {
   }
   SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
 }
+
+void SdlWindow::SetTitle(const char* title) { SDL_SetWindowTitle(window_.get(), title); }
 
 IntroWindowState SdlWindow::State() const {
   IntroWindowState state{};

@@ -29,6 +29,9 @@ class WindowError : public std::runtime_error {
 // True when SDL's video starts on an X11 or Wayland display (or the driver SDL_VIDEODRIVER names).
 bool SdlDisplayReachable();
 
+// The monitors SDL's video sees; 0 when it cannot start.
+int SdlDisplayCount();
+
 // Opens the window at construction, black (a WindowError when it cannot).
 class SdlWindow {
  public:
@@ -48,6 +51,7 @@ class SdlWindow {
 
   std::chrono::nanoseconds HostFramePeriod() const;
   void ToggleFullscreen();
+  void SetTitle(const char* title);
   IntroWindowState State() const;
 
   // Draws the last picture again and reads the drawable area back into `words`.

@@ -75,4 +75,6 @@ bool DisplayReachable() {
   return WindowModule().display_reachable() != 0;
 }
 
+int DisplayCount() { return WindowModule().display_count(); }
+
 }  // namespace host

@@ -33,4 +33,7 @@ const IntroWindowModule& WindowModule();
 // nothing; otherwise it loads the window module (a HostError when that fails).
 bool DisplayReachable();
 
+// The monitors the window system has, through the module (loaded at the first call).
+int DisplayCount();
+
 }  // namespace host

@@ -18,7 +18,7 @@
 extern "C" {
 #endif
 
-#define INTRO_WINDOW_MODULE_VERSION 2u
+#define INTRO_WINDOW_MODULE_VERSION 3u
 
 /* The name of the one function the module exports. */
 #define INTRO_WINDOW_MODULE_ENTRY "intro_window_module"
@@ -33,6 +33,7 @@ enum { INTRO_WINDOW_ASPECT_MONITOR = 0, INTRO_WINDOW_ASPECT_SQUARE = 1 };
 typedef struct IntroWindowSettings {
   uint32_t aspect;     /* INTRO_WINDOW_ASPECT_... */
   uint32_t fullscreen; /* nonzero: open in desktop fullscreen */
+  int32_t display;     /* the monitor to open on, 0 the first; -1: the window system's choice */
   /* Called when the display goes away under the window (the X server killed, the connection
    * cut), from inside the window system's library, which would otherwise end the process itself;
    * it must not return. Installed as soon as the module's video starts; NULL: the library's own
@@ -72,8 +73,17 @@ enum {
  * (SDL's scancodes), and SDL's modifier bits. The ones the program itself looks at: */
 enum {
   INTRO_WINDOW_KEY_RETURN = 40,
+  INTRO_WINDOW_KEY_ESCAPE = 41,
+  INTRO_WINDOW_KEY_SPACE = 44,
+  INTRO_WINDOW_KEY_F1 = 58,
   INTRO_WINDOW_KEY_F11 = 68,
   INTRO_WINDOW_KEY_F12 = 69,
+  INTRO_WINDOW_KEY_PAUSE = 72,
+  INTRO_WINDOW_KEY_HOME = 74,
+  INTRO_WINDOW_KEY_RIGHT = 79,
+  INTRO_WINDOW_KEY_LEFT = 80,
+  INTRO_WINDOW_KEY_KP_MINUS = 86,
+  INTRO_WINDOW_KEY_KP_PLUS = 87,
 };
 enum {
   INTRO_WINDOW_MOD_LSHIFT = 0x0001,
@@ -91,6 +101,8 @@ typedef struct IntroWindowEvent {
   int32_t key;        /* KEY_DOWN: the scancode */
   uint32_t modifiers; /* KEY_DOWN: the modifier bits held */
   uint32_t repeated;  /* KEY_DOWN: nonzero for the keyboard's auto-repeat */
+  int32_t character;  /* KEY_DOWN: the key's character in the keyboard's layout, unshifted (SDL's
+                         key code), when it is printable ASCII; else 0 */
 } IntroWindowEvent;
 
 /* The window as it stands: its size on the desktop, the pixels it draws into (larger on a
@@ -146,6 +158,13 @@ typedef struct IntroWindowModule {
    * whole drawable area (the state's drawable size, which `capacity` words must hold), as
    * 0x00RRGGBB words, rows from the top. For tests. */
   int32_t (*read_back)(IntroWindow* window, uint32_t* words, size_t capacity);
+
+  /* The number of monitors the window system has (0 when it does not answer). Loads nothing of
+   * the window's state. */
+  int32_t (*display_count)(void);
+
+  /* The window's title, UTF-8. */
+  int32_t (*set_title)(IntroWindow* window, const char* title);
 } IntroWindowModule;
 
 /* The module's entry: its table when it offers `version`, else NULL; either way *offered is set

@@ -15,7 +15,12 @@
 // The program's own numbers for the keys and modifiers it looks at are SDL's.
 constexpr bool SameNumber(int ours, int sdls) { return ours == sdls; }
 static_assert(SameNumber(INTRO_WINDOW_KEY_RETURN, SDL_SCANCODE_RETURN) && SameNumber(INTRO_WINDOW_KEY_F11, SDL_SCANCODE_F11) &&
-              SameNumber(INTRO_WINDOW_KEY_F12, SDL_SCANCODE_F12));
+              SameNumber(INTRO_WINDOW_KEY_F12, SDL_SCANCODE_F12) && SameNumber(INTRO_WINDOW_KEY_ESCAPE, SDL_SCANCODE_ESCAPE) &&
+              SameNumber(INTRO_WINDOW_KEY_SPACE, SDL_SCANCODE_SPACE) && SameNumber(INTRO_WINDOW_KEY_F1, SDL_SCANCODE_F1) &&
+              SameNumber(INTRO_WINDOW_KEY_PAUSE, SDL_SCANCODE_PAUSE) && SameNumber(INTRO_WINDOW_KEY_HOME, SDL_SCANCODE_HOME) &&
+              SameNumber(INTRO_WINDOW_KEY_RIGHT, SDL_SCANCODE_RIGHT) && SameNumber(INTRO_WINDOW_KEY_LEFT, SDL_SCANCODE_LEFT) &&
+              SameNumber(INTRO_WINDOW_KEY_KP_MINUS, SDL_SCANCODE_KP_MINUS) &&
+              SameNumber(INTRO_WINDOW_KEY_KP_PLUS, SDL_SCANCODE_KP_PLUS));
 static_assert(SameNumber(INTRO_WINDOW_MOD_LSHIFT, KMOD_LSHIFT) && SameNumber(INTRO_WINDOW_MOD_RSHIFT, KMOD_RSHIFT) &&
               SameNumber(INTRO_WINDOW_MOD_LCTRL, KMOD_LCTRL) && SameNumber(INTRO_WINDOW_MOD_RCTRL, KMOD_RCTRL) &&
               SameNumber(INTRO_WINDOW_MOD_LALT, KMOD_LALT) && SameNumber(INTRO_WINDOW_MOD_RALT, KMOD_RALT) &&
@@ -95,9 +100,18 @@ int32_t ReadBack(IntroWindow* window, uint32_t* words, size_t capacity) noexcept
   return Status([&] { window->window.ReadBack(std::span(words, capacity)); });
 }
 
+int32_t DisplayCount() noexcept {
+  int count = 0;
+  return Status([&] { count = host::window_module::SdlDisplayCount(); }) == 0 ? count : 0;
+}
+
+int32_t SetTitle(IntroWindow* window, const char* title) noexcept {
+  return Status([&] { window->window.SetTitle(title); });
+}
+
 constexpr IntroWindowModule table{
     INTRO_WINDOW_MODULE_VERSION, DisplayReachable, Open, Close, LastError, LendCanvas, Show, PollEvent, WaitEvent,
-    HostFramePeriod, ToggleFullscreen, GetState, ReadBack,
+    HostFramePeriod, ToggleFullscreen, GetState, ReadBack, DisplayCount, SetTitle,
 };
 
 }  // namespace

@@ -57,6 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{"FreeMemoryNegative", {"--free-memory", "-1"}, "--free-memory"},
         BadCommandLine{"FreeMemoryNotANumber", {"--free-memory", "lots"}, "lots"},
         BadCommandLine{"FreeMemoryTooLarge", {"--free-memory", "4294967297"}, "--free-memory"},
+        BadCommandLine{"FromNegative", {"--from", "-1"}, "--from"},
+        BadCommandLine{"DisplayNegative", {"--display", "-1"}, "--display"},
+        BadCommandLine{"LoopWithRecord", {"--loop", "--record", "show.mp4"}, "--loop"},
+        BadCommandLine{"LoopWithFrames", {"--loop", "--frames", "frames"}, "--loop"},
         BadCommandLine{"OptionGivenTwice", {"--time", "01:00:00.00", "--time", "02:00:00.00"}, "--time"},
         BadCommandLine{"OptionGivenTwiceOnceWithEquals", {"--time=01:00:00.00", "--time", "02:00:00.00"}, "--time"},
         BadCommandLine{"FlagGivenTwice", {"--headless", "--headless"}, "--headless is given more than once"},
@@ -65,7 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{"FlagWithZero", {"--force=0", "--frames", "f"}, "--force is a flag and takes no value"},
         BadCommandLine{"FlagWithEmptyValue", {"--fullscreen="}, "--fullscreen is a flag"},
         BadCommandLine{"LongOptionWithOneDash", {"-headless"}, "did you mean --headless?"},
-        BadCommandLine{"ForceWithNothingToReplace", {"--force"}, "--force needs --record FILE, --frames DIR or --picture FILE"}),
+        BadCommandLine{"ForceWithNothingToReplace", {"--force"}, "--force needs --record FILE, --frames DIR or --picture FILE"},
+        BadCommandLine{"LoopWithPicture", {"--loop", "--picture", "moment.png"}, "--loop"},
+        BadCommandLine{"FromWithPicture", {"--from", "10", "--picture", "moment.png"}, "--from"}),
     [](const ::testing::TestParamInfo<BadCommandLine>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "show/show.h"
@@ -120,7 +121,8 @@ TEST(TerminalRun, ShowsTheStreamInColourThenTheCreditLineOnTheUsersScreen) {
   EXPECT_TRUE(InAlternateScreen(pane));
   EXPECT_EQ(pane.Query("#{cursor_flag}"), "0");
 
-  pane.SendKeys({"-l", "typed ahead"});
+  // Keys typed during the show are the player's to read: taken, never echoed, not left for the shell.
+  pane.SendKeys({"-l", "typedahead"});
   pane.SendKeys({"Enter"});
   EXPECT_TRUE(child::WaitUntil([&] { return LitColourChanges(pane.Capture(true)) >= 20; }, 2s));
   EXPECT_EQ(pane.Capture().find("typed"), std::string::npos) << "keys echoed into the picture";
@@ -130,14 +132,27 @@ TEST(TerminalRun, ShowsTheStreamInColourThenTheCreditLineOnTheUsersScreen) {
   ASSERT_EQ(ending.statusRow, 1) << pane.Capture();
   EXPECT_EQ(ending.lines[0], creditLine);
   EXPECT_EQ(ending.lines[1], "status=0 modes=same");
-  EXPECT_TRUE(child::WaitUntil([&] { return pane.Lines().size() > 2 && pane.Lines()[2] == "kept=typed ahead"; }, 5s))
+  pane.SendKeys({"-l", "after"});
+  pane.SendKeys({"Enter"});
+  // The shell's read echoes the line, then the script prints what it read.
+  std::string kept;
+  EXPECT_TRUE(child::WaitUntil(
+      [&] {
+        for (const std::string& line : pane.Lines()) {
+          if (line.rfind("kept=", 0) == 0) kept = line;
+        }
+        return !kept.empty();
+      },
+      5s))
       << pane.Capture();
+  EXPECT_EQ(kept, "kept=after") << "a key typed during the show was left for the shell";
 }
 
 TEST(TerminalRun, CtrlCEndsWithCaretCAfterTheCreditLineAndExitCode255) {
   const child::TmuxPane pane(200, 60, Wrapped({"--terminal", "--colors", "256", "--speed", "max"}));
   ASSERT_TRUE(child::WaitUntil([&] { return InAlternateScreen(pane); }, startLimit)) << pane.Capture();
   pane.SendKeys({"C-c"});
+  pane.SendKeys({"C-c"});  // twice: still one Ctrl-Break
   const Ending ending = WaitForEnding(pane);
   ExpectTerminalRestored(pane, ending);
   ASSERT_EQ(ending.statusRow, 2) << pane.Capture(true);
@@ -183,6 +198,90 @@ TEST(TerminalRun, IsTheDefaultOnATerminalWithoutADisplay) {
   const Ending ending = WaitForEnding(pane);
   ExpectTerminalRestored(pane, ending);
   EXPECT_EQ(ending.lines[0], creditLine);
+}
+
+// ---- the player's keys ----
+
+// The pane's text while the show is held: it must stay the same for a while to count as held.
+// Only the characters are compared: a blank cell keeps whatever foreground was set when it was
+// written, so the same picture drawn after another one can differ in attributes no one sees.
+std::string HeldScreen(const child::TmuxPane& pane) {
+  std::string held;
+  child::WaitUntil(
+      [&] {
+        const std::string first = pane.Capture();
+        std::this_thread::sleep_for(300ms);
+        held = pane.Capture();
+        return first == held && held.find("paused") != std::string::npos;
+      },
+      startLimit);
+  return held;
+}
+
+bool Shows(const child::TmuxPane& pane, const std::string& text) {
+  return child::WaitUntil([&] { return pane.Capture().find(text) != std::string::npos; }, startLimit);
+}
+
+TEST(TerminalPlayer, SpaceHoldsDotAndCommaStepALeftAndRightComeBackAndEscEndsWith255) {
+  const child::TmuxPane pane(80, 25, Wrapped({"--terminal", "--time", "12:00:00.00", "--from", "10"}));
+  ASSERT_TRUE(child::WaitUntil([&] { return LitColourChanges(pane.Capture(true)) >= 20; }, startLimit)) << pane.Capture();
+  pane.SendKeys({"Space"});
+  const std::string held = HeldScreen(pane);
+  ASSERT_NE(held.find("paused 0:1"), std::string::npos) << held;
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(pane.Capture(), held) << "the picture and the clock held";
+
+  pane.SendKeys({"."});
+  ASSERT_TRUE(child::WaitUntil([&] { return pane.Capture() != held; }, startLimit)) << "'.' showed nothing new";
+  pane.SendKeys({","});
+  EXPECT_TRUE(child::WaitUntil([&] { return pane.Capture() == held; }, startLimit))
+      << "',' did not come back to the held refresh:\n" << pane.Capture();
+
+  // 5 s back and 5 s on: the program run again to the same refresh shows the same picture, once
+  // the seek's message has gone.
+  pane.SendKeys({"Left"});
+  ASSERT_TRUE(Shows(pane, "back to")) << pane.Capture();
+  pane.SendKeys({"Right"});
+  ASSERT_TRUE(Shows(pane, "on to")) << pane.Capture();
+  EXPECT_TRUE(child::WaitUntil([&] { return pane.Capture() == held; }, startLimit))
+      << "the seek showed another picture:\n" << pane.Capture();
+
+  pane.SendKeys({"Escape"});
+  const Ending ending = WaitForEnding(pane);
+  ExpectTerminalRestored(pane, ending);
+  ASSERT_EQ(ending.statusRow, 0) << pane.Capture();
+  EXPECT_EQ(ending.lines[0], "status=255 modes=same");
+}
+
+TEST(TerminalPlayer, CtrlCShowsANoteAndStillWaitsForTheCreditLine) {
+  const child::TmuxPane pane(80, 25, Wrapped({"--terminal", "--speed", "1000"}));
+  ASSERT_TRUE(child::WaitUntil([&] { return LitColourChanges(pane.Capture(true)) >= 20; }, startLimit)) << pane.Capture();
+  pane.SendKeys({"C-c"});
+  EXPECT_TRUE(Shows(pane, "Esc or q quits now")) << pane.Capture();
+  pane.SendKeys({"C-c"});
+  const Ending ending = WaitForEnding(pane);
+  ExpectTerminalRestored(pane, ending);
+  ASSERT_EQ(ending.statusRow, 2) << pane.Capture();
+  EXPECT_EQ(ending.lines[0], creditLine);
+  EXPECT_EQ(ending.lines[1], "^C");
+  EXPECT_EQ(ending.lines[2], "status=255 modes=same");
+}
+
+TEST(TerminalPlayer, LoopKeepsThePictureBetweenPassesAndQEndsIt) {
+  const child::TmuxPane pane(80, 25, Wrapped({"--terminal", "--loop", "--speed", "max"}));
+  ASSERT_TRUE(child::WaitUntil([&] { return InAlternateScreen(pane); }, startLimit)) << pane.Capture();
+  // A pass at unlimited speed takes 2 s: the second is under way by now, and the screen was kept.
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < 6s) {
+    ASSERT_TRUE(InAlternateScreen(pane)) << "the loop handed the terminal back between passes";
+    ASSERT_EQ(pane.Capture().find("status="), std::string::npos) << pane.Capture();
+    std::this_thread::sleep_for(200ms);
+  }
+  pane.SendKeys({"q"});
+  const Ending ending = WaitForEnding(pane);
+  ExpectTerminalRestored(pane, ending);
+  EXPECT_NE(ending.lines[static_cast<std::size_t>(ending.statusRow)].find("status=255"), std::string::npos)
+      << "q during a pass: 255";
 }
 
 }  // namespace

@@ -114,6 +114,14 @@ TEST(WindowModule, RunsTheShowOnOffscreenVideo) {
   EXPECT_EQ(result.standardOutput, "");
 }
 
+// The offscreen video has one monitor, 0.
+TEST(WindowModule, ADisplayThatIsNotThereIsAUsageErrorOfOneLine) {
+  const child::Result result = child::Run(INTRO_BINARY, {"--window", "--display", "99"}, {"SDL_VIDEODRIVER=offscreen"});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_THAT(result.standardError, HasSubstr("--display 99"));
+  EXPECT_EQ(std::count(result.standardError.begin(), result.standardError.end(), '\n'), 1) << result.standardError;
+}
+
 const std::vector<std::string> noDisplay = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
 
 TEST(WindowWithoutDisplay, AskedForItFailsWithOneLineAndExitCode3) {

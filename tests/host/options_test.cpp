@@ -1,10 +1,11 @@
-// The command line's --frames option.
+// The command line: --frames, and the player's --from, --loop and --display.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "host/options.h"
+#include "machine/clock.h"
 #include "tests/support/command_line.h"
 #include "host/host_error.h"
 
@@ -41,6 +42,41 @@ TEST(FramesOption, AnEmptyOrMissingDirectoryIsAUsageError) {
     const host::ParseResult parsed = Parse(arguments);
     EXPECT_FALSE(parsed.options);
     EXPECT_EQ(parsed.exitCode, host::usageExitCode);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using harness::Parse;
+
+TEST(PlayerOptions, FromLoopAndDisplaySetThePlayer) {
+  const host::ParseResult parsed = Parse({"--from", "12.5", "--loop", "--display", "1"});
+  ASSERT_TRUE(parsed.options);
+  EXPECT_EQ(parsed.options->from, machine::ticksPerSecond * 25 / 2);
+  EXPECT_TRUE(parsed.options->loop);
+  EXPECT_EQ(parsed.options->window.display, 1);
+  EXPECT_FALSE(parsed.options->record) << "--from without --record is the player's";
+
+  const host::ParseResult recorded = Parse({"--record", "a.mkv", "--from", "2"});
+  ASSERT_TRUE(recorded.options);
+  EXPECT_FALSE(recorded.options->from) << "with --record, --from is the recording's";
+  EXPECT_EQ(recorded.options->record->span.from, 2 * machine::ticksPerSecond);
+}
+
+TEST(PlayerOptions, BadValuesAndClashesAreUsageErrors) {
+  const std::vector<std::vector<std::string>> refused = {
+      {"--from", "-1"},       {"--from", "x"},          {"--from", ""},
+      {"--display", "-1"},    {"--display", "one"},     {"--display", ""},
+      {"--loop", "--record", "a.mp4"}, {"--loop", "--frames", "/tmp/f"}, {"--from", "3", "--frames", "/tmp/f"},
+  };
+  for (const auto& arguments : refused) {
+    const host::ParseResult parsed = Parse(arguments);
+    std::string shown;
+    for (const std::string& argument : arguments) shown += argument + " ";
+    EXPECT_FALSE(parsed.options) << shown;
+    EXPECT_EQ(parsed.exitCode, host::usageExitCode) << shown;
   }
 }
 

@@ -114,7 +114,6 @@ TEST(RecordOptions, RefusedWithAUsageError) {
       {"--record", "show.mp4", "--tail", "3s"},
       {"--record", "show.mp4", "--from", "2", "--to", "2"},
       {"--record", "show.mp4", "--realtime"},
-      {"--from", "2"},
       {"--to", "2"},
       {"--tail", "2"},
       {"--force"},

@@ -129,7 +129,7 @@ class SdlWindowTest : public ::testing::Test {
   void Open(PixelAspect aspect = PixelAspect::Monitor, bool fullscreen = false) {
     const IntroWindowSettings settings{
         aspect == PixelAspect::Square ? uint32_t{INTRO_WINDOW_ASPECT_SQUARE} : uint32_t{INTRO_WINDOW_ASPECT_MONITOR},
-        fullscreen ? 1u : 0u, nullptr};
+        fullscreen ? 1u : 0u, -1, nullptr};
     window = std::make_unique<SdlWindow>(settings);
   }
 

@@ -9,8 +9,10 @@
 
 #include "host/pacing/pacer.h"
 #include "host/picture/indexed_picture.h"
+#include "host/player/player.h"
 #include "host/terminal/kitty_encoder.h"
 #include "host/terminal/terminal_front_end.h"
+#include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "show/show.h"
 #include "tests/support/machine_program.h"
@@ -165,6 +167,75 @@ TEST(TerminalPixels, TheKittyStreamGivesTheShownIndicesAndIsRemovedAtTheEnd) {
   ASSERT_NE(removal, std::string::npos);
   EXPECT_GT(removal, run.stream.rfind("a=T"));
   EXPECT_LT(removal, run.stream.rfind("\x1b[?1049l"));
+}
+
+// The player's lines are cells written over the image, after each image sent while they are up;
+// once they go, their cells are blanked. A kitty image lies under the text, so the cells show.
+void ExpectTheLinesOverTheImages(terminal_images::ScriptedTerminal& terminal, TerminalGraphics expected,
+                                 std::string_view imageStart) {
+  struct BreakingClock final : host::WallClock {
+    explicit BreakingClock(const terminal_images::ScriptedTerminal& terminal) : terminal(terminal) {}
+    Time Now() override { return now; }
+    void SleepUntil(Time moment) override {
+      terminal.Drain();
+      now = std::max(now, moment);
+      if (!pressed && now > Time{} + std::chrono::seconds(1)) {
+        pressed = true;
+        machine::Keyboard::PressBreak();  // as SIGINT does
+      }
+    }
+    const terminal_images::ScriptedTerminal& terminal;
+    Time now{};
+    bool pressed = false;
+  } clock(terminal);
+  machine::Keyboard::TakeBreak();
+  host::terminal::TerminalFrontEnd frontEnd(terminal.Slave(), clock, TerminalSettings{{}, TerminalGraphics::automatic, {}});
+  ASSERT_EQ(frontEnd.Graphics(), expected);
+  host::PlayerSettings settings;
+  settings.machine.fixedTime = platform::TimeOfDay{12, 0, 0, 0};
+  settings.machine.frameTicks = machine::ticksPerSecond / 1000;
+  ResetShowState();
+  host::Player player(settings, machine::DefaultHost(), {&frontEnd}, clock);
+  frontEnd.ConnectPlayer(player);
+  EXPECT_EQ(player.Play(host::Program{ProgramEntry, ResetShowState}), 255);
+  machine::Keyboard::TakeBreak();
+
+  const std::string stream = terminal.Output();
+  const std::string note = "\x1b[0;1;33;40m Ctrl-Break:";
+  const std::size_t firstNote = stream.find(note);
+  ASSERT_NE(firstNote, std::string::npos) << "the note was never written";
+  const std::size_t imageBefore = stream.rfind(imageStart, firstNote);
+  ASSERT_NE(imageBefore, std::string::npos);
+  // Each image sent while the note is up is followed by the note, before the next image.
+  const std::size_t lastNote = stream.rfind(note);
+  int imagesWithTheNote = 0;
+  for (std::size_t at = stream.find(imageStart, firstNote); at != std::string::npos && at < lastNote;
+       at = stream.find(imageStart, at + 1)) {
+    const std::size_t next = stream.find(imageStart, at + 1);
+    const std::size_t noteAfter = stream.find(note, at);
+    ASSERT_NE(noteAfter, std::string::npos);
+    if (next != std::string::npos) {
+      ASSERT_LT(noteAfter, next) << "an image drawn over the note without it";
+    }
+    ++imagesWithTheNote;
+  }
+  EXPECT_GT(imagesWithTheNote, 10);
+  // The note's 4 s end before the show does: its cells are blanked after the last one.
+  const std::string blank = "\x1b[1;1H\x1b[48;5;16m" + std::string(60, ' ');
+  EXPECT_NE(stream.find(blank, lastNote), std::string::npos) << "the note's cells were not blanked";
+}
+
+TEST(TerminalPixels, ThePlayersLinesAreCellsOverTheSixelImages) {
+  terminal_images::ScriptedTerminal terminal(80, 25, 640, 400, "\x1b[?1;0;256S\x1b[?63;1;4;22c");
+  ExpectTheLinesOverTheImages(terminal, TerminalGraphics::sixel, "\x1bP");
+}
+
+TEST(TerminalPixels, ThePlayersLinesAreCellsOverTheKittyImagesWhichLieUnderTheText) {
+  terminal_images::ScriptedTerminal terminal(80, 25, 640, 400, "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c");
+  ExpectTheLinesOverTheImages(terminal, TerminalGraphics::kitty, "\x1b_Ga=T");
+  const auto images = terminal_images::DecodeKittyImages(terminal.Output(), nullptr);
+  ASSERT_FALSE(images.empty());
+  EXPECT_EQ(images.front().keys.at("z"), "-1");
 }
 
 }  // namespace

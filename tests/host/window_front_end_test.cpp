@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/host_error.h"
+#include "host/player/player.h"
 #include "host/picture/indexed_picture.h"
 #include "host/picture/picture_placement.h"
 #include "host/picture/scaler.h"
@@ -17,7 +18,9 @@
 #include "host/window/window_front_end.h"
 #include "machine/clock.h"
 #include "machine/keyboard.h"
+#include "machine/machine.h"
 #include "machine/vga.h"
+#include "show/show.h"
 #include "tests/support/temporary_directory.h"
 
 namespace {
@@ -50,18 +53,22 @@ struct FakeWindow {
   std::deque<std::pair<host::WallClock::Time, IntroWindowEvent>> later;
   std::vector<uint32_t> canvas;              // the memory lent for the next picture
   std::vector<std::vector<uint32_t>> shown;  // each picture handed over, rows packed
+  bool keepEveryPicture = true;              // else only the latest stays in `shown`
+  int pictures = 0;                          // handed over, kept or not
+  std::vector<std::size_t> shownHashes;      // of every picture handed over
   host::Size shownSize;
   int fullscreenToggles = 0;
   int waits = 0;
+  std::string title;
   host::Size drawable{960, 720};  // the window's drawable area, as get_state reports it
 
   static inline FakeWindow* current = nullptr;
   static FakeWindow& Of(IntroWindow* window) { return *reinterpret_cast<FakeWindow*>(window); }
 
-  void Key(int key, uint32_t modifiers = 0, bool repeated = false) {
-    events.push_back(IntroWindowEvent{INTRO_WINDOW_EVENT_KEY_DOWN, key, modifiers, repeated ? 1u : 0u});
+  void Key(int key, uint32_t modifiers = 0, bool repeated = false, int32_t character = 0) {
+    events.push_back(IntroWindowEvent{INTRO_WINDOW_EVENT_KEY_DOWN, key, modifiers, repeated ? 1u : 0u, character});
   }
-  void Close() { events.push_back(IntroWindowEvent{INTRO_WINDOW_EVENT_CLOSE, 0, 0, 0}); }
+  void Close() { events.push_back(IntroWindowEvent{INTRO_WINDOW_EVENT_CLOSE, 0, 0, 0, 0}); }
 };
 
 constexpr IntroWindowModule fakeModule{
@@ -90,7 +97,11 @@ constexpr IntroWindowModule fakeModule{
         const uint32_t* row = picture->words + static_cast<std::ptrdiff_t>(y) * picture->pitch;
         words.insert(words.end(), row, row + picture->width);
       }
+      if (!fake.keepEveryPicture) fake.shown.clear();
+      fake.shownHashes.push_back(std::hash<std::string_view>{}(
+          std::string_view(reinterpret_cast<const char*>(words.data()), words.size() * sizeof(uint32_t))));
       fake.shown.push_back(std::move(words));
+      ++fake.pictures;
       fake.shownSize = host::Size{picture->width, picture->height};
       return int32_t{0};
     },
@@ -125,6 +136,11 @@ constexpr IntroWindowModule fakeModule{
       return int32_t{0};
     },
     [](IntroWindow*, uint32_t*, size_t) { return int32_t{-1}; },
+    [] { return int32_t{1}; },
+    [](IntroWindow* window, const char* title) {
+      FakeWindow::Of(window).title = title;
+      return int32_t{0};
+    },
 };
 
 // USB HID usage numbers, as SDL's scancodes have them.
@@ -331,7 +347,7 @@ TEST_F(WindowFrontEndTest, AsksTheDisplaysRateAgainWhenTheWindowMoves) {
   fake.framePeriod = 1'000'000'000 / 60;
   Open();
   fake.framePeriod = 1'000'000'000 / 144;
-  fake.events.push_back(IntroWindowEvent{INTRO_WINDOW_EVENT_DISPLAY_CHANGED, 0, 0, 0});
+  fake.events.push_back(IntroWindowEvent{INTRO_WINDOW_EVENT_DISPLAY_CHANGED, 0, 0, 0, 0});
   for (uint64_t r = 0; r < 100; ++r) window->Refresh(vga, r, r * machine::ticksPerRefresh);
   EXPECT_GE(window->Statistics().shown, 99u) << "a 144 Hz display shows every refresh";
 }
@@ -414,7 +430,7 @@ TEST_F(WindowFrontEndTest, AfterTheEndTheLastScreenStaysUntilAKeyThatThePcWouldS
   fake.Key(INTRO_WINDOW_KEY_F12);
   fake.Key(INTRO_WINDOW_KEY_F11);
   const host::WallClock::Time ended = clock.Now();
-  fake.later.push_back({ended + 2s, IntroWindowEvent{INTRO_WINDOW_EVENT_KEY_DOWN, keyX, 0, 0}});
+  fake.later.push_back({ended + 2s, IntroWindowEvent{INTRO_WINDOW_EVENT_KEY_DOWN, keyX, 0, 0, 0}});
   window->ProgramEnded(vga, 0, 0);
 
   EXPECT_GE(clock.Now(), ended + 2s) << "it waited for the key";
@@ -431,7 +447,7 @@ TEST_F(WindowFrontEndTest, AfterTheEndTheLastScreenStaysUntilAKeyThatThePcWouldS
 TEST_F(WindowFrontEndTest, AfterTheEndClosingOrCtrlBreakEndsTheWait) {
   Open();
   const host::WallClock::Time ended = clock.Now();
-  fake.later.push_back({ended + 1s, IntroWindowEvent{INTRO_WINDOW_EVENT_CLOSE, 0, 0, 0}});
+  fake.later.push_back({ended + 1s, IntroWindowEvent{INTRO_WINDOW_EVENT_CLOSE, 0, 0, 0, 0}});
   window->ProgramEnded(vga, 0, 0);
   EXPECT_GE(clock.Now(), ended + 1s);
   EXPECT_LT(clock.Now(), ended + 1s + 150ms);
@@ -442,15 +458,172 @@ TEST_F(WindowFrontEndTest, AfterTheEndClosingOrCtrlBreakEndsTheWait) {
   EXPECT_EQ(fake.waits, waits) << "it did not wait";
 }
 
-TEST_F(WindowFrontEndTest, ExitAtEndShowsTheLastScreenAndClosesAtOnce) {
+TEST_F(WindowFrontEndTest, ExitAtEndKeepsTheLastScreenUpForThreeSecondsThenCloses) {
   host::WindowSettings settings = Nearest();
   settings.exitAtEnd = true;
   Open(settings);
   vga.SetMode(0x03);
   vga.Text().Write("the credit line\r\n");
+  const host::WallClock::Time ended = clock.Now();
   window->ProgramEnded(vga, 0, 0);
-  EXPECT_EQ(fake.waits, 0);
-  EXPECT_EQ(fake.shown.back(), Expected());
+  EXPECT_GE(clock.Now(), ended + 3s);
+  EXPECT_LT(clock.Now(), ended + 3s + 150ms);
+  // The credit line (text row 0) as the screen has it; the closing hint is at the bottom.
+  const std::vector<uint32_t> expected = Expected();
+  const auto credit = [](const std::vector<uint32_t>& words) {
+    return std::vector<uint32_t>(words.begin(), words.begin() + 16 * 640);
+  };
+  EXPECT_EQ(credit(fake.shown.back()), credit(expected));
+  EXPECT_NE(fake.shown.back(), expected) << "the hint says how to close";
+}
+
+// ---- the player's keys, on the real show, paced by the fake clock ----
+
+constexpr int keyPeriod = 55, keyComma = 54, keyQ = 20, keyLeft = INTRO_WINDOW_KEY_LEFT;
+constexpr int overlayRows = 4 + 2 * 18;  // the band of two overlay lines, from the top
+
+// The rows of a 320 × 200 picture below the overlay's first two lines.
+std::vector<uint32_t> BelowTheOverlay(const std::vector<uint32_t>& words) {
+  return std::vector<uint32_t>(words.begin() + overlayRows * 320, words.end());
+}
+
+bool HasOverlayText(const std::vector<uint32_t>& words) {
+  return std::find(words.begin(), words.begin() + overlayRows * 320, 0xFFFF55u) != words.begin() + overlayRows * 320;
+}
+
+class WindowPlayerTest : public WindowFrontEndTest {
+ protected:
+  WindowPlayerTest() { fake.keepEveryPicture = false; }
+
+  // Plays the show at noon in the window; `atEachPicture` sees every picture handed over.
+  int Play(host::WindowSettings settings = Nearest(), machine::Tick frameTicks = machine::ticksPerRefresh,
+           std::optional<machine::Tick> from = std::nullopt) {
+    Open(settings);
+    host::PlayerSettings playerSettings;
+    playerSettings.from = from.value_or(0);
+    playerSettings.fromAsked = from.has_value();
+    playerSettings.machine.fixedTime = platform::TimeOfDay{12, 0, 0, 0};
+    playerSettings.machine.frameTicks = frameTicks;
+    ResetShowState();
+    host::Player player(playerSettings, machine::DefaultHost(), {window.get()}, clock);
+    window->ConnectPlayer(player);
+    const int exitCode = player.Play(host::Program{ProgramEntry, ResetShowState},
+                                     [&](machine::Machine& pc) { window->ConnectKeyboard(pc.Keys()); });
+    passes = player.Passes();
+    return exitCode;
+  }
+
+  void KeyAt(std::chrono::milliseconds after, int key, int32_t character = 0, uint32_t modifiers = 0) {
+    fake.later.push_back({start + after, IntroWindowEvent{INTRO_WINDOW_EVENT_KEY_DOWN, key, modifiers, 0, character}});
+  }
+
+  const host::WallClock::Time start = clock.Now();
+  uint64_t passes = 0;
+};
+
+TEST_F(WindowPlayerTest, SpacePausesThePictureAndThePcsClockAndEscEndsWith255) {
+  using namespace std::chrono_literals;
+  KeyAt(2000ms, INTRO_WINDOW_KEY_SPACE);
+  KeyAt(5000ms, INTRO_WINDOW_KEY_SPACE);
+  KeyAt(6100ms, INTRO_WINDOW_KEY_ESCAPE);
+  EXPECT_EQ(Play(), 255);
+  EXPECT_GE(clock.Now(), start + 6100ms);
+  EXPECT_LT(clock.Now(), start + 6200ms);
+  // Three of the six seconds were paused: the PC's clock stood still, and no picture came.
+  EXPECT_EQ(fake.title, "intro - 0:03");
+  EXPECT_GT(fake.pictures, 3 * 70 - 5);
+  EXPECT_LT(fake.pictures, 3 * 70 + 25) << "playing all six seconds would show twice as many";
+  EXPECT_EQ(passes, 1u);
+}
+
+TEST_F(WindowPlayerTest, PausedTheHeldPictureSaysSoAndDotAndCommaStepOneRefresh) {
+  using namespace std::chrono_literals;
+  KeyAt(2000ms, INTRO_WINDOW_KEY_SPACE);
+  KeyAt(2500ms, keyPeriod, '.');
+  KeyAt(3000ms, keyComma, ',');
+  KeyAt(3500ms, keyQ, 'q');
+  EXPECT_EQ(Play(), 255);
+  ASSERT_GE(fake.shownHashes.size(), 3u);
+  const std::size_t last = fake.shownHashes.size() - 1;
+  EXPECT_NE(fake.shownHashes[last - 1], fake.shownHashes[last - 2]) << "'.' showed the next refresh";
+  EXPECT_EQ(fake.shownHashes[last], fake.shownHashes[last - 2]) << "',' showed the one before again";
+  EXPECT_EQ(passes, 2u) << "',' ran the program again";
+  EXPECT_TRUE(HasOverlayText(fake.shown.back())) << "'paused' is over the held picture";
+  EXPECT_EQ(fake.title, "intro - 0:02 - paused");
+  EXPECT_EQ(keyboard.Count(), 0) << "the player's keys are not the PC's";
+}
+
+TEST_F(WindowPlayerTest, LeftShowsWhatARunStartedThereShows) {
+  using namespace std::chrono_literals;
+  // The key is taken at refresh 561 (8.005 s): back to 561 - 350.
+  KeyAt(8000ms, keyLeft);
+  KeyAt(8010ms, INTRO_WINDOW_KEY_ESCAPE);  // taken at the refresh after the seek's, 8.019 s
+  EXPECT_EQ(Play(), 255);
+  EXPECT_EQ(passes, 2u);
+  const std::vector<uint32_t> afterSeek = BelowTheOverlay(fake.shown.back());
+  const std::string titleAfterSeek = fake.title;
+
+  const host::WallClock::Time fresh = clock.Now();
+  fake.later.push_back({fresh + 5ms, IntroWindowEvent{INTRO_WINDOW_EVENT_KEY_DOWN, INTRO_WINDOW_KEY_ESCAPE, 0, 0, 0}});
+  EXPECT_EQ(Play(Nearest(), machine::ticksPerRefresh, (561 - 350) * machine::ticksPerRefresh), 255);
+  EXPECT_EQ(passes, 1u);
+  EXPECT_TRUE(BelowTheOverlay(fake.shown.back()) == afterSeek) << "the seek showed another picture";
+  EXPECT_EQ(fake.title, titleAfterSeek);
+}
+
+TEST_F(WindowPlayerTest, CtrlCTwiceIsOneCtrlBreakWithANoteInTheNextPicture) {
+  using namespace std::chrono_literals;
+  fake.keepEveryPicture = true;
+  KeyAt(300ms, keyC, 'c', INTRO_WINDOW_MOD_LCTRL);  // taken at refresh 22, 313.9 ms
+  KeyAt(600ms, keyC, 'c', INTRO_WINDOW_MOD_LCTRL);
+  host::WindowSettings settings = Nearest();
+  settings.exitAtEnd = true;
+  EXPECT_EQ(Play(settings, 0), 255) << "acted on after the credit line, as the show does";
+  std::size_t firstWithText = 0;
+  while (firstWithText < fake.shown.size() &&
+         std::find(fake.shown[firstWithText].begin(), fake.shown[firstWithText].end(), 0xFFFF55u) ==
+             fake.shown[firstWithText].end()) {
+    ++firstWithText;
+  }
+  EXPECT_EQ(firstWithText, 22u) << "the note is in the picture drawn right after the key";
+  EXPECT_EQ(keyboard.Count(), 0);
+}
+
+// Drawn at the window's size (sharp at 960 x 720 is three times 320 x 200), the lines grow with
+// the picture: each of the font's pixels three a side, below the margin three times as wide.
+TEST_F(WindowPlayerTest, AFilterDrawnAtTheWindowsSizeHasTheLinesAtItsScale) {
+  using namespace std::chrono_literals;
+  KeyAt(2000ms, INTRO_WINDOW_KEY_SPACE);
+  KeyAt(2500ms, keyQ, 'q');
+  host::WindowSettings settings;
+  settings.filter = host::Filter::sharp;
+  EXPECT_EQ(Play(settings), 255);
+  ASSERT_EQ(fake.shownSize, (host::Size{960, 720}));
+  const std::vector<uint32_t>& words = fake.shown.back();
+  int top = 720, bottom = -1, left = 960;
+  for (int y = 0; y < 720; ++y) {
+    for (int x = 0; x < 960; ++x) {
+      if (words[static_cast<std::size_t>(y) * 960 + static_cast<std::size_t>(x)] != 0xFFFF55u) continue;
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+      left = std::min(left, x);
+    }
+  }
+  ASSERT_GE(bottom, 0) << "'paused' is over the held picture";
+  EXPECT_GE(top, 3 * 5) << "below the margin and the band's room, at three times";
+  EXPECT_GE(left, 3 * 5);
+  EXPECT_GT(bottom - top, 16) << "taller than the font at its own size";
+  EXPECT_LT(bottom, 3 * (4 + 1 + 16)) << "within the first line's band";
+  EXPECT_EQ((bottom - top + 1) % 3, 0) << "each scan line of the font three rows";
+}
+
+TEST_F(WindowPlayerTest, ExitAtEndKeepsTheCreditLineUpForThreeSecondsSayingHowToClose) {
+  host::WindowSettings settings = Nearest();
+  settings.exitAtEnd = true;
+  EXPECT_EQ(Play(settings, 0), 0);
+  EXPECT_EQ(fake.shownSize, (host::Size{640, 400}));
+  EXPECT_TRUE(std::find(fake.shown.back().begin(), fake.shown.back().end(), 0xFFFF55u) != fake.shown.back().end())
+      << "the closing hint over the text screen";
 }
 
 }  // namespace

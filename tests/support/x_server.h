@@ -34,7 +34,7 @@ struct WindowGeometry {
   int x = 0, y = 0, width = 0, height = 0;  // on the root window
 };
 
-// Asks xwininfo for the top-level window named `name` until it appears or the time runs out.
+// Asks xwininfo for the window whose title begins with `name` until it appears or the time runs out.
 std::optional<WindowGeometry> WaitForWindow(const std::string& display, const std::string& name,
                                             std::chrono::milliseconds limit);
 

@@ -1,0 +1,216 @@
+// The player's passes, its keys and what it says on the screen.
+#include "host/player/player.h"
+
+#include <cstdio>
+
+#include "host/host_error.h"
+#include "host/player/speed_steps.h"
+
+namespace host {
+
+namespace {
+
+constexpr uint64_t seekRefreshes = 5 * machine::refreshRateNumerator / machine::refreshRateDenominator;  // 5 s
+constexpr auto helpDuration = std::chrono::seconds(8);
+
+constexpr std::string_view breakNote = "Ctrl-Break: acted on after the credit line; Esc or q quits now";
+constexpr std::string_view refusedWhileTaken = "not while every frame is recorded";
+
+std::string Seconds(machine::Tick ticks) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f s", static_cast<double>(ticks) / machine::ticksPerSecond);
+  return text;
+}
+
+}  // namespace
+
+platform::TimeOfDay TimeOfDayAfter(platform::TimeOfDay start, machine::Tick ticks) {
+  constexpr uint64_t hundredthsADay = 24ULL * 60 * 60 * 100;
+  const uint64_t startHundredths =
+      ((start.hours * 60ULL + start.minutes) * 60ULL + start.seconds) * 100ULL + start.hundredths;
+  const uint64_t at = (startHundredths + ticks / (machine::ticksPerSecond / 100)) % hundredthsADay;
+  return platform::TimeOfDay{static_cast<uint8_t>(at / 360000), static_cast<uint8_t>(at / 6000 % 60),
+                             static_cast<uint8_t>(at / 100 % 60), static_cast<uint8_t>(at % 100)};
+}
+
+std::string ShowTime(machine::Tick ticks) {
+  const uint64_t tenths = ticks / (machine::ticksPerSecond / 10);
+  char text[32];
+  std::snprintf(text, sizeof text, "%llu:%02llu.%llu", static_cast<unsigned long long>(tenths / 600),
+                static_cast<unsigned long long>(tenths / 10 % 60), static_cast<unsigned long long>(tenths % 10));
+  return text;
+}
+
+Player::Player(PlayerSettings settings, machine::Host& host, std::vector<machine::FrontEnd*> frontEnds,
+               WallClock& clock)
+    : settings_(std::move(settings)),
+      host_(host),
+      frontEnds_(std::move(frontEnds)),
+      clock_(clock),
+      frameTicks_(settings_.machine.frameTicks),
+      target_(settings_.from / machine::ticksPerRefresh + (settings_.from % machine::ticksPerRefresh != 0)) {}
+
+int Player::Play(Program program, const std::function<void(machine::Machine&)>& onPass) {
+  // Every pass runs at the same time of day, so that a seek comes back to the same show.
+  if (!settings_.machine.fixedTime) settings_.machine.fixedTime = host_.LocalTime();
+  for (;;) {
+    if (passes_++ > 0) program.reset();
+    machine::Settings settings = settings_.machine;
+    settings.frameTicks = frameTicks_;
+    std::vector<machine::FrontEnd*> attached{&watch_};
+    attached.insert(attached.end(), frontEnds_.begin(), frontEnds_.end());
+    machine::Machine pc(settings, attached, host_);
+    machine_ = &pc;
+    reached_ = 0;
+    ended_ = false;
+    if (onPass) onPass(pc);
+    int exitCode = 0;
+    try {
+      exitCode = pc.Run(program.entry);
+    } catch (const RunAgain&) {
+      machine_ = nullptr;
+      continue;
+    } catch (const machine::ProgramStop& stop) {  // a key after the end
+      machine_ = nullptr;
+      return stop.exitCode;
+    } catch (...) {
+      machine_ = nullptr;
+      throw;
+    }
+    machine_ = nullptr;
+    if (quit_ || !ended_ || !settings_.loop) return exitCode;
+    // The next pass at the time of day the machine's clock has reached.
+    settings_.machine.fixedTime = TimeOfDayAfter(*settings_.machine.fixedTime, pc.Now());
+    target_ = 0;
+    firstPass_ = false;
+  }
+}
+
+void Player::PassWatch::Refresh(const machine::Vga&, uint64_t refresh, machine::Tick) {
+  Player& player = player_;
+  player.reached_ = refresh;
+  if (refresh == player.target_) {
+    ++player.epoch_;  // arrived: real time goes on from here
+    player.firstPass_ = false;
+  }
+}
+
+void Player::PassWatch::ProgramEnded(const machine::Vga&, machine::Tick now, int exitCode) {
+  Player& player = player_;
+  if (player.firstPass_ && player.settings_.fromAsked && player.target_ > player.reached_) {
+    throw HostError("nothing to show: --from " + Seconds(player.settings_.from) +
+                    " is past the end of the show, which ends at " + Seconds(now));
+  }
+  player.ended_ = true;
+  player.exitCode_ = exitCode;
+  player.paused_ = false;
+  player.stepping_ = false;
+}
+
+void Player::Shown(uint64_t) { stepping_ = false; }
+
+// The machine stands at the refresh on the screen (paused, it waits inside it); playing, the one
+// on the screen is at most one refresh older.
+uint64_t Player::Current() const { return reached_; }
+
+void Player::SeekTo(uint64_t refresh) {
+  target_ = refresh;
+  stepping_ = false;
+  throw RunAgain{};
+}
+
+void Player::Say(std::string message, std::chrono::milliseconds howLong) {
+  message_ = std::move(message);
+  messageUntil_ = clock_.Now() + howLong;
+}
+
+void Player::Press(PlayerKey key) {
+  if (key == PlayerKey::Quit) {
+    quit_ = true;
+    throw machine::ProgramStop{ended_ ? exitCode_ : 255};
+  }
+  if (key == PlayerKey::Help) {
+    helpShown_ = !helpShown_;
+    helpUntil_ = clock_.Now() + helpDuration;
+    return;
+  }
+  if (settings_.framesTaken) {
+    Say(std::string(refusedWhileTaken));
+    return;
+  }
+  const uint64_t current = Current();
+  switch (key) {
+    case PlayerKey::Pause:
+      if (ended_) return;
+      paused_ = !paused_;
+      stepping_ = false;
+      if (!paused_) {
+        ++epoch_;
+        Say("play");
+      }
+      return;
+    case PlayerKey::StepForward:
+      if (ended_) return;
+      paused_ = true;
+      stepping_ = true;
+      return;
+    case PlayerKey::StepBack:
+      paused_ = true;
+      SeekTo(current > 0 ? current - 1 : 0);
+    case PlayerKey::Faster:
+    case PlayerKey::Slower:
+      frameTicks_ = key == PlayerKey::Faster ? FasterFrameTicks(frameTicks_) : SlowerFrameTicks(frameTicks_);
+      if (machine_ != nullptr) machine_->SetFrameTicks(frameTicks_);
+      Say(SpeedText(frameTicks_));
+      return;
+    case PlayerKey::SeekBack:
+      Say("back to " + ShowTime((current > seekRefreshes ? current - seekRefreshes : 0) * machine::ticksPerRefresh));
+      SeekTo(current > seekRefreshes ? current - seekRefreshes : 0);
+    case PlayerKey::SeekForward:
+      Say("on to " + ShowTime((current + seekRefreshes) * machine::ticksPerRefresh));
+      SeekTo(current + seekRefreshes);
+    case PlayerKey::SeekStart:
+      Say("from the start");
+      SeekTo(0);
+    case PlayerKey::Quit:
+    case PlayerKey::Help:
+      return;
+  }
+}
+
+std::vector<std::string> Player::OverlayLines(WallClock::Time now) {
+  if (machine::Keyboard::TakeBreakNotice() && !breakNoted_) {
+    breakNoted_ = true;
+    Say(std::string(breakNote), std::chrono::seconds(4));
+  }
+  std::vector<std::string> lines;
+  if (paused_) lines.push_back("paused " + ShowTime(Current() * machine::ticksPerRefresh));
+  if (!message_.empty() && now < messageUntil_) lines.push_back(message_);
+  if (helpShown_ && now < helpUntil_) {
+    for (const std::string_view line : playerKeysHelp) lines.emplace_back(line);
+  } else {
+    helpShown_ = false;
+  }
+  return lines;
+}
+
+std::optional<WallClock::Time> Player::OverlayChangesAt() const {
+  std::optional<WallClock::Time> next;
+  const WallClock::Time now = clock_.Now();
+  for (const auto& [shown, until] : {std::pair{!message_.empty(), messageUntil_}, std::pair{helpShown_, helpUntil_}}) {
+    if (shown && until > now && (!next || until < *next)) next = until;
+  }
+  return next;
+}
+
+std::string Player::Title() const {
+  std::string time = ShowTime(Current() * machine::ticksPerRefresh);
+  time.resize(time.size() - 2);  // whole seconds: the title changes once a second
+  std::string title = "intro - " + time;
+  if (ended_) title += " - ended";
+  if (paused_) title += " - paused";
+  if (frameTicks_ != machine::ticksPerRefresh) title += " - " + SpeedText(frameTicks_);
+  return title;
+}
+
+}  // namespace host

@@ -1,0 +1,41 @@
+// The player's keys as a terminal sends them, read from the terminal the picture is drawn on.
+#pragma once
+
+#include <chrono>
+#include <string_view>
+#include <vector>
+
+#include <termios.h>
+
+#include "host/player/player_key.h"
+
+namespace host::terminal {
+
+// The bytes a terminal sends, as the player's keys: Space, . , + - q ?, Esc alone, and the
+// escape sequences of Left, Right, Home and F1 in either cursor-key mode. Everything else is
+// dropped (the keys read are consumed).
+std::vector<PlayerKey> ParsePlayerKeys(std::string_view bytes);
+
+// The input modes while the picture is up: keys arrive one by one (not a line at a time) and
+// are not echoed, while Ctrl-C still raises SIGINT (Ctrl-Break) and Ctrl-Z still suspends.
+void SetPlayerInputModes(termios& modes);
+
+// Reads the keys typed on the terminal `fd` shows (its own device, opened for reading), only
+// while the program is in the terminal's foreground: in the background a read would stop it.
+class TerminalKeys {
+ public:
+  explicit TerminalKeys(int fd);
+  ~TerminalKeys();
+  TerminalKeys(const TerminalKeys&) = delete;
+  TerminalKeys& operator=(const TerminalKeys&) = delete;
+
+  // The player's keys among the bytes waiting now; never blocks.
+  std::vector<PlayerKey> Take();
+  // Sleeps until a key is waiting or `longest` has passed (a signal also ends it).
+  void Wait(std::chrono::milliseconds longest) const;
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace host::terminal

@@ -1,0 +1,52 @@
+// Physical keys for the ones that have no character (Space, the arrows, Home, Esc, Pause, F1, the
+// keypad's signs), the layout's characters for the rest.
+#include "host/window/window_player_keys.h"
+
+#include "host/window_module/window_module_api.h"
+
+namespace host {
+
+std::optional<PlayerKey> WindowPlayerKey(int key, int32_t character, KeyModifiers modifiers) {
+  if (modifiers.control || modifiers.alt) return std::nullopt;
+  switch (key) {
+    case INTRO_WINDOW_KEY_SPACE:
+    case INTRO_WINDOW_KEY_PAUSE:
+      return PlayerKey::Pause;
+    case INTRO_WINDOW_KEY_LEFT:
+      return PlayerKey::SeekBack;
+    case INTRO_WINDOW_KEY_RIGHT:
+      return PlayerKey::SeekForward;
+    case INTRO_WINDOW_KEY_HOME:
+      return PlayerKey::SeekStart;
+    case INTRO_WINDOW_KEY_ESCAPE:
+      return PlayerKey::Quit;
+    case INTRO_WINDOW_KEY_F1:
+      return PlayerKey::Help;
+    case INTRO_WINDOW_KEY_KP_PLUS:
+      return PlayerKey::Faster;
+    case INTRO_WINDOW_KEY_KP_MINUS:
+      return PlayerKey::Slower;
+    default:
+      break;
+  }
+  switch (character) {
+    case '.':
+      return PlayerKey::StepForward;
+    case ',':
+      return PlayerKey::StepBack;
+    case '+':
+    case '=':  // + is Shift and = on a US keyboard
+      return PlayerKey::Faster;
+    case '-':
+      return PlayerKey::Slower;
+    case 'q':
+      return PlayerKey::Quit;
+    case '?':
+    case '/':  // ? is Shift and / on a US keyboard
+      return PlayerKey::Help;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,295 @@
+// The player on the real show, headless and flat out: a seek, a step back, --from and a loop each
+// run the program again, and what they show is exactly what a fresh run shows at that refresh.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include "host/host_error.h"
+#include "host/player/player.h"
+#include "host/player/speed_steps.h"
+#include "machine/machine.h"
+#include "show/show.h"
+#include "tests/support/golden_frames.h"
+
+namespace {
+
+using host::PlayerKey;
+using machine::ticksPerRefresh;
+using machine::ticksPerSecond;
+
+constexpr platform::TimeOfDay noon{12, 0, 0, 0};
+constexpr host::Program show{ProgramEntry, ResetShowState};
+constexpr uint64_t fiveSeconds = 5 * machine::refreshRateNumerator / machine::refreshRateDenominator;
+
+class StillClock final : public host::WallClock {
+ public:
+  Time Now() override { return Time{}; }
+  void SleepUntil(Time) override {}
+};
+
+// A front end that presses keys at chosen refreshes of chosen passes, and others while the player
+// holds a picture, and notes what each pass shows.
+class ScriptedFrontEnd final : public machine::FrontEnd {
+ public:
+  struct Shown {
+    uint64_t pass, refresh, hash;
+  };
+
+  explicit ScriptedFrontEnd(host::Player*& player) : player_(player) {}
+
+  void Refresh(const machine::Vga& vga, uint64_t refresh, machine::Tick) override {
+    host::Player& player = *player_;
+    if (player.CatchingUp(refresh)) return;
+    shown.push_back(Shown{player.Passes(), refresh, golden::QuickHash(vga)});
+    player.Shown(refresh);
+    if (const auto key = atRefresh.find({player.Passes(), refresh}); key != atRefresh.end()) player.Press(key->second);
+    while (player.Holding()) {
+      if (whileHeld.empty()) throw machine::ProgramStop{99};  // the script ran out
+      const PlayerKey key = whileHeld.front();
+      whileHeld.pop_front();
+      player.Press(key);
+    }
+  }
+  void ScreenWritten(const machine::Vga& vga, machine::Tick) override {
+    writes[player_->Passes()].push_back(golden::QuickHash(vga));
+  }
+  void ProgramEnded(const machine::Vga&, machine::Tick now, int) override {
+    ends.push_back(now);
+    if (player_->Passes() == quitAfterPass) player_->Press(PlayerKey::Quit);
+  }
+
+  std::map<std::pair<uint64_t, uint64_t>, PlayerKey> atRefresh;  // (pass, refresh): the key
+  std::deque<PlayerKey> whileHeld;
+  uint64_t quitAfterPass = 0;
+  std::vector<Shown> shown;
+  std::map<uint64_t, std::vector<uint64_t>> writes;  // each pass's screen writes
+  std::vector<machine::Tick> ends;
+
+ private:
+  host::Player*& player_;
+};
+
+// The hash of every refresh of a fresh run, in order, and its screen writes.
+struct FreshRun {
+  std::vector<uint64_t> refreshes, writes;
+  machine::Tick end = 0;
+};
+
+FreshRun Fresh(platform::TimeOfDay time, machine::Tick frameTicks = ticksPerRefresh) {
+  ResetShowState();
+  struct Tracer final : machine::FrontEnd {
+    FreshRun run;
+    void Refresh(const machine::Vga& vga, uint64_t, machine::Tick) override { run.refreshes.push_back(golden::QuickHash(vga)); }
+    void ScreenWritten(const machine::Vga& vga, machine::Tick) override { run.writes.push_back(golden::QuickHash(vga)); }
+  } tracer;
+  machine::Settings settings;
+  settings.fixedTime = time;
+  settings.frameTicks = frameTicks;
+  machine::Machine pc(settings, {&tracer});
+  pc.Run(ProgramEntry);
+  tracer.run.end = pc.Now();
+  return tracer.run;
+}
+
+class PlayerTest : public ::testing::Test {
+ protected:
+  int Play(host::PlayerSettings settings) {
+    settings.machine.fixedTime = settings.machine.fixedTime.value_or(noon);
+    ResetShowState();
+    host::Player player(settings, machine::DefaultHost(), {&script}, clock);
+    current = &player;
+    const int exitCode = player.Play(show);
+    passes = player.Passes();
+    current = nullptr;
+    return exitCode;
+  }
+
+  // The first refresh shown in `pass`.
+  const ScriptedFrontEnd::Shown& FirstShownIn(uint64_t pass) {
+    for (const auto& shown : script.shown) {
+      if (shown.pass == pass) return shown;
+    }
+    ADD_FAILURE() << "pass " << pass << " showed nothing";
+    return script.shown.front();
+  }
+
+  static const FreshRun& AtNoon() {
+    static const FreshRun run = Fresh(noon);
+    return run;
+  }
+
+  StillClock clock;
+  host::Player* current = nullptr;
+  ScriptedFrontEnd script{current};
+  uint64_t passes = 0;
+};
+
+struct SeekCase {
+  const char* name;
+  PlayerKey key;
+  uint64_t at;
+  uint64_t arrives;
+};
+
+class PlayerSeeks : public PlayerTest, public ::testing::WithParamInterface<SeekCase> {};
+
+TEST_P(PlayerSeeks, ArriveAtTheRefreshAFreshRunShowsThereAndPlayOn) {
+  const SeekCase& c = GetParam();
+  script.atRefresh[{1, c.at}] = c.key;
+  EXPECT_EQ(Play({}), 0);
+  EXPECT_EQ(passes, 2u);
+  const auto& arrived = FirstShownIn(2);
+  EXPECT_EQ(arrived.refresh, c.arrives);
+  ASSERT_LT(arrived.refresh, AtNoon().refreshes.size());
+  EXPECT_EQ(arrived.hash, AtNoon().refreshes[arrived.refresh]) << "not the fresh run's picture";
+  // And the rest of the show as well, to its end.
+  const uint64_t shownInPass2 = std::count_if(script.shown.begin(), script.shown.end(), [](const auto& s) { return s.pass == 2; });
+  EXPECT_EQ(shownInPass2, AtNoon().refreshes.size() - c.arrives);
+  EXPECT_EQ(script.shown.back().hash, AtNoon().refreshes.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PlayerSeeks,
+    ::testing::Values(SeekCase{"RightGoesFiveSecondsOn", PlayerKey::SeekForward, 100, 100 + fiveSeconds},
+                      SeekCase{"LeftGoesFiveSecondsBack", PlayerKey::SeekBack, 1000, 1000 - fiveSeconds},
+                      SeekCase{"LeftNearTheStartGoesToIt", PlayerKey::SeekBack, 100, 0},
+                      SeekCase{"HomeGoesToTheStart", PlayerKey::SeekStart, 2000, 0},
+                      SeekCase{"IntoTheFade", PlayerKey::SeekForward, 3950, 3950 + fiveSeconds}),
+    [](const ::testing::TestParamInfo<SeekCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PlayerTest, RightPastTheEndShowsTheEnd) {
+  script.atRefresh[{1, AtNoon().refreshes.size() - 10}] = PlayerKey::SeekForward;
+  EXPECT_EQ(Play({}), 0);
+  EXPECT_EQ(passes, 2u);
+  EXPECT_EQ(script.ends.size(), 1u) << "the first pass was cut short";
+  EXPECT_EQ(script.ends.back(), AtNoon().end);
+}
+
+TEST_F(PlayerTest, PausedCommaStepsOneBackAndDotOneOnHoldingEach) {
+  script.atRefresh[{1, 300}] = PlayerKey::Pause;
+  script.whileHeld = {PlayerKey::StepBack, PlayerKey::StepBack, PlayerKey::StepForward, PlayerKey::Pause};
+  EXPECT_EQ(Play({}), 0);
+  EXPECT_EQ(passes, 3u);
+  std::vector<std::pair<uint64_t, uint64_t>> firstShown;  // (pass, refresh) in order, up to 301
+  for (const auto& shown : script.shown) {
+    EXPECT_EQ(shown.hash, AtNoon().refreshes[shown.refresh]) << "pass " << shown.pass << ", refresh " << shown.refresh;
+    if (firstShown.size() < 6 && shown.refresh >= 298 && shown.refresh <= 301) firstShown.emplace_back(shown.pass, shown.refresh);
+  }
+  EXPECT_EQ(firstShown, (std::vector<std::pair<uint64_t, uint64_t>>{{1, 298}, {1, 299}, {1, 300}, {2, 299}, {3, 298}, {3, 299}}));
+}
+
+TEST_F(PlayerTest, DotWhilePlayingShowsTheNextRefreshAndHolds) {
+  script.atRefresh[{1, 500}] = PlayerKey::StepForward;
+  script.whileHeld = {PlayerKey::Quit};
+  EXPECT_EQ(Play({}), 255);
+  EXPECT_EQ(script.shown.back().refresh, 501u);
+}
+
+TEST_F(PlayerTest, QuitEndsAtOnceWith255DuringTheShowAndWithItsOwnCodeAfter) {
+  script.atRefresh[{1, 10}] = PlayerKey::Quit;
+  EXPECT_EQ(Play({}), 255);
+  EXPECT_TRUE(script.ends.empty());
+  EXPECT_EQ(passes, 1u);
+
+  script.atRefresh.clear();
+  script.quitAfterPass = 1;
+  host::PlayerSettings looping;
+  looping.loop = true;
+  EXPECT_EQ(Play(looping), 0) << "quit at the end: the show's code, and no further pass";
+  EXPECT_EQ(passes, 1u);
+}
+
+TEST_F(PlayerTest, SpeedKeysChangeThePaceNotTheFrames) {
+  script.atRefresh[{1, 100}] = PlayerKey::Faster;
+  script.atRefresh[{1, 200}] = PlayerKey::Faster;
+  EXPECT_EQ(Play({}), 0);
+  EXPECT_EQ(script.writes[1], AtNoon().writes);
+  ASSERT_EQ(script.ends.size(), 1u);
+  EXPECT_LT(script.ends[0], AtNoon().end * 2 / 3);
+}
+
+TEST_F(PlayerTest, ASeekAfterASpeedChangeRunsAtTheNewSpeedFromTheStart) {
+  script.atRefresh[{1, 100}] = PlayerKey::Slower;
+  script.atRefresh[{1, 600}] = PlayerKey::SeekBack;
+  EXPECT_EQ(Play({}), 0);
+  const FreshRun slower = Fresh(noon, 2 * ticksPerRefresh);
+  const auto& arrived = FirstShownIn(2);
+  EXPECT_EQ(arrived.refresh, 600 - fiveSeconds);
+  EXPECT_EQ(arrived.hash, slower.refreshes[arrived.refresh]);
+  EXPECT_EQ(script.ends.back(), slower.end);
+}
+
+TEST_F(PlayerTest, FromStartsAtItsRefreshAsAFreshRunShowsIt) {
+  host::PlayerSettings settings;
+  settings.from = 10 * ticksPerSecond + 1;  // within refresh 700: the next one is the first shown
+  settings.fromAsked = true;
+  EXPECT_EQ(Play(settings), 0);
+  const uint64_t expected = settings.from / ticksPerRefresh + 1;
+  EXPECT_EQ(FirstShownIn(1).refresh, expected);
+  EXPECT_EQ(FirstShownIn(1).hash, AtNoon().refreshes[expected]);
+}
+
+TEST_F(PlayerTest, FromPastTheEndIsAHostError) {
+  host::PlayerSettings settings;
+  settings.from = 100 * ticksPerSecond;
+  settings.fromAsked = true;
+  EXPECT_THROW(Play(settings), host::HostError);
+  EXPECT_TRUE(script.ends.empty()) << "no front end saw an ending";
+}
+
+TEST_F(PlayerTest, LoopPassesRunAtTheTimeTheClockReachedAndEqualFreshRuns) {
+  host::PlayerSettings settings;
+  settings.loop = true;
+  script.quitAfterPass = 3;
+  EXPECT_EQ(Play(settings), 0);
+  ASSERT_EQ(passes, 3u);
+  EXPECT_EQ(script.writes[1], AtNoon().writes);
+  const platform::TimeOfDay second = host::TimeOfDayAfter(noon, script.ends[0]);
+  const platform::TimeOfDay third = host::TimeOfDayAfter(second, script.ends[1]);
+  EXPECT_FALSE(script.writes[2] == script.writes[1]) << "another time of day, another show";
+  EXPECT_TRUE(script.writes[2] == Fresh(second).writes);
+  EXPECT_TRUE(script.writes[3] == Fresh(third).writes);
+}
+
+TEST(TimeOfDayAfter, AddsVirtualTimeAndWrapsAtMidnight) {
+  struct Case {
+    platform::TimeOfDay start;
+    machine::Tick ticks;
+    platform::TimeOfDay expected;
+  };
+  const Case cases[] = {
+      {{12, 0, 0, 0}, 0, {12, 0, 0, 0}},
+      {{12, 0, 0, 0}, 62 * ticksPerSecond + ticksPerSecond / 100 * 3, {12, 1, 2, 3}},
+      {{12, 0, 0, 0}, ticksPerSecond / 100 - 1, {12, 0, 0, 0}},  // whole hundredths, as DOS counts
+      {{23, 59, 59, 99}, ticksPerSecond / 100, {0, 0, 0, 0}},
+      {{23, 59, 30, 0}, 45 * ticksPerSecond, {0, 0, 15, 0}},
+  };
+  for (const Case& c : cases) {
+    const platform::TimeOfDay got = host::TimeOfDayAfter(c.start, c.ticks);
+    EXPECT_EQ(std::tie(got.hours, got.minutes, got.seconds, got.hundredths),
+              std::tie(c.expected.hours, c.expected.minutes, c.expected.seconds, c.expected.hundredths))
+        << c.ticks << " ticks after " << int{c.start.hours} << ":" << int{c.start.minutes};
+  }
+}
+
+TEST(SpeedSteps, DoubleAndHalveBetweenOneFrameASecondAndUnlimited) {
+  EXPECT_EQ(host::FasterFrameTicks(ticksPerRefresh), ticksPerRefresh / 2);
+  EXPECT_EQ(host::SlowerFrameTicks(ticksPerRefresh), ticksPerRefresh * 2);
+  EXPECT_EQ(host::FasterFrameTicks(0), 0u) << "unlimited stays unlimited";
+  EXPECT_EQ(host::SlowerFrameTicks(ticksPerSecond), ticksPerSecond) << "one frame a second is the slowest";
+  machine::Tick ticks = ticksPerRefresh;
+  int steps = 0;
+  while (ticks != 0 && steps < 20) ticks = host::FasterFrameTicks(ticks), ++steps;
+  EXPECT_EQ(ticks, 0u);
+  EXPECT_LE(steps, 8) << "a few presses reach unlimited";
+  EXPECT_GT(host::SlowerFrameTicks(0), 0u);
+  EXPECT_EQ(host::FasterFrameTicks(host::SlowerFrameTicks(0)), 0u);
+  EXPECT_EQ(host::SpeedText(0), "speed max");
+  EXPECT_EQ(host::SpeedText(ticksPerRefresh), "speed 70.1 frames a second");
+}
+
+}  // namespace
