@@ -124,7 +124,8 @@ constexpr std::array keys = {
 
 constexpr std::array exitCodes = {
     ExitCodeDescription{"0", "The show ran to its end."},
-    ExitCodeDescription{"255", "Ctrl+Break during the show, Ctrl+C during a recording, or the window closed."},
+    ExitCodeDescription{"255", "Ctrl+Break during the show, Ctrl+C during a recording, or the window closed or Esc "
+                               "or q pressed during the show."},
     ExitCodeDescription{"203", "The frame block could not be allocated (see --free-memory)."},
     ExitCodeDescription{"2", "A bad option or value; nothing of the show runs."},
     ExitCodeDescription{"3", "The host failed: a file that cannot be written, no display, the encoder, no "
