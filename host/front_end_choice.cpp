@@ -11,4 +11,19 @@ FrontEndDecision ChooseFrontEnd(FrontEndChoice forced, bool displayReachable, bo
   return {FrontEndChoice::Headless, nothingShownNote, std::nullopt};
 }
 
+std::optional<std::string> UnusedOptionsNote(FrontEndChoice chosen, std::span<const FrontEndOption> given) {
+  std::string unused;
+  std::size_t count = 0;
+  for (const FrontEndOption& option : given) {
+    if (option.frontEnd == chosen) continue;
+    if (count++ > 0) unused += ", ";
+    unused += option.name;
+  }
+  if (count == 0) return std::nullopt;
+  const std::string_view where = chosen == FrontEndChoice::Window     ? "the show is in the window"
+                                 : chosen == FrontEndChoice::Terminal ? "no display is reachable: the show is in the terminal"
+                                                                      : "nothing is shown";
+  return "intro: " + std::string(where) + ", so " + unused + (count == 1 ? " goes" : " go") + " unused";
+}
+
 }  // namespace host

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace host {
@@ -25,5 +27,16 @@ inline constexpr std::string_view noDisplayError =
 // Otherwise the window when a display is reachable, else the terminal when standard output is
 // one, else headless with nothingShownNote.
 FrontEndDecision ChooseFrontEnd(FrontEndChoice forced, bool displayReachable, bool standardOutputIsTerminal);
+
+// An option given for one front end alone ("--aspect", the window) while the choice was left to
+// the program.
+struct FrontEndOption {
+  std::string_view name;
+  FrontEndChoice frontEnd;
+};
+
+// The options of `given` that the automatic choice of `chosen` leaves unused, in one line for
+// standard error, or none.
+std::optional<std::string> UnusedOptionsNote(FrontEndChoice chosen, std::span<const FrontEndOption> given);
 
 }  // namespace host

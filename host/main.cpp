@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <csignal>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -22,6 +23,7 @@
 #include "host/options.h"
 #include "host/player/player.h"
 #include "host/record/recording.h"
+#include "host/terminal/terminal_detection.h"
 #include "host/terminal/terminal_front_end.h"
 #include "host/window/window_front_end.h"
 #include "host/window_module/window_loader.h"
@@ -31,6 +33,18 @@
 #include "host/posix/system_wall_clock.h"
 #include "machine/machine.h"
 #include "show/show.h"
+
+namespace {
+
+// --colors, or what the terminal's environment says it has.
+host::terminal::ColourDepth TerminalColours(const host::Options& options) {
+  if (options.terminalColours) return *options.terminalColours;
+  const char* const colorTerm = std::getenv("COLORTERM");
+  const char* const term = std::getenv("TERM");
+  return host::terminal::ColoursFromEnvironment(colorTerm != nullptr ? colorTerm : "", term != nullptr ? term : "");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const host::ParseResult parsed = host::ParseCommandLine(argc, argv);
@@ -54,6 +68,13 @@ int main(int argc, char** argv) {
         host::ChooseFrontEnd(wanted, displayReachable, ::isatty(STDOUT_FILENO) == 1);
     if (decision.error) throw host::HostError(std::string(*decision.error));
     if (decision.note) std::cerr << *decision.note << '\n';
+    if (const auto unused = host::UnusedOptionsNote(decision.frontEnd, options.frontEndOptions)) std::cerr << *unused << '\n';
+    if (decision.frontEnd == host::FrontEndChoice::Terminal) {
+      if (const std::optional<std::string> codeset = host::terminal::NonUtf8Codeset()) {
+        throw host::HostError("the terminal needs a UTF-8 locale for the half blocks and the text screen, and this "
+                              "one's character set is " + *codeset + " (LANG=C.UTF-8 chooses UTF-8)");
+      }
+    }
 
     if (decision.frontEnd == host::FrontEndChoice::Window && options.window.display) {
       const int monitors = host::DisplayCount();
@@ -90,7 +111,7 @@ int main(int argc, char** argv) {
       case host::FrontEndChoice::Terminal: {
         auto opened = std::make_unique<host::terminal::TerminalFrontEnd>(
             STDOUT_FILENO, host::posix::SystemWallClock(),
-            host::terminal::TerminalSettings{options.terminalColours, options.terminalGraphics, options.terminalFilter});
+            host::terminal::TerminalSettings{TerminalColours(options), options.terminalGraphics, options.terminalFilter});
         terminal = opened.get();
         frontEnds.push_back(std::move(opened));
         break;

@@ -19,7 +19,7 @@ struct Options {
   machine::Settings machine;
   FrontEndChoice frontEnd = FrontEndChoice::Automatic;
   bool realtime = false;                        // headless: the virtual clock follows the wall clock
-  terminal::ColourDepth terminalColours = terminal::ColourDepth::Direct;  // --colors
+  std::optional<terminal::ColourDepth> terminalColours;  // --colors; none: what the terminal says it has
   terminal::TerminalGraphics terminalGraphics = terminal::TerminalGraphics::automatic;  // --terminal-graphics
   Filter terminalFilter = Filter::nearest;  // the terminal's pixels: exact unless --scale asks otherwise
   std::optional<std::filesystem::path> frames;  // write every screen write as a PNG here
@@ -37,6 +37,9 @@ struct Options {
   std::optional<Still> picture;                 // --picture: one moment as a PNG
   WindowSettings window;
   bool stats = false;  // the window's pacing figures on standard error at the end
+  // Options of one front end given while the choice is left to the program: a note names those
+  // the choice leaves unused.
+  std::vector<FrontEndOption> frontEndOptions;
   // The player (not with a recording, which has its own --from): where the window, the terminal
   // or a headless run starts, and whether the show runs again when it ends.
   std::optional<machine::Tick> from;

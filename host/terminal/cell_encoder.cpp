@@ -20,8 +20,13 @@ void AppendNumber(std::string& out, unsigned value) {
   out.append(digits, result.ptr);
 }
 
-// "38;2;R;G;B" or "38;5;N" for the foreground (base 38), the same with 48 for the background.
+// "38;2;R;G;B" or "38;5;N" for the foreground (base 38), the same with 48 for the background; of
+// the 16 text colours, 30 to 37 and 90 to 97 (40 to 47 and 100 to 107), which every terminal takes.
 void AppendColour(std::string& out, unsigned base, ColourCode colour, ColourDepth depth) {
+  if (depth == ColourDepth::Palette16) {
+    AppendNumber(out, base - 8 + (colour < 8 ? colour : 60 + colour - 8));
+    return;
+  }
   AppendNumber(out, base);
   if (depth == ColourDepth::Palette256) {
     out += ";5;";

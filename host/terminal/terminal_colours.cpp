@@ -1,4 +1,4 @@
-// The xterm 256-colour table and the nearest entry of it.
+// The xterm 256-colour table, the 16 text colours, and the nearest entry of each.
 #include "host/terminal/terminal_colours.h"
 
 #include <algorithm>
@@ -48,6 +48,26 @@ uint8_t NearestXterm256(Rgb colour) {
                               ? greyIndex
                               : cubeIndex;
   if (nearest == cubeBlack && colour != Rgb{0, 0, 0}) return firstGrey;
+  return nearest;
+}
+
+Rgb Text16Colour(uint8_t index) {
+  // Bit 0 red, bit 1 green, bit 2 blue, bit 3 bright; dark yellow is the VGA's brown.
+  if (index == 3) return Rgb{170, 85, 0};
+  const auto level = [index](int bit) {
+    const bool on = (index & bit) != 0;
+    if (index >= 8) return static_cast<uint8_t>(on ? 255 : 85);
+    return static_cast<uint8_t>(on ? 170 : 0);
+  };
+  return Rgb{level(1), level(2), level(4)};
+}
+
+uint8_t NearestText16(Rgb colour) {
+  const bool lit = colour != Rgb{0, 0, 0};
+  uint8_t nearest = lit ? 1 : 0;
+  for (uint8_t index = nearest; index < 16; ++index) {
+    if (SquaredDistance(colour, Text16Colour(index)) < SquaredDistance(colour, Text16Colour(nearest))) nearest = index;
+  }
   return nearest;
 }
 

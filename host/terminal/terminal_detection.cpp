@@ -8,7 +8,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <langinfo.h>
+
 #include <cerrno>
+#include <clocale>
 #include <charconv>
 #include <string>
 #include <vector>
@@ -170,6 +173,23 @@ TerminalGraphics ChooseGraphics(TerminalGraphics wanted, const TerminalReport& r
   if (report.sixel) return TerminalGraphics::sixel;
   if (report.kitty) return TerminalGraphics::kitty;
   return TerminalGraphics::blocks;
+}
+
+ColourDepth ColoursFromEnvironment(std::string_view colorTerm, std::string_view term) {
+  if (colorTerm == "truecolor" || colorTerm == "24bit") return ColourDepth::Direct;
+  if (term.find("256color") != std::string_view::npos) return ColourDepth::Palette256;
+  if (term == "linux") return ColourDepth::Palette16;
+  return ColourDepth::Direct;
+}
+
+std::optional<std::string> NonUtf8Codeset() {
+  const char* const locale = std::setlocale(LC_CTYPE, "");
+  if (locale == nullptr) return std::nullopt;  // a locale that is not installed: the C locale
+  const std::string name = locale;  // setlocale's own buffer, which the next call reuses
+  std::string codeset = ::nl_langinfo(CODESET);
+  std::setlocale(LC_CTYPE, "C");  // nothing else of the program depends on it
+  if (name == "C" || name == "POSIX" || codeset == "UTF-8") return std::nullopt;
+  return codeset;
 }
 
 }  // namespace host::terminal

@@ -1,11 +1,14 @@
-// Asking the terminal what it draws: the queries, and reading their answers before the show starts.
+// What the terminal draws: asking it (the queries, and reading their answers before the show
+// starts), and what its environment says of its colours and its character set.
 #pragma once
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "host/picture/picture_placement.h"
+#include "host/terminal/terminal_colours.h"
 #include "host/terminal/terminal_graphics.h"
 
 namespace host::terminal {
@@ -47,5 +50,15 @@ TerminalReport DetectTerminal(int fd, std::chrono::milliseconds limit);
 // attribute 4, else kitty when it answered kitty's query, and half blocks otherwise or when its
 // pixel size is unknown.
 TerminalGraphics ChooseGraphics(TerminalGraphics wanted, const TerminalReport& report, bool pixelSizeKnown);
+
+// The colours its environment says the terminal has: COLORTERM truecolor or 24bit, 24-bit; a
+// TERM of 256 colours (xterm-256color, tmux-256color), that palette; the Linux console (TERM
+// linux), its 16 text colours; any other, 24-bit, which nearly every terminal of today draws.
+ColourDepth ColoursFromEnvironment(std::string_view colorTerm, std::string_view term);
+
+// The character set of the locale the environment chooses (LC_ALL, LC_CTYPE, LANG), when it is
+// named and is not UTF-8: the half blocks and the text screen would show as other characters.
+// The C and POSIX locales, which a script or a service gets by default, name none.
+std::optional<std::string> NonUtf8Codeset();
 
 }  // namespace host::terminal

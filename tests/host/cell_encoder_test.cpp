@@ -21,9 +21,10 @@ struct EncoderCase {
   ColourDepth depth;
 };
 
-// What a cell should show: the canvas pixels, through the 256 colours where those are used.
+// What a cell should show: the canvas pixels, through the 256 or 16 colours where those are used.
 Rgb AsShown(Rgb colour, ColourDepth depth) {
   if (depth == ColourDepth::Direct) return colour;
+  if (depth == ColourDepth::Palette16) return host::terminal::Text16Colour(host::terminal::NearestText16(colour));
   return host::terminal::Xterm256Colour(host::terminal::NearestXterm256(colour));
 }
 
@@ -110,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Encoder,
                                          EncoderCase{80, 25, ColourDepth::Palette256},
                                          EncoderCase{200, 60, ColourDepth::Direct},
                                          EncoderCase{200, 60, ColourDepth::Palette256},
+                                         EncoderCase{80, 25, ColourDepth::Palette16},
                                          EncoderCase{7, 3, ColourDepth::Direct},
                                          EncoderCase{1, 1, ColourDepth::Palette256}));
 

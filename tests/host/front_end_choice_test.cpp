@@ -65,15 +65,16 @@ TEST(FrontEndOptions, ForceAChoiceAndTheTerminalColours) {
   EXPECT_EQ(Parse({"--terminal"}).options->frontEnd, terminal);
   EXPECT_EQ(Parse({"--window"}).options->frontEnd, window);
   EXPECT_EQ(Parse({"--headless"}).options->frontEnd, headless);
-  EXPECT_EQ(Parse({}).options->terminalColours, host::terminal::ColourDepth::Direct);
+  EXPECT_EQ(Parse({}).options->terminalColours, std::nullopt);  // what the terminal says it has
   EXPECT_EQ(Parse({"--colors", "24bit"}).options->terminalColours, host::terminal::ColourDepth::Direct);
   EXPECT_EQ(Parse({"--terminal", "--colors", "256"}).options->terminalColours, host::terminal::ColourDepth::Palette256);
+  EXPECT_EQ(Parse({"--terminal", "--colors", "16"}).options->terminalColours, host::terminal::ColourDepth::Palette16);
 }
 
 TEST(FrontEndOptions, RejectTwoChoicesAndUnknownColours) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"--terminal", "--headless"}, {"--window", "--terminal"}, {"--headless", "--window"},
-        {"--colors", "16"}}) {
+        {"--colors", "8"}}) {
     testing::internal::CaptureStderr();
     const host::ParseResult result = Parse(arguments);
     const std::string error = testing::internal::GetCapturedStderr();
@@ -81,6 +82,49 @@ TEST(FrontEndOptions, RejectTwoChoicesAndUnknownColours) {
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(error.find("intro: "), std::string::npos);
   }
+}
+
+// An option of one front end with another front end, forced or implied by a capture, is an
+// error naming the option; left to the program's choice, it waits for the note below.
+TEST(FrontEndOptions, OfAnotherFrontEndAreAnErrorNamingTheOption) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* named;
+  } cases[] = {
+      {{"--headless", "--aspect", "square"}, "--aspect is for the window, which --headless does not use"},
+      {{"--headless", "--stats"}, "--stats"},
+      {{"--headless", "--fullscreen"}, "--fullscreen"},
+      {{"--headless", "--screenshot-dir", "/tmp/x"}, "--screenshot-dir"},
+      {{"--headless", "--colors", "256"}, "--colors is for the terminal"},
+      {{"--window", "--colors", "256"}, "--colors is for the terminal, which --window does not use"},
+      {{"--window", "--terminal-graphics", "sixel"}, "--terminal-graphics"},
+      {{"--terminal", "--exit-at-end"}, "--exit-at-end is for the window"},
+      {{"--window", "--realtime"}, "--realtime is for a headless run"},
+      {{"--frames", "f", "--aspect", "square"}, "--aspect is for the window, which --frames without --window"},
+      {{"--picture", "a.png", "--colors", "16"}, "--colors"},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    const host::ParseResult result = Parse(c.arguments);
+    const std::string error = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(result.options) << c.named;
+    EXPECT_EQ(result.exitCode, 2) << c.named;
+    EXPECT_NE(error.find(c.named), std::string::npos) << error;
+  }
+  EXPECT_TRUE(Parse({"--frames", "f", "--realtime"}).options);  // a capture is a headless run
+  EXPECT_TRUE(Parse({"--frames", "f", "--window", "--stats"}).options);
+  EXPECT_TRUE(Parse({"--terminal", "--colors", "16", "--terminal-graphics", "blocks"}).options);
+}
+
+TEST(FrontEndOptions, LeftToTheChoiceAreNotedWhereUnused) {
+  const host::ParseResult parsed = Parse({"--aspect", "square", "--stats", "--colors", "256"});
+  ASSERT_TRUE(parsed.options);
+  const auto& given = parsed.options->frontEndOptions;
+  EXPECT_EQ(host::UnusedOptionsNote(FrontEndChoice::Terminal, given),
+            "intro: no display is reachable: the show is in the terminal, so --aspect, --stats go unused");
+  EXPECT_EQ(host::UnusedOptionsNote(FrontEndChoice::Window, given), "intro: the show is in the window, so --colors goes unused");
+  EXPECT_EQ(host::UnusedOptionsNote(FrontEndChoice::Window, {}), std::nullopt);
+  EXPECT_TRUE(Parse({"--headless"}).options->frontEndOptions.empty());
 }
 
 }  // namespace

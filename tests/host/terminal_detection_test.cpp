@@ -131,4 +131,21 @@ TEST_F(DetectTerminalTest, ATerminalThatNeverAnswersIsGivenUpAtTheLimit) {
   EXPECT_EQ(ChooseGraphics(TerminalGraphics::automatic, report, true), TerminalGraphics::blocks);
 }
 
+TEST(ColoursFromEnvironment, FollowWhatTheTerminalSays) {
+  using host::terminal::ColourDepth;
+  const struct {
+    const char* colorTerm;
+    const char* term;
+    ColourDepth expected;
+  } cases[] = {
+      {"truecolor", "xterm-256color", ColourDepth::Direct}, {"24bit", "linux", ColourDepth::Direct},
+      {"", "xterm-256color", ColourDepth::Palette256},      {"", "tmux-256color", ColourDepth::Palette256},
+      {"", "linux", ColourDepth::Palette16},                {"yes", "linux", ColourDepth::Palette16},
+      {"", "xterm", ColourDepth::Direct},                   {"", "", ColourDepth::Direct},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(host::terminal::ColoursFromEnvironment(c.colorTerm, c.term), c.expected) << c.colorTerm << ' ' << c.term;
+  }
+}
+
 }  // namespace

@@ -156,4 +156,29 @@ TEST(Quantisation, KeepsTheGreyRampInOrderAndOnlyItsBlackBlack) {
   }
 }
 
+// The 16 text colours, for the Linux console.
+class TextColours : public testing::TestWithParam<QuantisationCase> {};
+
+TEST_P(TextColours, PickTheNearestOfTheSixteen) {
+  EXPECT_EQ(host::terminal::NearestText16(GetParam().colour), GetParam().index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, TextColours,
+                         testing::Values(QuantisationCase{{0, 0, 0}, 0}, QuantisationCase{{255, 255, 255}, 15},
+                                         QuantisationCase{{170, 85, 0}, 3},  // the VGA's brown
+                                         QuantisationCase{{0, 0, 160}, 4}, QuantisationCase{{90, 90, 90}, 8},
+                                         QuantisationCase{{250, 80, 90}, 9},
+                                         // Nearer black than any other, yet lit: never black.
+                                         QuantisationCase{{4, 4, 4}, 8}, QuantisationCase{{1, 0, 0}, 8}));
+
+TEST(TextColours, MapEveryOneToItselfAndEveryLitGreyAwayFromBlack) {
+  for (int index = 0; index < 16; ++index) {
+    EXPECT_EQ(host::terminal::NearestText16(host::terminal::Text16Colour(static_cast<uint8_t>(index))), index);
+  }
+  for (int level = 1; level < 64; ++level) {
+    const uint8_t v = host::sixBitToEightBit[level];
+    EXPECT_NE(host::terminal::NearestText16(Rgb{v, v, v}), 0) << "level " << level;
+  }
+}
+
 }  // namespace

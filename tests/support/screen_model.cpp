@@ -112,6 +112,10 @@ void ScreenModel::Sgr(const std::vector<int>& numbers) {
                              static_cast<uint8_t>(numbers[i + 4])};
       (code == 38 ? foreground_ : background_) = colour;
       i += 4;
+    } else if ((code >= 30 && code <= 37) || (code >= 90 && code <= 97)) {
+      foreground_ = host::terminal::Text16Colour(static_cast<uint8_t>(code >= 90 ? code - 90 + 8 : code - 30));
+    } else if ((code >= 40 && code <= 47) || (code >= 100 && code <= 107)) {
+      background_ = host::terminal::Text16Colour(static_cast<uint8_t>(code >= 100 ? code - 100 + 8 : code - 40));
     } else {
       errors_.push_back("an unknown graphic rendition " + std::to_string(code));
     }

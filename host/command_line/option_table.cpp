@@ -1,0 +1,171 @@
+// The command line's description, as --help shows it.
+#include "host/command_line/option_table.h"
+
+#include <algorithm>
+#include <array>
+
+namespace host::command_line {
+
+namespace {
+
+using enum Section;
+using enum Value;
+constexpr FrontEndChoice any = FrontEndChoice::Automatic;
+constexpr FrontEndChoice window = FrontEndChoice::Window;
+constexpr FrontEndChoice terminal = FrontEndChoice::Terminal;
+constexpr FrontEndChoice headless = FrontEndChoice::Headless;
+
+constexpr std::array options = {
+    OptionDescription{"--window", None, "", FrontEnds, any,
+                      "Show it in a window (the default when a display is reachable)."},
+    OptionDescription{"--terminal", None, "", FrontEnds, any,
+                      "Show it in this terminal (the default without a display when standard output is a "
+                      "terminal)."},
+    OptionDescription{"--headless", None, "", FrontEnds, any, "Show nothing (for tests, benchmarks and scripts)."},
+
+    OptionDescription{"--time", Text, "HH:MM:SS.hh", Machine, any,
+                      "The time of day DOS reports, which seeds the show: a fixed time gives the same show "
+                      "every run."},
+    OptionDescription{"--speed", Text, "FPS|max", Machine, any,
+                      "Frames the processor computes a second (at least 1), or max (default: one a display "
+                      "refresh, about 70.086)."},
+    OptionDescription{"--realtime", None, "", Machine, headless,
+                      "Pace a headless run by the wall clock (it otherwise goes flat out)."},
+    OptionDescription{"--free-memory", Text, "BYTES", Machine, any,
+                      "Bytes of free conventional memory (default 606208); below 65000 the show stops with "
+                      "run-time error 203."},
+
+    OptionDescription{"--from", Text, "SECONDS", Player, any,
+                      "Start at this moment of the show's virtual time (default 0); with --record, record "
+                      "from it."},
+    OptionDescription{"--loop", None, "", Player, any,
+                      "When the show ends, run it again at the time of day the machine's clock has reached "
+                      "(not with --record, --frames or --picture)."},
+    OptionDescription{"--display", Text, "N", Player, window,
+                      "The monitor for the window and for fullscreen, 0 the first."},
+
+    OptionDescription{"--frames", Folder, "DIR", FramesAndVideo, any,
+                      "Write every frame written to video memory as a PNG into DIR (frame-00001.png on)."},
+    OptionDescription{"--record", File, "FILE", FramesAndVideo, any,
+                      "Record a video into FILE, flat out, one frame per display refresh; the extension "
+                      "chooses: .mp4 (H.264, 1600x1200), .mkv (lossless FFV1, 640x400) or .gif (640x480, half "
+                      "the refresh rate). Needs ffmpeg."},
+    OptionDescription{"--record-size", Text, "WxH|NAME", FramesAndVideo, any,
+                      "The frame size of an .mp4 (default 1600x1200), or 720p, 1080p, 1440p, 2160p, 4k; the "
+                      "picture keeps 4:3, centred on black."},
+    OptionDescription{"--record-rate", Choice, "60|50", FramesAndVideo, any,
+                      "Frames a second of an .mp4 for players and sites that do not take 70.086 (default: "
+                      "one a refresh)."},
+    OptionDescription{"--to", Text, "SECONDS", FramesAndVideo, any,
+                      "Record up to this moment of virtual time, and end the show there."},
+    OptionDescription{"--tail", Text, "SECONDS", FramesAndVideo, any,
+                      "Seconds the recording holds the final screen after the program's exit (default 3)."},
+    OptionDescription{"--hashes", File, "FILE", FramesAndVideo, any,
+                      "Write one line per display refresh at which the picture changed (the refresh, G or "
+                      "T, the FNV-1a hash of what the monitor shows) into FILE, - for standard output."},
+    OptionDescription{"--force", None, "", FramesAndVideo, any,
+                      "Let --record, --frames, --picture and --hashes replace the files already there."},
+
+    OptionDescription{"--picture", File, "FILE", Picture, any,
+                      "Write what the monitor showed at --at as a PNG into FILE, and end there; no window."},
+    OptionDescription{"--at", Text, "SECONDS", Picture, any,
+                      "The moment --picture shows, in seconds of virtual time (default 0)."},
+    OptionDescription{"--picture-size", Text, "WxH", Picture, any,
+                      "The size of the --picture PNG, each side from 1 to 8192 (default 1600x1200)."},
+    OptionDescription{"--scale", Choice, "nearest|sharp|crt", Picture, any,
+                      "How the picture grows in the window, screenshots, .mp4 and --picture: nearest "
+                      "(pixels repeated), sharp (whole factors, then smoothed; the default) or crt (as a VGA "
+                      "monitor showed it). The terminal's pixels are exact unless it is given."},
+
+    OptionDescription{"--aspect", Choice, "4:3|square", Window, window,
+                      "The pixels' shape: 4:3 as on a VGA monitor (the default), or square."},
+    OptionDescription{"--fullscreen", None, "", Window, window, "Start in fullscreen (Alt+Enter or F11 toggles)."},
+    OptionDescription{"--exit-at-end", None, "", Window, window,
+                      "Close the window when the program ends (it otherwise waits for a key)."},
+    OptionDescription{"--screenshot-dir", Folder, "DIR", Window, window,
+                      "Where F12 writes screenshots (default: the working folder)."},
+    OptionDescription{"--stats", None, "", Window, window,
+                      "At the end, the refreshes shown and dropped and the lag, on standard error."},
+
+    OptionDescription{"--colors", Choice, "24bit|256|16", Terminal, terminal,
+                      "The terminal's colours: 24-bit, the 256-colour palette or the 16 text colours "
+                      "(default: what COLORTERM and TERM say it has)."},
+    OptionDescription{"--terminal-graphics", Choice, "auto|sixel|kitty|blocks", Terminal, terminal,
+                      "How the terminal draws: auto asks it (sixel or kitty pixels where it has them, else "
+                      "half blocks), or sixel, kitty, blocks."},
+
+    OptionDescription{"--help", None, "", Information, any, "Print this help and exit."},
+    OptionDescription{"--version", None, "", Information, any, "Print the version and the licence, and exit."},
+};
+
+constexpr std::array sections = {
+    SectionDescription{FrontEnds, "Where the show goes"},
+    SectionDescription{Machine, "The machine"},
+    SectionDescription{Player, "The player"},
+    SectionDescription{FramesAndVideo, "Frames and video"},
+    SectionDescription{Picture, "A still picture, and the scale of every picture"},
+    SectionDescription{Window, "The window"},
+    SectionDescription{Terminal, "The terminal"},
+    SectionDescription{Information, "Information"},
+};
+
+constexpr std::array keys = {
+    KeyDescription{"Space", "Pause, or play on: the PC's time stands still."},
+    KeyDescription{".  ,", "One refresh on, or back (by running the program again to it)."},
+    KeyDescription{"+  -", "The processor a step faster or slower."},
+    KeyDescription{"Left, Right", "5 s back or on in the show's virtual time."},
+    KeyDescription{"Home", "From the start."},
+    KeyDescription{"Esc, q", "Quit at once: 255 during the show, the show's own code after it."},
+    KeyDescription{"?, F1", "The keys on the screen."},
+    KeyDescription{"Ctrl+Break, Ctrl+C",
+                   "Break: the show runs to its end, then ^C follows the credit line and the program exits "
+                   "with 255. Ctrl+C stops a recording."},
+    KeyDescription{"Alt+Enter, F11", "Fullscreen on or off (the window)."},
+    KeyDescription{"F12", "A screenshot, intro-NNNN.png, 1600x1200 (the window)."},
+    KeyDescription{"Any other key", "Goes to the PC's keyboard; after the show it closes the window."},
+};
+
+constexpr std::array exitCodes = {
+    ExitCodeDescription{"0", "The show ran to its end."},
+    ExitCodeDescription{"255", "Ctrl+Break during the show, Ctrl+C during a recording, or the window closed or Esc "
+                               "or q pressed during the show."},
+    ExitCodeDescription{"203", "The frame block could not be allocated (see --free-memory)."},
+    ExitCodeDescription{"2", "A bad option or value; nothing of the show runs."},
+    ExitCodeDescription{"3", "The host failed: a file that cannot be written, no display, the encoder, no "
+                             "UTF-8 terminal."},
+    ExitCodeDescription{"128+N", "Ended by signal N; what was half-written is removed first."},
+};
+
+constexpr std::array examples = {
+    ExampleDescription{"intro", "Play the show in a window, or in the terminal without a display."},
+    ExampleDescription{"intro --record show.mp4", "Record the whole show and 3 s of the credit line."},
+    ExampleDescription{"intro --time 12:00:00.00 --frames /tmp/show",
+                       "Write the frames of one fixed show as PNG files."},
+};
+
+}  // namespace
+
+std::span<const OptionDescription> Options() { return options; }
+std::span<const SectionDescription> Sections() { return sections; }
+std::span<const KeyDescription> Keys() { return keys; }
+std::span<const ExitCodeDescription> ExitCodes() { return exitCodes; }
+std::span<const ExampleDescription> Examples() { return examples; }
+
+const OptionDescription* FindOption(std::string_view name) {
+  const auto found = std::ranges::find(options, name, &OptionDescription::name);
+  return found == options.end() ? nullptr : &*found;
+}
+
+std::vector<std::string_view> Choices(const OptionDescription& option) {
+  std::vector<std::string_view> words;
+  if (option.value != Value::Choice) return words;
+  std::string_view rest = option.valueName;
+  while (!rest.empty()) {
+    const std::size_t bar = rest.find('|');
+    words.push_back(rest.substr(0, bar));
+    rest = bar == std::string_view::npos ? std::string_view{} : rest.substr(bar + 1);
+  }
+  return words;
+}
+
+}  // namespace host::command_line

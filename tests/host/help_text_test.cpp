@@ -1,0 +1,79 @@
+// --help and the command line's description it is made from: the help fits 80 columns in the
+// help's own words, and every described option is one the parser takes.
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/command_line/help_text.h"
+#include "host/command_line/option_table.h"
+#include "tests/support/command_line.h"
+
+namespace {
+
+using host::command_line::HelpText;
+using host::command_line::Wrapped;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+TEST(HelpText, FitsEightyColumnsWithoutTheParsersNotation) {
+  const std::string help = HelpText();
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+  for (const char* notation : {"Excludes", "Needs:", "{", "}", "[Option Group", "TEXT:"}) {
+    EXPECT_THAT(help, Not(HasSubstr(notation)));
+  }
+  for (const char* section : {"\nThe window:\n", "\nThe terminal:\n", "\nKeys", "\nExit status:\n", "\nExamples:\n"}) {
+    EXPECT_THAT(help, HasSubstr(section));
+  }
+}
+
+TEST(HelpText, NamesEveryOptionWithItsValue) {
+  const std::string help = HelpText();
+  for (const auto& option : host::command_line::Options()) {
+    std::string head = " ";
+    head += option.name;
+    if (option.value != host::command_line::Value::None) {
+      head += ' ';
+      head += option.valueName;
+    }
+    EXPECT_THAT(help, HasSubstr(head)) << option.name;  // "-h, --help" too
+  }
+}
+
+TEST(HelpText, WrapsAtWordsUnderTheIndent) {
+  EXPECT_EQ(Wrapped("one two three", 4, 0, 12), "    one two\n    three\n");
+  EXPECT_EQ(Wrapped("one two", 4, 2, 80), "  one two\n");          // padded from where the name ended
+  EXPECT_EQ(Wrapped("one", 4, 9, 80), "\n    one\n");              // past the indent: a line of its own
+  EXPECT_EQ(Wrapped("unbreakable", 4, 0, 8), "    unbreakable\n");  // a long word is kept whole
+}
+
+// Each option of the description, given alone, is known to the parser: whatever is wrong with
+// it then is its value or its company, never its name.
+TEST(OptionDescription, EveryOptionIsOneTheParserTakes) {
+  for (const auto& option : host::command_line::Options()) {
+    std::vector<std::string> arguments = {std::string(option.name)};
+    if (option.value != host::command_line::Value::None) arguments.push_back("x");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    harness::Parse(arguments);
+    testing::internal::GetCapturedStdout();
+    const std::string error = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(error, Not(HasSubstr("not expected"))) << option.name;
+    EXPECT_THAT(error, Not(HasSubstr("not an option"))) << option.name;
+  }
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(harness::Parse({"--no-such-option"}).options);
+  EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("--no-such-option"));
+}
+
+TEST(OptionDescription, ChoicesAreTheValueNamesWords) {
+  const auto* scale = host::command_line::FindOption("--scale");
+  ASSERT_NE(scale, nullptr);
+  EXPECT_THAT(host::command_line::Choices(*scale), ::testing::ElementsAre("nearest", "sharp", "crt"));
+  EXPECT_EQ(host::command_line::FindOption("--scal"), nullptr);
+}
+
+}  // namespace

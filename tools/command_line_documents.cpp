@@ -1,0 +1,221 @@
+// Build tool: the documents made from the command line's description (host/command_line/):
+// the manual with its OPTIONS, KEYS, EXIT STATUS and EXAMPLES sections, and the bash and zsh
+// completions.
+//
+//   command_line_documents MANUAL_TEMPLATE MANUAL BASH_COMPLETION ZSH_COMPLETION
+//
+// The template is the manual with a line @OPTIONS@, @KEYS@, @EXIT_STATUS@ or @EXAMPLES@ where
+// each section's entries go.
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/command_line/option_table.h"
+
+namespace {
+
+using namespace host::command_line;
+
+// Text for roff: a hyphen is a minus where it is typed (options, values), a backslash printed as
+// one, and a line that would start with a control character made plain.
+std::string Roff(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '-') out += "\\-";
+    else if (c == '\\') out += "\\e";
+    else out += c;
+  }
+  if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");
+  return out;
+}
+
+// The option as the manual's entry heads it: its name in bold, a value to type in italics, the
+// words of a choice in bold.
+std::string ManualHead(const OptionDescription& option) {
+  std::string head = "\\fB" + Roff(option.name == "--help" ? "-h, --help" : option.name) + "\\fR";
+  if (option.value == Value::None) return head;
+  head += ' ';
+  if (option.value != Value::Choice) return head + "\\fI" + Roff(option.valueName) + "\\fR";
+  bool first = true;
+  for (const std::string_view choice : Choices(option)) {
+    head += (first ? "\\fB" : "|\\fB") + Roff(choice) + "\\fR";
+    first = false;
+  }
+  return head;
+}
+
+std::string ManualSections() {
+  std::string out;
+  for (const SectionDescription& section : Sections()) {
+    out += ".SS \"" + Roff(section.title) + "\"\n";
+    for (const OptionDescription& option : Options()) {
+      if (option.section == section.section) out += ".TP\n" + ManualHead(option) + "\n" + Roff(option.help) + "\n";
+    }
+  }
+  return out;
+}
+
+// Entries with a bold name each: the keys, the exit codes, the examples.
+std::string ManualList(const std::vector<std::pair<std::string_view, std::string_view>>& entries) {
+  std::string out;
+  for (const auto& [name, help] : entries) out += ".TP\n.B " + Roff(name) + "\n" + Roff(help) + "\n";
+  return out;
+}
+
+std::string Manual(const std::string& manualTemplate) {
+  const std::map<std::string, std::string> sections = {
+      {"@OPTIONS@", ManualSections()},
+      {"@KEYS@", [] {
+         std::vector<std::pair<std::string_view, std::string_view>> keys;
+         for (const auto& key : Keys()) keys.emplace_back(key.keys, key.help);
+         return ManualList(keys);
+       }()},
+      {"@EXIT_STATUS@", [] {
+         std::vector<std::pair<std::string_view, std::string_view>> codes;
+         for (const auto& code : ExitCodes()) codes.emplace_back(code.code, code.help);
+         return ManualList(codes);
+       }()},
+      {"@EXAMPLES@", [] {
+         std::vector<std::pair<std::string_view, std::string_view>> examples;
+         for (const auto& example : Examples()) examples.emplace_back(example.command, example.help);
+         return ManualList(examples);
+       }()},
+  };
+  std::istringstream lines(manualTemplate);
+  std::string out, line;
+  while (std::getline(lines, line)) {
+    const auto section = sections.find(line);
+    out += section == sections.end() ? line + "\n" : section->second;
+  }
+  return out;
+}
+
+std::string Joined(const std::vector<std::string_view>& words, char separator) {
+  std::string out;
+  for (const std::string_view word : words) {
+    if (!out.empty()) out += separator;
+    out += word;
+  }
+  return out;
+}
+
+std::string Words(const std::vector<std::string_view>& words) { return Joined(words, ' '); }
+
+std::string BashCompletion() {
+  std::vector<std::string_view> names, files, folders, others;
+  std::string choices;
+  for (const OptionDescription& option : Options()) {
+    names.push_back(option.name);
+    switch (option.value) {
+      case Value::None: break;
+      case Value::File: files.push_back(option.name); break;
+      case Value::Folder: folders.push_back(option.name); break;
+      case Value::Text: others.push_back(option.name); break;
+      case Value::Choice:
+        choices += "    " + std::string(option.name) + ") COMPREPLY=($(compgen -W '" + Words(Choices(option)) +
+                   "' -- \"$cur\")); return ;;\n";
+        break;
+    }
+  }
+  auto alternatives = [](const std::vector<std::string_view>& words) { return Joined(words, '|'); };
+  return "# bash completion for intro, made from its command line's description.\n"
+         "_intro() {\n"
+         "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
+         "  # --option=value: bash splits at the equals sign.\n"
+         "  if [[ $cur == = ]]; then cur=''; elif [[ $prev == = ]]; then prev=${COMP_WORDS[COMP_CWORD-2]}; fi\n"
+         "  COMPREPLY=()\n"
+         "  case $prev in\n" +
+         choices + "    " + alternatives(files) +
+         ") compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n"
+         "    " + alternatives(folders) +
+         ") compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -d -- \"$cur\")); return ;;\n"
+         "    " + alternatives(others) + ") return ;;\n"
+         "  esac\n"
+         "  COMPREPLY=($(compgen -W '" + Words(names) + "' -- \"$cur\"))\n"
+         "}\n"
+         "complete -F _intro intro\n";
+}
+
+// Text inside a single-quoted _arguments spec: the quote closed and reopened, and the brackets
+// and colons that end its parts escaped.
+std::string ZshQuoted(std::string_view text, bool colons) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\'') out += "'\\''";
+    else if (c == '[' || c == ']' || c == '\\' || (colons && c == ':')) {
+      out += '\\';
+      out += c;
+    }
+    else out += c;
+  }
+  return out;
+}
+
+std::string ZshCompletion() {
+  std::string out = "#compdef intro\n# zsh completion for intro, made from its command line's description.\n_arguments \\\n";
+  for (const OptionDescription& option : Options()) {
+    // The description's first sentence, which is what a menu has room for.
+    std::string_view help = option.help;
+    if (const auto end = help.find(". "); end != std::string_view::npos) help = help.substr(0, end + 1);
+    out += "  '";
+    if (option.name == "--help" || option.name == "--version") out += "(- *)";  // nothing else then
+    out += option.name;
+    out += '[';
+    out += ZshQuoted(help, false);
+    out += ']';
+    if (option.value != Value::None) {
+      out += ':';
+      out += ZshQuoted(option.valueName, true);
+      out += ':';
+      if (option.value == Value::File) out += "_files";
+      if (option.value == Value::Folder) out += "_files -/";
+      if (option.value == Value::Choice) {
+        out += '(';
+        out += Words(Choices(option));
+        out += ')';
+      }
+    }
+    out += "' \\\n";
+  }
+  out += "  && return 0\n";
+  return out;
+}
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void Write(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::cerr << "usage: command_line_documents MANUAL_TEMPLATE MANUAL BASH_COMPLETION ZSH_COMPLETION\n";
+    return 2;
+  }
+  try {
+    Write(argv[2], Manual(Read(argv[1])));
+    Write(argv[3], BashCompletion());
+    Write(argv[4], ZshCompletion());
+  } catch (const std::exception& error) {
+    std::cerr << "command_line_documents: " << error.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
