@@ -26,6 +26,7 @@
 #include "host/terminal/terminal_detection.h"
 #include "host/terminal/terminal_front_end.h"
 #include "host/window/window_front_end.h"
+#include "host/window/window_icon_file.h"
 #include "host/window_module/window_loader.h"
 #include "host/host_error.h"
 #include "host/posix/interrupt_as_break.h"
@@ -102,8 +103,9 @@ int main(int argc, char** argv) {
     host::RealtimeHeadless* headless = nullptr;
     switch (decision.frontEnd) {
       case host::FrontEndChoice::Window: {
+        const std::optional<host::ArgbPicture> icon = host::LoadWindowIcon(host::ProgramFolder());
         auto opened = std::make_unique<host::WindowFrontEnd>(host::WindowModule(), options.window,
-                                                             host::posix::SystemWallClock());
+                                                             host::posix::SystemWallClock(), icon ? &*icon : nullptr);
         window = opened.get();
         frontEnds.push_back(std::move(opened));
         break;

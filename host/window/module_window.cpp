@@ -17,11 +17,17 @@ namespace {
 }  // namespace
 
 ModuleWindow::ModuleWindow(const IntroWindowModule& module, PixelAspect aspect, bool fullscreen,
-                           std::optional<int> display)
+                           std::optional<int> display, const ArgbPicture* icon)
     : module_(module), window_(nullptr, Closer{&module}) {
+  const bool withIcon = icon != nullptr && !icon->words.empty();
   const IntroWindowSettings settings{
       aspect == PixelAspect::Square ? uint32_t{INTRO_WINDOW_ASPECT_SQUARE} : uint32_t{INTRO_WINDOW_ASPECT_MONITOR},
-      fullscreen ? 1u : 0u, display.value_or(-1), EndOnDisplayLoss};
+      fullscreen ? 1u : 0u,
+      display.value_or(-1),
+      EndOnDisplayLoss,
+      withIcon ? icon->words.data() : nullptr,
+      withIcon ? icon->width : 0,
+      withIcon ? icon->height : 0};
   window_.reset(module_.open(&settings));
   if (!window_) Fail();
 }

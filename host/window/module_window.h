@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/png/png_decoder.h"
 #include "host/window/window_layout.h"
 #include "host/window_module/window_module_api.h"
 
@@ -18,8 +19,10 @@ namespace host {
 class ModuleWindow {
  public:
   // Opens a window through `module`, which must outlive it.
-  // `display`: the monitor, 0 the first; the window system's choice when unset.
-  ModuleWindow(const IntroWindowModule& module, PixelAspect aspect, bool fullscreen, std::optional<int> display = {});
+  // `display`: the monitor, 0 the first; the window system's choice when unset. `icon`: the
+  // window's icon, read only while the window opens; the window manager's own when null.
+  ModuleWindow(const IntroWindowModule& module, PixelAspect aspect, bool fullscreen, std::optional<int> display = {},
+               const ArgbPicture* icon = nullptr);
 
   // A picture of 0x00RRGGBB words, `pitch` words a row.
   void Show(std::span<const uint32_t> words, Size size, int pitch);

@@ -34,9 +34,9 @@ KeyModifiers ModifiersOf(uint32_t mod) {
 }  // namespace
 
 WindowFrontEnd::WindowFrontEnd(const IntroWindowModule& module, const WindowSettings& settings,
-                               host::WallClock& clock)
+                               host::WallClock& clock, const ArgbPicture* icon)
     : settings_(settings),
-      window_(module, settings.aspect, settings.fullscreen, settings.display),
+      window_(module, settings.aspect, settings.fullscreen, settings.display, icon),
       clock_(clock),
       schedule_(clock, window_.HostFramePeriod()),
       scaler_(settings.filter),

@@ -13,6 +13,7 @@
 #include "host/picture/indexed_picture.h"
 #include "host/picture/scaler.h"
 #include "host/player/player.h"
+#include "host/png/png_decoder.h"
 #include "host/window/module_window.h"
 #include "host/window/refresh_schedule.h"
 #include "host/window/window_settings.h"
@@ -27,10 +28,12 @@ namespace host {
 // the player's (Space, the arrows, Esc...), which go to the connected player; closing the window
 // ends the program at once with exit code 255 (machine::ProgramStop). After the program's own end
 // the last screen stays, saying how to close, until a key is pressed or the window is closed;
-// with exitAtEnd, or between the passes of a loop, for 3 s.
+// with exitAtEnd, or between the passes of a loop, for 3 s. `icon`, when given, is the window's
+// icon (read only while the window opens).
 class WindowFrontEnd final : public machine::FrontEnd {
  public:
-  WindowFrontEnd(const IntroWindowModule& module, const WindowSettings& settings, host::WallClock& clock);
+  WindowFrontEnd(const IntroWindowModule& module, const WindowSettings& settings, host::WallClock& clock,
+                 const ArgbPicture* icon = nullptr);
 
   // Where typed keys go (the machine's BIOS buffer); until connected they are dropped.
   void ConnectKeyboard(machine::Keyboard& keyboard) { keyboard_ = &keyboard; }

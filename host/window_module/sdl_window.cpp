@@ -85,6 +85,17 @@ SDL_Renderer* CreateRenderer(SDL_Window* window) {
 
 }  // namespace
 
+void SetWindowIcon(SDL_Window* window, const uint32_t* words, int width, int height) {
+  if (words == nullptr || width <= 0 || height <= 0) return;
+  // SDL only reads the words (the surface is never drawn into), and copies them for the window.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(const_cast<uint32_t*>(words), width, height, 32,
+                                                  width * static_cast<int>(sizeof(uint32_t)), 0x00FF0000u, 0x0000FF00u,
+                                                  0x000000FFu, 0xFF000000u);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
 struct SdlWindow::SdlVideo {
   explicit SdlVideo(void (*displayLost)()) {
     PrepareVideo();
@@ -141,7 +152,7 @@ SdlWindow::SdlWindow(const IntroWindowSettings& settings)
   window_.reset(SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                                  SDL_WINDOWPOS_CENTERED_DISPLAY(display), size.width, size.height, flags));
   if (!window_) Fail("cannot open the window");
-  SetWindowIcon(window_.get());
+  SetWindowIcon(window_.get(), settings.icon, settings.icon_width, settings.icon_height);
   if (settings.fullscreen != 0) SDL_ShowCursor(SDL_DISABLE);
 
   renderer_.reset(CreateRenderer(window_.get()));

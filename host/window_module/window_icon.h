@@ -1,12 +1,16 @@
-// The window's icon: where the installed program's icon is set on the window once it exists.
+// The window's icon: the program's own, handed over in the window's settings, set on the window
+// once it exists.
 #pragma once
+
+#include <cstdint>
 
 struct SDL_Window;
 
 namespace host::window_module {
 
-// Until the program ships an icon of its own, the window keeps the window manager's default;
-// the installed icon is set here, so that the window and the desktop show the same one.
-inline void SetWindowIcon(SDL_Window*) {}
+// Sets `width` x `height` 0xAARRGGBB words, rows from the top, as the window's icon (SDL keeps a
+// copy). Without an icon (`words` NULL or a size not above 0) nothing is set, and a window system
+// that takes no icon is no failure: the window keeps the window manager's default.
+void SetWindowIcon(SDL_Window* window, const uint32_t* words, int width, int height);
 
 }  // namespace host::window_module

@@ -19,14 +19,14 @@ bool Named(const char* variable) {
   return value != nullptr && *value != '\0';
 }
 
+}  // namespace
+
 std::filesystem::path ProgramFolder() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) throw host::HostError("/proc/self/exe: cannot find the program's own folder: " + error.message());
   return program.parent_path();
 }
-
-}  // namespace
 
 std::vector<std::filesystem::path> WindowModulePlaces(const std::filesystem::path& programFolder) {
   // The build tree puts the module beside the program; an installed tree in its own folder under

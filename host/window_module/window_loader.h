@@ -12,6 +12,10 @@ namespace host {
 
 inline constexpr const char* windowModuleName = "intro-window.so";
 
+// The folder the running program's file is in (through /proc/self/exe). Throws host::HostError
+// when it cannot be found.
+std::filesystem::path ProgramFolder();
+
 // Loads the module at `path` and returns its table (the module stays loaded). Throws
 // host::HostError naming the path when it cannot be loaded, is no window module, or offers
 // another version of the table than this program's.

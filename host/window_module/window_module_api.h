@@ -18,7 +18,7 @@
 extern "C" {
 #endif
 
-#define INTRO_WINDOW_MODULE_VERSION 3u
+#define INTRO_WINDOW_MODULE_VERSION 4u
 
 /* The name of the one function the module exports. */
 #define INTRO_WINDOW_MODULE_ENTRY "intro_window_module"
@@ -39,6 +39,12 @@ typedef struct IntroWindowSettings {
    * it must not return. Installed as soon as the module's video starts; NULL: the library's own
    * ending. */
   void (*display_lost)(void);
+  /* The window's icon: rows from the top, one 0xAARRGGBB word a pixel (alpha 0xFF opaque),
+   * icon_width words a row, icon_width x icon_height in all; read only while open runs. NULL (or
+   * a size not above 0): the window manager's own icon. */
+  const uint32_t* icon;
+  int32_t icon_width;
+  int32_t icon_height;
 } IntroWindowSettings;
 
 /* A picture to show: rows from the top, one 0x00RRGGBB word a pixel, rows `pitch` words apart

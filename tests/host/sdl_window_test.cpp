@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "host/picture/scaler.h"
 #include "host/window/module_window.h"
 #include "host/window/texture_pixels.h"
+#include "host/window/window_icon_file.h"
 #include "host/window/window_layout.h"
 #include "host/window_module/sdl_window.h"
 #include "host/window_module/window_module_api.h"
@@ -129,7 +131,7 @@ class SdlWindowTest : public ::testing::Test {
   void Open(PixelAspect aspect = PixelAspect::Monitor, bool fullscreen = false) {
     const IntroWindowSettings settings{
         aspect == PixelAspect::Square ? uint32_t{INTRO_WINDOW_ASPECT_SQUARE} : uint32_t{INTRO_WINDOW_ASPECT_MONITOR},
-        fullscreen ? 1u : 0u, -1, nullptr};
+        fullscreen ? 1u : 0u, -1, nullptr, nullptr, 0, 0};
     window = std::make_unique<SdlWindow>(settings);
   }
 
@@ -297,6 +299,38 @@ TEST_F(SdlWindowTest, ReportsKeysWithSdlsNumbersAndTheWindowsOwnEventsPlainly) {
     EXPECT_EQ(event->repeated, expected.repeated);
   }
   EXPECT_FALSE(window->NextEvent());
+}
+
+// The icon is handed over as words and set once the window exists: a window opens with one, with
+// none, and with a size but no words (taken as none), and draws as ever.
+TEST_F(SdlWindowTest, OpensWithAnIconAndWithNone) {
+  std::vector<uint32_t> icon(64 * 64);
+  for (std::size_t i = 0; i < icon.size(); ++i) icon[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+  const host::RgbPicture picture = TestPicture(320, 200);
+  struct IconCase {
+    const char* name;
+    const uint32_t* words;
+    int32_t width, height;
+  };
+  for (const IconCase& c : {IconCase{"an icon", icon.data(), 64, 64}, IconCase{"none", nullptr, 0, 0},
+                            IconCase{"a size without words", nullptr, 64, 64}, IconCase{"no size", icon.data(), 0, 0}}) {
+    SCOPED_TRACE(c.name);
+    const IntroWindowSettings settings{INTRO_WINDOW_ASPECT_MONITOR, 0u, -1, nullptr, c.words, c.width, c.height};
+    window.reset();
+    ASSERT_NO_THROW(window = std::make_unique<SdlWindow>(settings));
+    Show(*window, picture);
+    EXPECT_EQ(CompareWithScaledPicture(ReadBack(*window), picture, PixelAspect::Monitor), "");
+  }
+
+  // Through the table, with the program's own icon decoded from the build tree.
+  uint32_t offered = 0;
+  const IntroWindowModule* module = intro_window_module(INTRO_WINDOW_MODULE_VERSION, &offered);
+  ASSERT_NE(module, nullptr);
+  window.reset();
+  const std::optional<host::ArgbPicture> programIcon = host::LoadWindowIcon(INTRO_PROGRAM_FOLDER);
+  ASSERT_TRUE(programIcon);
+  host::ModuleWindow withIcon(*module, PixelAspect::Monitor, false, std::nullopt, &*programIcon);
+  EXPECT_EQ(withIcon.State().width, 640);
 }
 
 // The table the program loads, called as the program calls it.

@@ -1,0 +1,73 @@
+// Finding the window's icon from the program's folder: the build tree's beside the built program,
+// the installed icon theme's from bin/, none in an empty folder; and decoding it for the window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <vector>
+
+#include "host/png/png_decoder.h"
+#include "host/window/window_icon_file.h"
+#include "tests/support/temporary_directory.h"
+
+namespace {
+
+const std::filesystem::path builtProgramFolder = INTRO_PROGRAM_FOLDER;
+
+TEST(WindowIconFile, FindsTheBuildTreesIconBesideTheBuiltProgram) {
+  const std::optional<std::filesystem::path> found = host::FindWindowIcon(builtProgramFolder);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(*found, builtProgramFolder / "icons/64x64/apps/intro.png");
+
+  const std::optional<host::ArgbPicture> icon = host::LoadWindowIcon(builtProgramFolder);
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->width, 64);
+  EXPECT_EQ(icon->height, 64);
+  ASSERT_EQ(icon->words.size(), 64u * 64u);
+  EXPECT_TRUE(std::all_of(icon->words.begin(), icon->words.end(), [](uint32_t word) { return word >> 24 == 0xFF; }))
+      << "the icon is opaque";
+  EXPECT_TRUE(std::any_of(icon->words.begin(), icon->words.end(), [](uint32_t word) { return (word & 0xFFFFFF) != 0; }))
+      << "the icon shows something besides black";
+}
+
+TEST(WindowIconFile, FindsNothingInAnEmptyFolder) {
+  const scratch::TemporaryDirectory empty;
+  EXPECT_FALSE(host::FindWindowIcon(empty.Path()));
+  EXPECT_FALSE(host::LoadWindowIcon(empty.Path()));
+}
+
+TEST(WindowIconFile, LooksBesideTheProgramThenInTheInstalledIconTheme64Before48) {
+  const std::vector<std::filesystem::path> places = host::WindowIconPlaces("/opt/intro/bin");
+  const std::vector<std::filesystem::path> expected{
+      "/opt/intro/bin/icons/64x64/apps/intro.png", "/opt/intro/bin/icons/48x48/apps/intro.png",
+      "/opt/intro/share/icons/hicolor/64x64/apps/intro.png", "/opt/intro/share/icons/hicolor/48x48/apps/intro.png"};
+  EXPECT_EQ(places, expected);
+}
+
+TEST(WindowIconFile, FindsTheInstalledIconFromBinAndTakesThe48By48OneWithoutA64By64) {
+  const scratch::TemporaryDirectory root;
+  const std::filesystem::path bin = root.Path() / "bin";
+  const std::filesystem::path installed = root.Path() / "share/icons/hicolor/48x48/apps/intro.png";
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_directories(installed.parent_path());
+  std::filesystem::copy_file(builtProgramFolder / "icons/48x48/apps/intro.png", installed);
+
+  EXPECT_EQ(host::FindWindowIcon(bin), installed);
+  const std::optional<host::ArgbPicture> icon = host::LoadWindowIcon(bin);
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->width, 48);
+  EXPECT_EQ(icon->height, 48);
+}
+
+TEST(WindowIconFile, ADamagedIconIsFoundButGivesNoIcon) {
+  const scratch::TemporaryDirectory root;
+  const std::filesystem::path icon = root.Path() / "icons/64x64/apps/intro.png";
+  std::filesystem::create_directories(icon.parent_path());
+  std::ofstream(icon) << "not a PNG";
+  EXPECT_EQ(host::FindWindowIcon(root.Path()), icon);
+  EXPECT_FALSE(host::LoadWindowIcon(root.Path()));
+}
+
+}  // namespace
