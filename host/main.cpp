@@ -157,6 +157,10 @@ int main(int argc, char** argv) {
     std::vector<machine::FrontEnd*> attached;
     for (const auto& frontEnd : frontEnds) attached.push_back(frontEnd.get());
     if (recording) attached.push_back(&recording->FrontEnd());
+    // SIGINT is Ctrl-Break from here to the end of the run (before it, the abrupt ending's): so,
+    // once the terminal mirror below is open, a press reaches the show.
+    std::optional<host::posix::InterruptAsBreak> breakOnInterrupt;
+    if (options.breakOnInterruptSignal) breakOnInterrupt.emplace();
     host::posix::PosixHost posixHost(options.mirrorConsoleToTerminal);
     const host::PlayerSettings playerSettings{options.machine, options.from.value_or(0), options.from.has_value(),
                                               options.loop, capturing};
@@ -164,13 +168,10 @@ int main(int argc, char** argv) {
     if (window != nullptr) window->ConnectPlayer(player);
     if (terminal != nullptr) terminal->ConnectPlayer(player);
     if (headless != nullptr) headless->ConnectPlayer(player);
-    const int exitCode = [&] {
-      std::optional<host::posix::InterruptAsBreak> breakOnInterrupt;  // for the length of the run
-      if (options.breakOnInterruptSignal) breakOnInterrupt.emplace();
-      return player.Play(host::Program{ProgramEntry, ResetShowState}, [&](machine::Machine& pc) {
-        if (window != nullptr) window->ConnectKeyboard(pc.Keys());
-      });
-    }();
+    const int exitCode = player.Play(host::Program{ProgramEntry, ResetShowState}, [&](machine::Machine& pc) {
+      if (window != nullptr) window->ConnectKeyboard(pc.Keys());
+    });
+    breakOnInterrupt.reset();
     if (window != nullptr && options.stats) std::cerr << window->StatisticsLine() << '\n';
     if (hashesToFile) {
       const auto* bytes = reinterpret_cast<const uint8_t*>(hashText.data());

@@ -2,8 +2,9 @@
 #include "host/terminal/cell_encoder.h"
 
 #include <algorithm>
-#include <charconv>
 #include <tuple>
+
+#include "host/terminal/escape_text.h"
 
 namespace host::terminal {
 
@@ -11,14 +12,6 @@ namespace {
 
 constexpr std::string_view upperHalf = "\u2580";  // ▀: foreground above, background below
 constexpr std::string_view lowerHalf = "\u2584";  // ▄: foreground below, background above
-constexpr std::string_view beginFrame = "\x1b[?2026h";
-constexpr std::string_view endFrame = "\x1b[?2026l";
-
-void AppendNumber(std::string& out, unsigned value) {
-  char digits[10];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, result.ptr);
-}
 
 // "38;2;R;G;B" or "38;5;N" for the foreground (base 38), the same with 48 for the background; of
 // the 16 text colours, 30 to 37 and 90 to 97 (40 to 47 and 100 to 107), which every terminal takes.

@@ -2,21 +2,15 @@
 #include "host/terminal/kitty_encoder.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "host/png/png_encoder.h"
+#include "host/terminal/escape_text.h"
 
 namespace host::terminal {
 
 namespace {
 
 constexpr std::size_t chunkBytes = 4096;  // the protocol's largest chunk of payload
-
-void AppendNumber(std::string& out, int value) {
-  char digits[12];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, result.ptr);
-}
 
 }  // namespace
 

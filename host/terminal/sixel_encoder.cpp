@@ -2,18 +2,13 @@
 #include "host/terminal/sixel_encoder.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
+
+#include "host/terminal/escape_text.h"
 
 namespace host::terminal {
 
 namespace {
-
-void AppendNumber(std::string& out, int value) {
-  char digits[12];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, result.ptr);
-}
 
 // A run of one sixel character: "!n" with the character from four on, where it is shorter.
 void AppendRun(std::string& out, char sixel, int count) {

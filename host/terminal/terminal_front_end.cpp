@@ -2,12 +2,12 @@
 #include "host/terminal/terminal_front_end.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <string>
 #include <utility>
 
 #include "host/picture/indexed_picture.h"
+#include "host/terminal/escape_text.h"
 
 namespace host::terminal {
 
@@ -23,17 +23,9 @@ constexpr std::chrono::seconds endingHold{3};
 // How long the terminal has to answer the queries: long enough for a slow link.
 constexpr std::chrono::milliseconds answerLimit{1000};
 
-constexpr std::string_view beginFrame = "\x1b[?2026h";
-constexpr std::string_view endFrame = "\x1b[?2026l";
 // The whole screen black (colour 16 is black in every 256-colour terminal), the colours reset.
 constexpr std::string_view blackScreen = "\x1b[48;5;16m\x1b[2J\x1b[0m";
 constexpr std::string_view blackCells = "\x1b[48;5;16m";
-
-void AppendNumber(std::string& out, int value) {
-  char digits[12];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, result.ptr);
-}
 
 void MoveTo(std::string& out, int row, int column) {  // both from 0
   out += "\x1b[";
