@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/on_machine.h"
+#include "bench/show_pictures.h"
 #include "host/host_error.h"
 #include "host/picture/scaler.h"
 #include "host/record/gif_encoder.h"
@@ -25,11 +26,6 @@
 #include "show/show.h"
 
 namespace {
-
-// The picture in its own colours at its own size.
-host::RgbPicture AtOwnSize(const host::IndexedPicture& picture) {
-  return host::DrawRgbPicture(picture, host::Filter::nearest, {picture.width, picture.height});
-}
 
 constexpr int gifWidth = 640, gifHeight = 480;
 
@@ -64,7 +60,7 @@ class GifFrames final : public machine::FrontEnd {
  private:
   // The text screen drawn, then each colour given an index of its own.
   void TextIndices(const machine::Vga& vga, host::RgbPalette& palette) {
-    text_ = AtOwnSize(host::TakePicture(vga, true));
+    text_ = bench::AtOwnSize(host::TakePicture(vga, true));
     int used = 0;
     for (int y = 0; y < gifHeight; ++y) {
       const host::Rgb* row = text_.pixels.data() + (y * 400 / gifHeight) * 640;

@@ -14,11 +14,6 @@ namespace bench {
 
 namespace {
 
-// The picture in its own colours at its own size.
-host::RgbPicture AtOwnSize(const host::IndexedPicture& picture) {
-  return host::DrawRgbPicture(picture, host::Filter::nearest, {picture.width, picture.height});
-}
-
 constexpr uint64_t streamRefresh = 1500;  // about 21 s in: the stream at its fullest
 
 class PictureGrab final : public machine::FrontEnd {

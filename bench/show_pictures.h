@@ -12,6 +12,11 @@ struct ShowPictures {
   host::RgbPicture text;    // 640 × 400
 };
 
+// The picture in its own colours at its own size.
+inline host::RgbPicture AtOwnSize(const host::IndexedPicture& picture) {
+  return host::DrawRgbPicture(picture, host::Filter::nearest, {picture.width, picture.height});
+}
+
 // Taken once, on a machine of its own, the first time it is asked for.
 const ShowPictures& Pictures();
 

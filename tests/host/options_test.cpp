@@ -71,13 +71,7 @@ TEST(PlayerOptions, BadValuesAndClashesAreUsageErrors) {
       {"--display", "-1"},    {"--display", "one"},     {"--display", ""},
       {"--loop", "--record", "a.mp4"}, {"--loop", "--frames", "/tmp/f"}, {"--from", "3", "--frames", "/tmp/f"},
   };
-  for (const auto& arguments : refused) {
-    const host::ParseResult parsed = Parse(arguments);
-    std::string shown;
-    for (const std::string& argument : arguments) shown += argument + " ";
-    EXPECT_FALSE(parsed.options) << shown;
-    EXPECT_EQ(parsed.exitCode, host::usageExitCode) << shown;
-  }
+  harness::ExpectEachRefused(refused);
 }
 
 }  // namespace

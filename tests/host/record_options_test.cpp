@@ -137,13 +137,7 @@ TEST(RecordOptions, RefusedWithAUsageError) {
       {"--at", "3"},
       {"--picture-size", "640x480"},
   };
-  for (const auto& arguments : refused) {
-    const host::ParseResult parsed = Parse(arguments);
-    std::string shown;
-    for (const std::string& argument : arguments) shown += argument + " ";
-    EXPECT_FALSE(parsed.options) << shown;
-    EXPECT_EQ(parsed.exitCode, host::usageExitCode) << shown;
-  }
+  harness::ExpectEachRefused(refused);
 }
 
 }  // namespace
