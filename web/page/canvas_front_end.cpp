@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "host/picture/scaler.h"
+#include "host/player/key_help.h"
 #include "machine/keyboard.h"
 #include "web/page/browser.h"
 
@@ -22,9 +23,6 @@ constexpr std::chrono::nanoseconds displayFramePeriod{16'666'667};
 
 // Paused, the page looks at its keys this often.
 constexpr std::chrono::milliseconds longestHoldWait{50};
-
-// The page's own keys, under the player's in its help.
-constexpr std::string_view pageKeysHelp = "F11      fullscreen (or a double-click)";
 
 // RGBA bytes in memory, as the canvas's ImageData holds them: a little-endian word 0xAABBGGRR.
 uint32_t RgbaWord(host::Rgb colour) {
@@ -114,7 +112,9 @@ void CanvasFrontEnd::PollKeys() {
 void CanvasFrontEnd::ShowPlayerState() {
   std::string overlay;
   for (const std::string& line : player_->OverlayLines(clock_.Now())) overlay += line + '\n';
-  if (player_->HelpShown()) overlay += std::string(pageKeysHelp) + '\n';
+  if (player_->HelpShown()) {
+    for (const std::string& line : host::ShownKeyLines(host::KeyScope::Page)) overlay += line + '\n';
+  }
   if (!overlay.empty()) overlay.pop_back();
   if (overlay != overlay_) {
     overlay_ = overlay;
