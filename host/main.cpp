@@ -31,6 +31,7 @@
 #include "host/host_error.h"
 #include "host/posix/interrupt_as_break.h"
 #include "host/posix/posix_host.h"
+#include "host/posix/standard_output.h"
 #include "host/posix/system_wall_clock.h"
 #include "machine/machine.h"
 #include "show/show.h"
@@ -45,9 +46,8 @@ host::terminal::ColourDepth TerminalColours(const host::Options& options) {
   return host::terminal::ColoursFromEnvironment(colorTerm != nullptr ? colorTerm : "", term != nullptr ? term : "");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The run from its command line to its exit code, before standard output's final check.
+int Run(int argc, char** argv) {
   const host::ParseResult parsed = host::ParseCommandLine(argc, argv);
   if (!parsed.options) return parsed.exitCode;
   const host::Options& options = *parsed.options;
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
         if (hashesToFile) {
           hashText.append(line).push_back('\n');
         } else {
-          std::cout << line << '\n';
+          host::posix::WriteStandardOutput(std::string(line) + '\n');
         }
       }));
     }
@@ -177,8 +177,6 @@ int main(int argc, char** argv) {
       const auto* bytes = reinterpret_cast<const uint8_t*>(hashText.data());
       host::files::WriteWholeFile(*options.hashes, std::span<const uint8_t>(bytes, hashText.size()), hashReplace,
                                   " (pass --force to replace it)");
-    } else if (options.hashes && !std::cout.flush()) {
-      throw host::HostError("cannot write the hashes to standard output");
     }
     return recording ? recording->Finish(exitCode) : exitCode;
   } catch (const host::Interrupted& interruption) {
@@ -192,4 +190,11 @@ int main(int argc, char** argv) {
     std::cerr << "intro: internal error: " << error.what() << '\n';
     return host::hostFailureExitCode;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Standard output lost to a full disk or a closed pipe is a failure, however the run went.
+  return host::posix::ExitCodeAfterStandardOutput(Run(argc, argv));
 }

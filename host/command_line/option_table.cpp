@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "host/player/key_help.h"
+
 namespace host::command_line {
 
 namespace {
@@ -109,22 +111,6 @@ constexpr std::array sections = {
     SectionDescription{Information, "Information"},
 };
 
-constexpr std::array keys = {
-    KeyDescription{"Space", "Pause, or play on: the PC's time stands still."},
-    KeyDescription{".  ,", "One refresh on, or back (by running the program again to it)."},
-    KeyDescription{"+  -", "The processor a step faster or slower."},
-    KeyDescription{"Left, Right", "5 s back or on in the show's virtual time."},
-    KeyDescription{"Home", "From the start."},
-    KeyDescription{"Esc, q", "Quit at once: 255 during the show, the show's own code after it."},
-    KeyDescription{"?, F1", "The keys on the screen."},
-    KeyDescription{"Ctrl+Break, Ctrl+C",
-                   "Break: the show runs to its end, then ^C follows the credit line and the program exits "
-                   "with 255. Ctrl+C stops a recording."},
-    KeyDescription{"Alt+Enter, F11", "Fullscreen on or off (the window)."},
-    KeyDescription{"F12", "A screenshot, intro-NNNN.png, 1600x1200 (the window)."},
-    KeyDescription{"Any other key", "Goes to the PC's keyboard; after the show it closes the window."},
-};
-
 constexpr std::array exitCodes = {
     ExitCodeDescription{"0", "The show ran to its end."},
     ExitCodeDescription{"255", "Ctrl+Break during the show, Ctrl+C during a recording, or the window closed or Esc "
@@ -147,7 +133,13 @@ constexpr std::array examples = {
 
 std::span<const OptionDescription> Options() { return options; }
 std::span<const SectionDescription> Sections() { return sections; }
-std::span<const KeyDescription> Keys() { return keys; }
+std::vector<KeyDescription> Keys() {
+  std::vector<KeyDescription> keys;
+  for (const KeyHelp& key : keyHelp) {
+    if (key.scope != KeyScope::Page) keys.push_back(KeyDescription{key.keys, key.help});
+  }
+  return keys;
+}
 std::span<const ExitCodeDescription> ExitCodes() { return exitCodes; }
 std::span<const ExampleDescription> Examples() { return examples; }
 

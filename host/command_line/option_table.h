@@ -60,7 +60,8 @@ inline constexpr std::string_view programSummary =
 
 std::span<const OptionDescription> Options();
 std::span<const SectionDescription> Sections();
-std::span<const KeyDescription> Keys();
+// The keys the native program has (host/player/key_help.h, less the web page's own).
+std::vector<KeyDescription> Keys();
 std::span<const ExitCodeDescription> ExitCodes();
 std::span<const ExampleDescription> Examples();
 

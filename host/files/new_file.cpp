@@ -2,6 +2,7 @@
 #include "host/files/new_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -60,6 +61,10 @@ NewFile::NewFile(const std::filesystem::path& directory) {
       continue;
     }
     fd_ = UniqueFd(fd);
+    struct stat identity {};
+    ::fstat(fd, &identity);
+    device_ = identity.st_dev;
+    inode_ = identity.st_ino;
     temporary_ = std::move(name);
     halfWritten_.Set(temporary_);
     return;
@@ -86,8 +91,19 @@ void NewFile::Close(const std::filesystem::path& shownName) {
   }
 }
 
+bool NewFile::NameHoldsTheFile() const {
+  struct stat atName {};
+  return ::lstat(temporary_.c_str(), &atName) == 0 && atName.st_dev == device_ && atName.st_ino == inode_;
+}
+
 bool NewFile::Publish(const std::filesystem::path& target, Replace replace) {
   Close(target);
+  if (!NameHoldsTheFile()) {
+    halfWritten_.Clear();
+    temporary_.clear();  // whatever is at the name now is not ours to publish or remove
+    throw HostError("cannot publish " + target.string() +
+                    ": its temporary file was moved or replaced while it was written, and is left as it is");
+  }
   int result = 0;
   if (replace == Replace::Always) {
     result = ::rename(temporary_.c_str(), target.c_str());
@@ -111,7 +127,7 @@ bool NewFile::Publish(const std::filesystem::path& target, Replace replace) {
 void NewFile::Discard() {
   if (published_ || temporary_.empty()) return;
   fd_.Close();
-  ::unlink(temporary_.c_str());
+  if (NameHoldsTheFile()) ::unlink(temporary_.c_str());
   halfWritten_.Clear();
   temporary_.clear();
 }

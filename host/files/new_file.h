@@ -2,6 +2,8 @@
 // the folder it belongs to, and published under its real name only once it is complete.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -38,7 +40,8 @@ class NewFile {
   NewFile(const NewFile&) = delete;
   NewFile& operator=(const NewFile&) = delete;
 
-  // The temporary name, for a writer that opens the file by name (ffmpeg).
+  // The temporary name, for messages and tests: writers are handed Descriptor, since in a folder
+  // others may write to the name can be made to lead elsewhere.
   const std::filesystem::path& TemporaryPath() const { return temporary_; }
   // The open file, for writing; closed by Close or Publish.
   int Descriptor() const { return fd_.Get(); }
@@ -51,14 +54,19 @@ class NewFile {
 
   // Closes the file (if still open) and gives it the name `target`, in the same folder. Returns
   // false, with the file still unpublished, when `replace` is Never and something is at `target`.
-  // Throws HostError for any other failure.
+  // A temporary name that no longer holds this file (moved away, another file put there) is
+  // neither published nor removed: HostError. Throws HostError for any other failure.
   bool Publish(const std::filesystem::path& target, Replace replace);
 
-  // Removes the temporary file, unless it was published.
+  // Removes the temporary file, unless it was published (or its name holds another file now).
   void Discard();
 
  private:
+  bool NameHoldsTheFile() const;
+
   std::filesystem::path temporary_;
+  dev_t device_ = 0;  // the file's identity, to know it at its name again
+  ino_t inode_ = 0;
   UniqueFd fd_;
   ending::HalfWrittenName halfWritten_;
   bool published_ = false;

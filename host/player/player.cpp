@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/host_error.h"
+#include "host/player/key_help.h"
 #include "host/player/speed_steps.h"
 
 namespace host {
@@ -187,7 +188,7 @@ std::vector<std::string> Player::OverlayLines(WallClock::Time now) {
   if (paused_) lines.push_back("paused " + ShowTime(Current() * machine::ticksPerRefresh));
   if (!message_.empty() && now < messageUntil_) lines.push_back(message_);
   if (helpShown_ && now < helpUntil_) {
-    for (const std::string_view line : playerKeysHelp) lines.emplace_back(line);
+    for (std::string& line : ShownKeyLines(KeyScope::Everywhere)) lines.push_back(std::move(line));
   } else {
     helpShown_ = false;
   }

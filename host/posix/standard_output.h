@@ -1,15 +1,30 @@
-// Writing a whole text to a file descriptor: standard output, or the terminal.
+// Writing a whole text to a file descriptor: standard output, or the terminal; and the check of
+// standard output at the end of the run, so that output lost to a full disk or a closed pipe is
+// never an exit code 0.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace host::posix {
 
-// Writes all of `text`, going on after a signal interrupts the call. A descriptor that refuses
-// (closed, a broken pipe) ends the write quietly: what the show prints is not worth stopping for.
-void WriteAll(int fd, std::string_view text);
+// Writes all of `text`, going on after a signal interrupts the call; the errno of a descriptor
+// that refuses (closed, a broken pipe, a full disk), or 0 when all of it went out.
+int WriteAll(int fd, std::string_view text);
 
-// The process's standard output.
+// The process's standard output. A failed write does not stop the show (what it prints is not
+// worth stopping for), but it is remembered for FinishStandardOutput.
 void WriteStandardOutput(std::string_view text);
+
+// At the end of the run: std::cout flushed and standard output closed. The first failure of any
+// write to it, of the flush or of the close, as "No space left on device"; or nothing. A standard
+// output that was never open is no failure.
+std::optional<std::string> FinishStandardOutput();
+
+// The exit code after FinishStandardOutput: a failure is reported on standard error, and a run
+// that would have exited 0 exits with the host's failure code instead; a failure code the run
+// already has (a run-time error's 203, a host failure already reported) is kept.
+int ExitCodeAfterStandardOutput(int exitCode);
 
 }  // namespace host::posix

@@ -62,7 +62,7 @@ std::string LastLines(const std::string& text, int count) {
 
 }  // namespace
 
-FfmpegEncoder::FfmpegEncoder(const VideoPlan& plan, const std::filesystem::path& output, std::string shownName,
+FfmpegEncoder::FfmpegEncoder(const VideoPlan& plan, int output, std::string shownName,
                              std::chrono::milliseconds stallLimit)
     : stallLimit_(stallLimit), shownName_(std::move(shownName)) {
   int ends[2];
@@ -79,6 +79,8 @@ FfmpegEncoder::FfmpegEncoder(const VideoPlan& plan, const std::filesystem::path&
   posix_spawn_file_actions_adddup2(&setup.actions, readEnd.Get(), STDIN_FILENO);
   posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&setup.actions, errors_.Get(), STDERR_FILENO);
+  // dup2 leaves the copy open across the exec (our own descriptor is close-on-exec).
+  posix_spawn_file_actions_adddup2(&setup.actions, output, outputDescriptor);
   sigset_t defaults, unblocked;
   sigemptyset(&defaults);
   for (const int signalNumber : ending::fatalSignals) sigaddset(&defaults, signalNumber);
@@ -89,7 +91,7 @@ FfmpegEncoder::FfmpegEncoder(const VideoPlan& plan, const std::filesystem::path&
   posix_spawnattr_setpgroup(&setup.attributes, 0);
   posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
-  std::vector<std::string> arguments = EncoderArguments(plan, output);
+  std::vector<std::string> arguments = EncoderArguments(plan, "/dev/fd/" + std::to_string(outputDescriptor));
   arguments.insert(arguments.begin(), "ffmpeg");
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());

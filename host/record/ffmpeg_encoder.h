@@ -23,11 +23,16 @@ namespace host {
 // (host/ending/) kills it.
 class FfmpegEncoder final : public ByteSink {
  public:
-  // Starts ffmpeg writing the video `plan` describes into `output`. `shownName` names the file in
-  // messages. An encoder that takes no byte of a frame for `stallLimit` is taken as hung: the
-  // write throws.
-  FfmpegEncoder(const VideoPlan& plan, const std::filesystem::path& output, std::string shownName,
+  // Starts ffmpeg writing the video `plan` describes into the open file `output`, which it
+  // inherits and opens again as /dev/fd/N: that reopens the file itself, never a name in its
+  // folder, so a name swapped meanwhile cannot redirect the video, and an .mp4 can still seek
+  // back and read it again to put its index first. `shownName` names the file in messages. An
+  // encoder that takes no byte of a frame for `stallLimit` is taken as hung: the write throws.
+  FfmpegEncoder(const VideoPlan& plan, int output, std::string shownName,
                 std::chrono::milliseconds stallLimit = defaultStallLimit);
+
+  // The descriptor ffmpeg has the output file as, and the name it opens it by.
+  static constexpr int outputDescriptor = 3;
   ~FfmpegEncoder() override { Abandon(); }
   FfmpegEncoder(const FfmpegEncoder&) = delete;
   FfmpegEncoder& operator=(const FfmpegEncoder&) = delete;

@@ -33,7 +33,6 @@ OutputFile::OutputFile(std::filesystem::path target, bool overwrite)
     throw HostError("cannot write the recording into " + Quoted(directory) + ": " +
                     std::error_code(failure.error, std::generic_category()).message());
   }
-  file_->Close(target_);  // ffmpeg opens it by its name
 }
 
 void OutputFile::Commit() {

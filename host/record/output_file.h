@@ -13,11 +13,13 @@ namespace host {
 class OutputFile {
  public:
   // Refuses an existing `target` unless `overwrite`, and a directory always; creates the empty
-  // temporary file in the target's directory (proving it writable). Throws HostError.
+  // temporary file in the target's directory (proving it writable), and keeps it open. Throws
+  // HostError.
   OutputFile(std::filesystem::path target, bool overwrite);
 
   const std::filesystem::path& Target() const { return target_; }
-  const std::filesystem::path& Temporary() const { return file_->TemporaryPath(); }
+  // The temporary file, open for writing: the writers are handed it, and never open it by name.
+  int Descriptor() const { return file_->Descriptor(); }
 
   // Gives the temporary file the target's name; without `overwrite`, never over a file that has
   // appeared there meanwhile, and with it, a link there is replaced, not followed. Throws HostError.

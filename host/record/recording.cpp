@@ -62,19 +62,13 @@ machine::Tick EstimatedShowLength(machine::Tick frameTicks) {
 FrameSink& Recording::Frames(const RecordOptions& options) {
   const VideoPlan plan = PlanVideo(options.format, options.size, options.filter, options.rate);
   if (options.format.container == Container::Gif) {
-    // Our own temporary file: a link put in its place is not followed.
-    gifFile_ = UniqueFd(::open(output_.Temporary().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW));
-    if (!gifFile_) {
-      throw HostError(std::string("cannot write the recording into '").append(output_.Temporary().string()) +
-                      "': " + std::strerror(errno));
-    }
     std::string name = "'";
     name += options.output.string();
     name += '\'';
-    gif_ = std::make_unique<GifFrames>(gifFile_.Get(), std::move(name), plan.frame, plan.rate);
+    gif_ = std::make_unique<GifFrames>(output_.Descriptor(), std::move(name), plan.frame, plan.rate);
     return *gif_;
   }
-  encoder_ = std::make_unique<FfmpegEncoder>(plan, output_.Temporary(), options.output.string(), EncoderStallLimit());
+  encoder_ = std::make_unique<FfmpegEncoder>(plan, output_.Descriptor(), options.output.string(), EncoderStallLimit());
   video_ = std::make_unique<VideoFrames>(plan, *encoder_);
   return *video_;
 }
@@ -92,7 +86,6 @@ int Recording::Finish(int exitCode) {
     video_.reset();  // its workers stop before the encoder goes
     if (encoder_) encoder_->Abandon();
     gif_.reset();
-    gifFile_.Close();
     output_.Discard();
     throw;
   }
@@ -114,10 +107,9 @@ void Recording::Complete(int exitCode) {
     encoder_->Finish();
   } else {
     gif_->Flush();
-    if (::fsync(gifFile_.Get()) != 0 && errno != EINVAL) {
+    if (::fsync(output_.Descriptor()) != 0 && errno != EINVAL) {
       throw HostError("cannot write the recording '" + options_.output.string() + "': " + std::strerror(errno));
     }
-    gifFile_.Close();
   }
   output_.Commit();
   progress_.Finish();

@@ -44,7 +44,6 @@ class Recording {
   OutputFile output_;
   std::unique_ptr<FfmpegEncoder> encoder_;  // .mp4 and .mkv
   std::unique_ptr<VideoFrames> video_;      // their frames
-  UniqueFd gifFile_;                        // .gif: the temporary file, written by gif_
   std::unique_ptr<GifFrames> gif_;
   ProgressBar progress_;
   Recorder recorder_;

@@ -100,7 +100,7 @@ bool FitsH264(FrameSize size) {
   return long{(size.width + 15) / 16} * long{(size.height + 15) / 16} <= mostMacroblocks;
 }
 
-std::vector<std::string> EncoderArguments(const VideoPlan& plan, const std::filesystem::path& output) {
+std::vector<std::string> EncoderArguments(const VideoPlan& plan, const std::string& output) {
   const FrameSize pipe = plan.PipeFrame();
   std::vector<std::string> arguments = {
       "-hide_banner", "-nostdin", "-nostats", "-loglevel", "error",
@@ -140,7 +140,7 @@ std::vector<std::string> EncoderArguments(const VideoPlan& plan, const std::file
       throw std::logic_error("a GIF is written by the GIF writer, not ffmpeg");
   }
   arguments.push_back("-y");
-  arguments.push_back(output.string());
+  arguments.push_back(output);
   return arguments;
 }
 

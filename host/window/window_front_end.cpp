@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/host_error.h"
+#include "host/player/key_help.h"
 #include "host/window/bios_keys.h"
 #include "host/window/overlay_text.h"
 #include "host/window/screenshot.h"
@@ -218,7 +219,9 @@ std::vector<std::string> WindowFrontEnd::CurrentOverlay() {
   std::vector<std::string> lines;
   if (player_ != nullptr) {
     lines = player_->OverlayLines(clock_.Now());
-    if (player_->HelpShown()) lines.emplace_back(windowKeysHelp);
+    if (player_->HelpShown()) {
+      for (std::string& line : ShownKeyLines(KeyScope::Window)) lines.push_back(std::move(line));
+    }
   }
   if (ended_) lines.emplace_back(endingHint);
   return lines;

@@ -307,9 +307,12 @@ INSTANTIATE_TEST_SUITE_P(
                   false, {}, "/dev/full", hostFailure, "cannot write the help to standard output: No space left", nullptr},
         FaultCase{"VersionToAFullDisk", nullptr, [](const Scene&) { return std::vector<std::string>{"--version"}; },
                   {}, false, {}, "/dev/full", hostFailure, "cannot write the version to standard output", nullptr},
+        FaultCase{"HashesToAFullDisk", nullptr,
+                  [](const Scene&) { return With({"--headless", "--speed", "max", "--hashes", "-"}, fixedShow); }, {},
+                  false, {}, "/dev/full", hostFailure, "intro: cannot write to standard output: No space left", nullptr},
         FaultCase{"ARunTimeErrorKeeps203WhenItsLineCannotBeWritten", nullptr,
                   [](const Scene&) { return std::vector<std::string>{"--headless", "--free-memory", "0"}; }, {}, false,
-                  {}, "/dev/full", 203, "", nullptr}),
+                  {}, "/dev/full", 203, "intro: cannot write to standard output: No space left", nullptr}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 // ---- The display going away ----------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/child_process.h"
@@ -123,6 +124,52 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Format>& info) {
       return std::string(info.param.extension + 1) + (info.param.extraOptions.empty() ? "" : "Resized");
     });
+
+// The temporary file's name moved away and another file put in its place while ffmpeg writes:
+// ffmpeg has the file itself, not its name, so the video goes on into the file that was moved,
+// whole (an .mp4's index, written last and moved to the front by reading the file again,
+// included); the file at the name is neither written nor published nor removed, and the program
+// says why it published nothing.
+class RecordingWhileTheNameIsSwapped : public Recording, public testing::WithParamInterface<Format> {};
+
+TEST_P(RecordingWhileTheNameIsSwapped, GoesOnIntoTheFileItselfAndPublishesNothing) {
+  const Format& format = GetParam();
+  const std::filesystem::path target = directory.Path() / (std::string("show") + format.extension);
+  child::InBackground intro(INTRO_BINARY, Arguments({"--record", target.string(), "--from", "60", "--to", "62"}), {});
+  // Stopped while its encoder runs: it publishes only after the encoder has ended, so the
+  // temporary file is at its name and ffmpeg is at work on it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (intro.Children().empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  intro.Signal(SIGSTOP);
+  ASSERT_FALSE(intro.Children().empty()) << "ffmpeg never ran, or ended first";
+  std::vector<std::string> names = scratch::SortedNames(directory.Path());
+  ASSERT_EQ(names.size(), 1u);
+  const std::filesystem::path temporary = directory.Path() / names[0];
+  const std::filesystem::path moved = directory.Path() / (std::string("moved") + format.extension);
+  std::filesystem::rename(temporary, moved);
+  std::ofstream(temporary) << "decoy";
+  intro.Signal(SIGCONT);
+
+  const child::Result run = intro.Wait();
+  EXPECT_EQ(run.exitCode, 3) << run.standardError;
+  EXPECT_THAT(run.standardError, testing::HasSubstr("its temporary file was moved or replaced"));
+  EXPECT_TRUE(scratch::ReadWholeFile(temporary) == "decoy") << "the file at the temporary name was written";
+  EXPECT_FALSE(std::filesystem::exists(target));
+  const auto stream = Probe(moved);
+  EXPECT_EQ(stream.at("codec_name"), format.codec);
+  EXPECT_EQ(std::stoi(stream.at("nb_read_frames")), RefreshesBetween(60, 62));
+  if (std::string(format.codec) == "h264") {
+    const std::string bytes = scratch::ReadWholeFile(moved);
+    EXPECT_LT(bytes.find("moov"), bytes.find("mdat")) << "fast start: the index comes before the media";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RecordingWhileTheNameIsSwapped,
+                         testing::Values(Format{".mp4", {}, 1600, 1200, "h264", 1},
+                                         Format{".mkv", {}, 640, 400, "ffv1", 1}),
+                         [](const testing::TestParamInfo<Format>& info) { return std::string(info.param.extension + 1); });
 
 // Refresh 1 comes while the first stream frame is being computed: the monitor still shows the
 // palette strip, rows 0 to 10 of entries 0 to 255 through the grey ramp (entry i at level i / 4),

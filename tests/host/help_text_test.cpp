@@ -9,6 +9,7 @@
 
 #include "host/command_line/help_text.h"
 #include "host/command_line/option_table.h"
+#include "host/player/key_help.h"
 #include "tests/support/command_line.h"
 
 namespace {
@@ -48,6 +49,25 @@ TEST(HelpText, WrapsAtWordsUnderTheIndent) {
   EXPECT_EQ(Wrapped("one two", 4, 2, 80), "  one two\n");          // padded from where the name ended
   EXPECT_EQ(Wrapped("one", 4, 9, 80), "\n    one\n");              // past the indent: a line of its own
   EXPECT_EQ(Wrapped("unbreakable", 4, 0, 8), "    unbreakable\n");  // a long word is kept whole
+}
+
+// The keys' one table: --help names every key the native program has, and never the page's own;
+// each screen's list is made of short lines that fit over the 320-pixel picture in the text
+// screen's 8-pixel-wide font.
+TEST(KeyHelp, HelpAndTheScreensListsComeFromTheOneTable) {
+  const std::string help = HelpText();
+  for (const host::KeyHelp& key : host::keyHelp) {
+    if (key.scope == host::KeyScope::Page) continue;
+    EXPECT_THAT(help, HasSubstr("  " + std::string(key.keys) + " ")) << key.keys;
+    EXPECT_THAT(help, HasSubstr(std::string(key.help.substr(0, 20)))) << key.keys;
+  }
+  EXPECT_THAT(help, Not(HasSubstr("double-click")));
+  for (const host::KeyScope scope : {host::KeyScope::Everywhere, host::KeyScope::Window, host::KeyScope::Page}) {
+    const std::vector<std::string> lines = host::ShownKeyLines(scope);
+    EXPECT_FALSE(lines.empty());
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 320u / 8) << line;
+  }
+  EXPECT_EQ(host::ShownKeyLines(host::KeyScope::Everywhere).front(), "Space    pause / play");
 }
 
 // Each option of the description, given alone, is known to the parser: whatever is wrong with

@@ -135,4 +135,27 @@ TEST_F(NewFileTest, WriteWholeFileRefusesAnExistingNameWithTheHint) {
   EXPECT_EQ(scratch::SortedNames(folder), (std::vector<std::string>{"target", "victim"}));
 }
 
+// The temporary name made to hold another file while this one is written (in a folder others
+// may write to): that file is neither published nor removed, whether the run publishes or gives up.
+TEST_F(NewFileTest, AnotherFileAtTheTemporaryNameIsNeitherPublishedNorRemoved) {
+  for (const bool publishing : {true, false}) {
+    SCOPED_TRACE(publishing ? "publishing" : "discarding");
+    NewFile file(folder);
+    Write(file);
+    const fs::path temporary = file.TemporaryPath();
+    fs::rename(temporary, folder / "moved");
+    std::ofstream(temporary) << "decoy";
+    if (publishing) {
+      EXPECT_THROW(file.Publish(target, Replace::Always), host::HostError);
+    } else {
+      file.Discard();
+    }
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(scratch::ReadWholeFile(temporary), "decoy");
+    EXPECT_EQ(scratch::ReadWholeFile(folder / "moved"), "new");
+    fs::remove(temporary);
+    fs::remove(folder / "moved");
+  }
+}
+
 }  // namespace

@@ -1,14 +1,18 @@
 // The page in headless Chromium, from a server on 127.0.0.1: a whole show in virtual time, a
-// Ctrl+C, the player's pause and seek, bad settings in the address, and a screenshot of the final text screen.
+// Ctrl+C, the player's pause and seek, displays of other rates and the title, bad settings in the
+// address, and a screenshot of the final text screen.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,7 +36,7 @@ class PageInChromium : public ::testing::Test {
   static void SetUpTestSuite() {
     folder_ = new scratch::TemporaryDirectory;
     fs::copy_file(fs::path(INTRO_WEB_DIR) / "intro.html", folder_->Path() / "intro.html");
-    for (const char* harness : {"break_harness.html", "keys_harness.html"}) {
+    for (const char* harness : {"break_harness.html", "keys_harness.html", "rate_harness.html"}) {
       fs::copy_file(fs::path(INTRO_SOURCE_DIR) / "tests/web" / harness, folder_->Path() / harness);
     }
     server_ = new loopback::Server(fs::path(INTRO_SOURCE_DIR) / "web/serve", folder_->Path());
@@ -138,6 +142,42 @@ TEST_F(PageInChromium, PausedByAKeyTheListHoldsAndASeekBackShowsTheNativeRefresh
   EXPECT_LT(reached, pausedAt) << "the seek did not go back";
   EXPECT_GE(reached + 360, pausedAt) << "the seek went back further than 5 s";
 }
+
+// A display of another rate, standing in for the animation frames: at each frame at most the
+// newest refresh due is drawn, the show keeps its own pace (70 refreshes a second) whatever the
+// display's, a slower display draws at every frame and a faster one draws every refresh once;
+// and the title follows the player's state as the window's does.
+struct DisplayRate {
+  const char* name;
+  int hertz;
+};
+
+void PrintTo(const DisplayRate& rate, std::ostream* out) { *out << rate.hertz << " Hz"; }
+
+class PageOnADisplay : public PageInChromium, public ::testing::WithParamInterface<DisplayRate> {};
+
+TEST_P(PageOnADisplay, DrawsTheNewestRefreshAtEachFrameAtTheShowsPace) {
+  const child::Result page = Chromium({"--dump-dom"}, "rate_harness.html?time=12:00:00.00&hashes#" +
+                                                          std::to_string(GetParam().hertz), "12000");
+  ASSERT_EQ(page.exitCode, 0) << page.standardError;
+  const std::string& dom = page.standardOutput;
+  ASSERT_NE(Attribute(dom, "data-frames"), "(none)") << dom.substr(0, 2000);
+  const int frames = std::stoi(Attribute(dom, "data-frames"));
+  const int draws = std::stoi(Attribute(dom, "data-draws"));
+  const int refreshes = std::stoi(Attribute(dom, "data-refreshes"));
+  EXPECT_NEAR(frames, 5 * GetParam().hertz, 2);
+  EXPECT_EQ(Attribute(dom, "data-most-draws-in-a-frame"), "1");
+  EXPECT_NEAR(refreshes, 5 * 70.086, 4) << "the show's pace follows the display's";
+  // The stream changes the picture at every refresh: each frame has a new one to draw, or each
+  // refresh a frame of its own.
+  EXPECT_NEAR(draws, std::min(frames, refreshes), 4);
+  EXPECT_THAT(Attribute(dom, "data-title-playing"), ::testing::MatchesRegex("intro - 0:[0-9][0-9]"));
+  EXPECT_THAT(Attribute(dom, "data-title-paused"), ::testing::MatchesRegex("intro - 0:[0-9][0-9] - paused"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, PageOnADisplay,
+                         ::testing::Values(DisplayRate{"ThirtyHertz", 30}, DisplayRate{"HundredFortyFourHertz", 144}),
+                         [](const ::testing::TestParamInfo<DisplayRate>& info) { return std::string(info.param.name); });
 
 struct BadAddress {
   const char* name;

@@ -9,6 +9,9 @@ namespace web::browser {
 namespace {
 
 EM_ASYNC_JS(void, PageSleep, (double milliseconds), { await Module.page.sleep(milliseconds); });
+EM_ASYNC_JS(void, PageNextFrame, (), { await Module.page.nextFrame(); });
+EM_JS(double, PageFrameTime, (), { return Module.page.frameTime(); });
+EM_JS(void, PageTitle, (const char* text, std::size_t length), { document.title = UTF8ToString(text, length); });
 EM_JS(int, PageTakePlayerKey, (), { return Module.page.takePlayerKey(); });
 EM_JS(void, PageOverlay, (const char* text, std::size_t length), { Module.page.overlay(UTF8ToString(text, length)); });
 EM_JS(void, PagePaused, (int paused), { Module.page.paused(paused !== 0); });
@@ -40,6 +43,8 @@ EM_JS(void, PageStandardOutput, (const char* text, std::size_t length), {
 
 double NowMilliseconds() { return emscripten_get_now(); }
 void Sleep(double milliseconds) { PageSleep(milliseconds); }
+void WaitForAnimationFrame() { PageNextFrame(); }
+double LatestAnimationFrameMilliseconds() { return PageFrameTime(); }
 bool TakeBreakPress() { return PageTakeBreak() != 0; }
 
 std::optional<host::PlayerKey> TakePlayerKey() {
@@ -51,6 +56,7 @@ std::optional<host::PlayerKey> TakePlayerKey() {
 
 void ShowOverlay(std::string_view lines) { PageOverlay(lines.data(), lines.size()); }
 void ShowPaused(bool paused) { PagePaused(paused ? 1 : 0); }
+void ShowTitle(std::string_view title) { PageTitle(title.data(), title.size()); }
 void PassStarted() { PagePassStarted(); }
 host::Size CanvasDevicePixels() { return host::Size{PageCanvasWidth(), PageCanvasHeight()}; }
 void DrawPicture(const uint32_t* rgba, int width, int height, bool graphics) {

@@ -20,6 +20,15 @@ double NowMilliseconds();
 // the tab is hidden or the show paused it stays asleep, and returns once both are over.
 void Sleep(double milliseconds);
 
+// Yields to the page until its next animation frame (requestAnimationFrame); where none comes
+// within 100 ms (a browser on virtual time has none) a timer stands in. While the tab is hidden it
+// stays asleep, and returns once it is shown again.
+void WaitForAnimationFrame();
+
+// The time of the latest animation frame, in NowMilliseconds's milliseconds (the page's start
+// before the first).
+double LatestAnimationFrameMilliseconds();
+
 // Whether Ctrl+Break or Ctrl+C was pressed in the page since the last call.
 bool TakeBreakPress();
 
@@ -31,6 +40,9 @@ void ShowOverlay(std::string_view lines);
 
 // The player paused or playing: the touch bar's button says the other.
 void ShowPaused(bool paused);
+
+// The page's title, as the window's: "intro - 0:12 - paused".
+void ShowTitle(std::string_view title);
 
 // A pass of the program begins: the last one's exit code and final text leave the page.
 void PassStarted();

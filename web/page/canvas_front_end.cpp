@@ -1,4 +1,4 @@
-// Pacing each refresh to the wall clock, and putting the pictures the schedule shows on the canvas.
+// Pacing each refresh to the animation frames, and putting the pictures the schedule shows on the canvas.
 #include "web/page/canvas_front_end.h"
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "host/picture/scaler.h"
+#include "host/player/key_help.h"
 #include "machine/keyboard.h"
 #include "web/page/browser.h"
 
@@ -17,14 +18,8 @@ namespace web {
 
 namespace {
 
-// The page assumes the common 60 Hz display, as a window learns its own from the desktop.
-constexpr std::chrono::nanoseconds displayFramePeriod{16'666'667};
-
 // Paused, the page looks at its keys this often.
 constexpr std::chrono::milliseconds longestHoldWait{50};
-
-// The page's own keys, under the player's in its help.
-constexpr std::string_view pageKeysHelp = "F11      fullscreen (or a double-click)";
 
 // RGBA bytes in memory, as the canvas's ImageData holds them: a little-endian word 0xAABBGGRR.
 uint32_t RgbaWord(host::Rgb colour) {
@@ -34,7 +29,7 @@ uint32_t RgbaWord(host::Rgb colour) {
 }  // namespace
 
 CanvasFrontEnd::CanvasFrontEnd(host::WallClock& clock, host::Filter filter)
-    : clock_(clock), schedule_(clock, displayFramePeriod), scaler_(filter) {}
+    : clock_(clock), scaler_(filter) {}
 
 void CanvasFrontEnd::PassStarted() { browser::PassStarted(); }
 
@@ -46,13 +41,13 @@ void CanvasFrontEnd::Refresh(const machine::Vga& vga, uint64_t refresh, machine:
     schedule_.Restart();
   }
   if (!player_->Paused()) {
-    const host::RefreshSchedule::Verdict verdict = schedule_.AtRefresh(refresh);  // sleeps until its moment
+    // Waits for the animation frame the refresh is due by, unless a newer one is due already.
+    const host::FrameSchedule::Verdict verdict = schedule_.AtRefresh(refresh);
     PollKeys();
     if (!player_->Paused()) {
       ShowPlayerState();
-      if (verdict != host::RefreshSchedule::Verdict::Show) return;
+      if (verdict != host::FrameSchedule::Verdict::Show) return;
       Draw(vga, refresh);
-      schedule_.Presented();
       player_->Shown(refresh);
       return;
     }
@@ -98,11 +93,10 @@ void CanvasFrontEnd::ProgramEnded(const machine::Vga& vga, machine::Tick, int ex
   // Only the cursor changes now (Draw leaves the canvas alone otherwise); the player's keys are
   // taken at every refresh, and a seek leaves from here.
   for (uint64_t refresh = nextRefresh_ + 1;; ++refresh) {
-    schedule_.AtRefresh(refresh);
+    const host::FrameSchedule::Verdict verdict = schedule_.AtRefresh(refresh);
     PollKeys();
     ShowPlayerState();
-    Draw(vga, refresh);
-    schedule_.Presented();
+    if (verdict == host::FrameSchedule::Verdict::Show) Draw(vga, refresh);
   }
 }
 
@@ -114,11 +108,17 @@ void CanvasFrontEnd::PollKeys() {
 void CanvasFrontEnd::ShowPlayerState() {
   std::string overlay;
   for (const std::string& line : player_->OverlayLines(clock_.Now())) overlay += line + '\n';
-  if (player_->HelpShown()) overlay += std::string(pageKeysHelp) + '\n';
+  if (player_->HelpShown()) {
+    for (const std::string& line : host::ShownKeyLines(host::KeyScope::Page)) overlay += line + '\n';
+  }
   if (!overlay.empty()) overlay.pop_back();
   if (overlay != overlay_) {
     overlay_ = overlay;
     browser::ShowOverlay(overlay_);
+  }
+  if (std::string title = player_->Title(); title != title_) {
+    title_ = std::move(title);
+    browser::ShowTitle(title_);
   }
   if (player_->Paused() != pausedShown_) {
     pausedShown_ = player_->Paused();

@@ -1,5 +1,6 @@
-// The page's front end: the monitor's picture on the canvas, in real time, with the window's
-// drop rule on a 60 Hz display, the player's keys from the page and its lines over the canvas.
+// The page's front end: the monitor's picture on the canvas, in real time, paced by the page's
+// animation frames (the newest refresh due at each, on a display of any rate), the player's keys
+// from the page, its lines over the canvas and its state in the page's title.
 #pragma once
 
 #include <array>
@@ -10,8 +11,9 @@
 #include "host/picture/indexed_picture.h"
 #include "host/picture/scaler.h"
 #include "host/player/player.h"
-#include "host/window/refresh_schedule.h"
+#include "host/pacing/frame_schedule.h"
 #include "machine/front_end.h"
+#include "web/page/animation_frame_clock.h"
 #include "web/web_options.h"
 
 namespace web {
@@ -41,7 +43,8 @@ class CanvasFrontEnd final : public machine::FrontEnd {
   void ShowPlayerState();
 
   host::WallClock& clock_;
-  host::RefreshSchedule schedule_;
+  AnimationFrameClock frames_;
+  host::FrameSchedule schedule_{frames_};
   host::PictureScaler scaler_;
   host::Player* player_ = nullptr;
   uint64_t pacingEpoch_ = 0;
@@ -55,6 +58,7 @@ class CanvasFrontEnd final : public machine::FrontEnd {
   bool anyDrawn_ = false;
   std::string overlay_;                // the lines over the canvas, as the page has them
   bool pausedShown_ = false;
+  std::string title_;                  // the page's title, as the player last gave it
 };
 
 }  // namespace web

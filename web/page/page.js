@@ -20,6 +20,24 @@
   };
   document.addEventListener('visibilitychange', release);
 
+  // The animation frames: the show is paced by their times, and draws at each the newest refresh
+  // due. A browser on virtual time (a headless test) has no frames: where none comes in 100 ms,
+  // a timer stands in, at the time it fires.
+  let frameTime = performance.now();
+  const nextFrame = () =>
+    new Promise((resolve) => {
+      let timer = 0;
+      const take = (time) => {
+        if (timer === 0) return;
+        clearTimeout(timer);
+        timer = 0;
+        frameTime = Math.max(frameTime, time);
+        resolve();
+      };
+      timer = setTimeout(() => take(performance.now()), 100);
+      requestAnimationFrame(take);
+    }).then(() => document.hidden && new Promise((resolve) => { wake = resolve; }));
+
   let breakPressed = false;
   let fullscreenFallback = false;
   const fullscreenOn = () => document.fullscreenElement != null;
@@ -98,6 +116,8 @@
     sleep: (milliseconds) =>
       new Promise((resolve) => setTimeout(resolve, milliseconds)).then(
         () => document.hidden && new Promise((resolve) => { wake = resolve; })),
+    nextFrame,
+    frameTime: () => frameTime,
     takePlayerKey: () => (waiting.length > 0 ? waiting.shift() : -1),
     overlay: (lines) => {
       element('overlay').textContent = lines;
