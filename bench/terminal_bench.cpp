@@ -66,3 +66,4 @@ void BM_HalfBlockFrame(benchmark::State& state) {
 BENCHMARK(BM_HalfBlockFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
