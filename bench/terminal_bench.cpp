@@ -66,4 +66,3 @@ void BM_HalfBlockFrame(benchmark::State& state) {
 BENCHMARK(BM_HalfBlockFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
