@@ -267,19 +267,18 @@ void EncodeRunLengthPng(const RepeatedPixelsImage& image, std::vector<uint8_t>& 
       }
       uLong rowSum = adler32(0, nullptr, 0);
       uint8_t value = 0;  // the filter byte (none) starts the row's first run
-      std::size_t start = 0;  // the run's first stored column after the filter byte
-      int64_t extra = 1;      // the filter byte, for the first run
-      while (start < storedWidth) {
+      int64_t length = 1;  // the run's bytes so far: the filter byte first
+      for (std::size_t start = 0; start < storedWidth;) {
         const std::size_t end = RunEnd(row, start, storedWidth, row[start]);
         if (row[start] != value) {
-          writer.Run(value, extra, rowSum);
+          writer.Run(value, length, rowSum);
           value = row[start];
-          extra = 0;
+          length = 0;
         }
-        extra += columnStart[end] - columnStart[start];
+        length += columnStart[end] - columnStart[start];
         start = end;
       }
-      writer.Run(value, extra, rowSum);
+      writer.Run(value, length, rowSum);
       sum = adler32_combine(sum, rowSum, rowBytes);
       above = row;
       aboveSum = rowSum;
