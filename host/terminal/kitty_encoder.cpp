@@ -1,9 +1,9 @@
-// Kitty graphics commands: a PNG of the shown indices, in chunks of at most 4,096 base64 bytes.
+// Kitty graphics commands: a run-length PNG of the shown indices, in chunks of at most 4,096 base64 bytes.
 #include "host/terminal/kitty_encoder.h"
 
 #include <algorithm>
 
-#include "host/png/png_encoder.h"
+#include "host/png/run_length_png.h"
 #include "host/terminal/escape_text.h"
 
 namespace host::terminal {
@@ -33,8 +33,7 @@ void AppendBase64(std::span<const uint8_t> bytes, std::string& out) {
 
 void KittyEncoder::Encode(const PixelImage& image, int xOffset, int yOffset, std::string& out) {
   if (image.width <= 0 || image.height <= 0) return;
-  ExpandRows(image, rows_);
-  EncodePng(PngImage{image.width, image.height, rows_, image.palette}, fastPng, png_);
+  EncodeRunLengthPng(RepeatedPixelsImage{image.storedWidth, image.indices, image.columnRepeat, image.rowSource, image.palette}, png_);
 
   std::string payload;
   payload.reserve((png_.size() + 2) / 3 * 4);

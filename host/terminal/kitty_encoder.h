@@ -22,7 +22,7 @@ class KittyEncoder {
   void Encode(const PixelImage& image, int xOffset, int yOffset, std::string& out);
 
  private:
-  std::vector<uint8_t> rows_, png_;
+  std::vector<uint8_t> png_;
 };
 
 // The command that deletes this program's image and frees its data.

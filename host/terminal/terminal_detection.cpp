@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "host/record/unique_fd.h"
+#include "host/terminal/terminal_answers.h"
 
 namespace host::terminal {
 
@@ -147,9 +148,11 @@ TerminalReport DetectTerminal(int fd, std::chrono::milliseconds limit) {
   const QuietTerminal quiet(input);
   if (!quiet.Changed() || !WriteAll(fd, detectionQueries)) return report;
   const auto deadline = std::chrono::steady_clock::now() + limit;
-  std::string answers;
+  AnswerFilter filter;
+  std::string answers, others;
   char buffer[512];
-  while (true) {
+  bool complete = false;
+  while (!complete) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     pollfd in{input, POLLIN, 0};
@@ -159,11 +162,13 @@ TerminalReport DetectTerminal(int fd, std::chrono::milliseconds limit) {
     const ssize_t got = ::read(input, buffer, sizeof buffer);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got <= 0) break;
-    answers.append(buffer, static_cast<std::size_t>(got));
+    others += filter.Take(std::string_view(buffer, static_cast<std::size_t>(got)), &answers);
     report = TerminalReport{};
-    if (ReadAnswers(answers, report)) return report;
+    complete = ReadAnswers(answers, report);
   }
-  report.answered = false;
+  report.asked = true;
+  report.answered = complete;
+  report.otherInput = others + filter.TakeHeld();
   return report;
 }
 

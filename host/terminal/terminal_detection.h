@@ -15,6 +15,7 @@ namespace host::terminal {
 
 // What the terminal answered.
 struct TerminalReport {
+  bool asked = false;                  // the queries went out
   bool answered = false;               // the device attributes came back in time
   bool sixel = false;                  // device attribute 4
   bool kitty = false;                  // the kitty graphics query was answered OK
@@ -22,6 +23,9 @@ struct TerminalReport {
   std::optional<Size> largestSixel;    // the largest sixel image it takes (XTSMGRAPHICS)
   std::optional<Size> textArea;        // its text area in pixels (CSI 14 t)
   std::optional<Size> cellSize;        // one cell in pixels (CSI 16 t)
+  // What else was read meanwhile, as typed (the user's keys), with the start of an answer that the
+  // limit cut off: the key reader's, before what it reads itself.
+  std::string otherInput;
 };
 
 // The queries: kitty's (a 1 × 1 image it only checks), the colour registers, the largest sixel
@@ -41,8 +45,8 @@ bool ReadAnswers(std::string_view bytes, TerminalReport& report);
 
 // Sends the queries to the terminal on `fd` and reads its answers up to the device attributes,
 // for at most `limit`, with the echo and line editing off meanwhile, so that no answer shows or
-// is left for the shell even on a slow link. Keyboard signals wait until the terminal's modes
-// are back. Asks nothing (an unanswered report) when `fd` is no terminal or the process is in the
+// is left for the shell even on a slow link. Keys typed meanwhile are kept apart from the answers
+// (`otherInput`). Keyboard signals wait until the terminal's modes are back. Asks nothing (an unanswered report) when `fd` is no terminal or the process is in the
 // background of it.
 TerminalReport DetectTerminal(int fd, std::chrono::milliseconds limit);
 

@@ -22,6 +22,8 @@ constexpr std::chrono::milliseconds longestKeyWait{100};
 constexpr std::chrono::seconds endingHold{3};
 // How long the terminal has to answer the queries: long enough for a slow link.
 constexpr std::chrono::milliseconds answerLimit{1000};
+// At the hand-back, how long the rest of an answer already begun may take.
+constexpr std::chrono::milliseconds answerRestLimit{100};
 
 // The whole screen black (colour 16 is black in every 256-colour terminal), the colours reset.
 constexpr std::string_view blackScreen = "\x1b[48;5;16m\x1b[2J\x1b[0m";
@@ -59,8 +61,24 @@ TerminalFrontEnd::TerminalFrontEnd(int fd, host::WallClock& clock, TerminalSetti
       report_.cellSize = Size{report_.textArea->width / cells.columns, report_.textArea->height / cells.rows};
     }
     sixel_ = SixelEncoder(report_.colourRegisters.value_or(assumedColourRegisters));
+    keys_.Unread(report_.otherInput);  // keys typed while the terminal was asked: the player's, in order
   }
   TerminalScreen::SetPictureRemoval(graphics_ == TerminalGraphics::kitty ? kittyRemoval : std::string_view{});
+}
+
+TerminalFrontEnd::~TerminalFrontEnd() {
+  try {
+    HandBack();
+  } catch (...) {
+    // Out of memory for the last read: the screen's own destructor still hands the terminal back.
+  }
+}
+
+void TerminalFrontEnd::HandBack() {
+  // The player's modes are still on (keys one by one): an answer that came after the queries'
+  // limit is read now, not left in the line the shell reads next.
+  if (screen_.InAlternateScreen()) keys_.DropAnswers(report_.asked && !report_.answered, answerRestLimit);
+  screen_.Leave();
 }
 
 bool TerminalFrontEnd::KeepsTheScreen() const { return player_ != nullptr && player_->Looping(); }
@@ -77,7 +95,7 @@ void TerminalFrontEnd::Refresh(const machine::Vga& vga, uint64_t refresh, machin
   }
   const bool drawsText = vga.InTextMode() && KeepsTheScreen();
   if (vga.InTextMode() && !drawsText) {
-    screen_.Leave();
+    HandBack();
     return;
   }
   TakeKeys();
@@ -97,12 +115,12 @@ void TerminalFrontEnd::Refresh(const machine::Vga& vga, uint64_t refresh, machin
 }
 
 void TerminalFrontEnd::ModeSet(const machine::Vga& vga, machine::Tick) {
-  if (vga.InTextMode() && !KeepsTheScreen()) screen_.Leave();
+  if (vga.InTextMode() && !KeepsTheScreen()) HandBack();
 }
 
 void TerminalFrontEnd::ProgramEnded(const machine::Vga& vga, machine::Tick, int) {
   if (!KeepsTheScreen() || !screen_.InAlternateScreen()) {
-    screen_.Leave();
+    HandBack();
     return;
   }
   // Between passes: the credit line in the picture, keys still read.

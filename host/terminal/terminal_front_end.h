@@ -42,6 +42,9 @@ struct TerminalSettings {
 class TerminalFrontEnd final : public machine::FrontEnd {
  public:
   TerminalFrontEnd(int fd, host::WallClock& clock, TerminalSettings settings);
+  ~TerminalFrontEnd() override;
+  TerminalFrontEnd(const TerminalFrontEnd&) = delete;
+  TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
   TerminalFrontEnd(int fd, host::WallClock& clock, ColourDepth depth)
       : TerminalFrontEnd(fd, clock, TerminalSettings{depth, TerminalGraphics::blocks, Filter::nearest}) {}
 
@@ -67,6 +70,7 @@ class TerminalFrontEnd final : public machine::FrontEnd {
   // True when the terminal was sent a new image (the cells over it were drawn over).
   bool DrawPixels(bool measure, bool repaint);
   PixelArea MeasurePixels() const;
+  void HandBack();  // the terminal as it was, no answer left waiting on its input
   bool KeepsTheScreen() const;  // between the passes of a loop, the text screen stays in the picture
 
   // ---- the player's keys and lines, apart from the drawing ----

@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace host::terminal {
 
@@ -102,25 +103,48 @@ TerminalKeys::~TerminalKeys() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::vector<PlayerKey> TerminalKeys::Take() {
-  if (fd_ < 0 || ::tcgetpgrp(fd_) != ::getpgrp()) return {};
-  std::string bytes;
+bool TerminalKeys::InForeground() const { return fd_ >= 0 && ::tcgetpgrp(fd_) == ::getpgrp(); }
+
+std::string TerminalKeys::ReadWaiting() {
+  std::string bytes = std::exchange(unread_, {});
   std::array<char, 256> chunk{};
   for (;;) {
     const ssize_t got = ::read(fd_, chunk.data(), chunk.size());
     if (got <= 0) break;
     bytes.append(chunk.data(), static_cast<std::size_t>(got));
   }
-  return ParsePlayerKeys(bytes);
+  return bytes;
+}
+
+// A sequence cut off at the end of one read is taken up with the next; a key's, when nothing more
+// came, is given up (a lone ESC is then the Esc key, held by one read at most).
+std::vector<PlayerKey> TerminalKeys::Take() {
+  if (!InForeground()) return {};
+  const std::string bytes = ReadWaiting();
+  return ParsePlayerKeys(bytes.empty() ? answers_.ReleaseKey() : answers_.Take(bytes));
 }
 
 void TerminalKeys::Wait(std::chrono::milliseconds longest) const {
-  if (fd_ < 0 || ::tcgetpgrp(fd_) != ::getpgrp()) {
+  if (!InForeground()) {
     ::usleep(static_cast<useconds_t>(longest.count()) * 1000);
     return;
   }
   pollfd input{fd_, POLLIN, 0};
   ::poll(&input, 1, static_cast<int>(longest.count()));
+}
+
+void TerminalKeys::Unread(std::string_view bytes) { unread_.append(bytes); }
+
+void TerminalKeys::DropAnswers(bool answersOwed, std::chrono::milliseconds longest) {
+  if (!InForeground() || (!answersOwed && !answers_.HoldingAnswer())) return;
+  const auto until = std::chrono::steady_clock::now() + longest;
+  while (true) {
+    answers_.Take(ReadWaiting());
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (!answers_.HoldingAnswer() || left.count() <= 0) break;
+    Wait(left);
+  }
+  answers_.Forget();
 }
 
 }  // namespace host::terminal

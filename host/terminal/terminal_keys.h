@@ -2,12 +2,14 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include <termios.h>
 
 #include "host/player/player_key.h"
+#include "host/terminal/terminal_answers.h"
 
 namespace host::terminal {
 
@@ -29,13 +31,26 @@ class TerminalKeys {
   TerminalKeys(const TerminalKeys&) = delete;
   TerminalKeys& operator=(const TerminalKeys&) = delete;
 
-  // The player's keys among the bytes waiting now; never blocks.
+  // The player's keys among the bytes waiting now, the terminal's answers left out; never blocks.
   std::vector<PlayerKey> Take();
   // Sleeps until a key is waiting or `longest` has passed (a signal also ends it).
   void Wait(std::chrono::milliseconds longest) const;
 
+  // Bytes read elsewhere (keys typed while the terminal was asked), taken before the next ones.
+  void Unread(std::string_view bytes);
+  // Before the terminal is handed back, when an answer may be waiting (`answersOwed`, or the start
+  // of one was read): reads and drops what is waiting, keys typed since the last Take too, so that
+  // no answer is left for the shell; while the start of an answer is held, waits up to `longest`
+  // for its rest.
+  void DropAnswers(bool answersOwed, std::chrono::milliseconds longest);
+
  private:
+  std::string ReadWaiting();
+  bool InForeground() const;
+
   int fd_ = -1;
+  AnswerFilter answers_;
+  std::string unread_;
 };
 
 }  // namespace host::terminal

@@ -270,6 +270,8 @@ void ScriptedTerminal::Serve() {
     while (!due.empty() && std::chrono::steady_clock::now() >= due.front()) {
       if (!answer_.empty() && write(master_, answer_.data(), answer_.size()) < 0) return;
       due.erase(due.begin());
+      std::lock_guard lock(mutex_);
+      ++answersSent_;
     }
   }
 }
@@ -298,6 +300,15 @@ void ScriptedTerminal::Drain() const {
     if (ioctl(master_, FIONREAD, &unread) == 0 && unread == 0 && poll(&out, 1, 0) == 1 && (out.revents & POLLOUT) != 0) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+}
+
+void ScriptedTerminal::Type(std::string_view bytes) {
+  if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) throw std::runtime_error("typing failed");
+}
+
+int ScriptedTerminal::AnswersSent() {
+  std::lock_guard lock(mutex_);
+  return answersSent_;
 }
 
 int ScriptedTerminal::PendingInput() const {

@@ -58,6 +58,10 @@ class ScriptedTerminal {
   void Drain() const;
   // Bytes waiting on the slave side to be read by the program: what would reach the shell.
   int PendingInput() const;
+  // Sends `bytes` to the program as typed keys (or as a terminal's answer, piece by piece).
+  void Type(std::string_view bytes);
+  // How many answers the terminal has sent so far.
+  int AnswersSent();
 
  private:
   void Serve();
@@ -67,6 +71,7 @@ class ScriptedTerminal {
   std::mutex mutex_;
   std::string output_;
   bool stopping_ = false;
+  int answersSent_ = 0;
   std::thread reader_;
 };
 
