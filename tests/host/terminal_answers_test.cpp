@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/player/key_help.h"
 #include "host/player/player.h"
 #include "host/terminal/terminal_answers.h"
 #include "host/terminal/terminal_detection.h"
@@ -239,7 +240,7 @@ TEST(TerminalFrontEnd, ALateAnswerIsNoKeyAndKeysTypedWhileAskingReachThePlayer) 
   });
   EXPECT_EQ(failures, "");
   const std::string stream = terminal.Output();
-  EXPECT_NE(stream.find(host::playerKeysHelp[0]), std::string::npos) << "the key typed while asking was lost";
+  EXPECT_NE(stream.find(host::ShownKeyLines(host::KeyScope::Everywhere).front()), std::string::npos) << "the key typed while asking was lost";
   EXPECT_EQ(stream.find("speed "), std::string::npos) << "the late answer was read as keys";
 }
 
