@@ -56,17 +56,18 @@ void GifImageCoder::Fail(const char* what) const {
 }
 
 void GifImageCoder::Code(const GifImage& image, std::vector<uint8_t>& bytes) {
-  // The colours the image uses, each once, in slots of first use (LZW's length does not depend
-  // on which colour has which slot, only on how many slots there are).
-  std::array<int16_t, 256> slotOf{};
-  slotOf.fill(-1);
+  // The colours the image uses, each once, in the order of their first index (LZW's length does
+  // not depend on which colour has which slot, only on how many slots there are).
+  std::array<uint8_t, 256> used{};
+  for (const uint8_t index : image.pixels) used[index] = 1;
+  std::array<uint8_t, 256> slotOf{};
   std::array<Rgb, 256> colours{};
   int count = 0;
-  for (const uint8_t index : image.pixels) {
-    if (slotOf[index] >= 0) continue;
+  for (std::size_t index = 0; index < 256; ++index) {
+    if (used[index] == 0) continue;
     const Rgb colour = image.palette[index];
     const auto same = std::find(colours.begin(), colours.begin() + count, colour);
-    slotOf[index] = static_cast<int16_t>(same - colours.begin());
+    slotOf[index] = static_cast<uint8_t>(same - colours.begin());
     if (same == colours.begin() + count) colours[static_cast<std::size_t>(count++)] = colour;
   }
   // At least 2 entries, as GIF needs: few colours make short codes.
@@ -91,10 +92,11 @@ void GifImageCoder::Code(const GifImage& image, std::vector<uint8_t>& bytes) {
     Fail("its descriptor");
   }
   const auto width = static_cast<std::size_t>(image.width);
+  uint8_t* const line = line_.data();
   for (std::size_t row = 0; row < static_cast<std::size_t>(image.height); ++row) {
-    const uint8_t* from = image.pixels.data() + row * width;
-    for (std::size_t x = 0; x < width; ++x) line_[x] = static_cast<uint8_t>(slotOf[from[x]]);
-    if (EGifPutLine(gif_, line_.data(), image.width) != GIF_OK) Fail("its pixels");
+    const uint8_t* const from = image.pixels.data() + row * width;
+    for (std::size_t x = 0; x < width; ++x) line[x] = slotOf[from[x]];
+    if (EGifPutLine(gif_, line, image.width) != GIF_OK) Fail("its pixels");
   }
   out_ = nullptr;
 }
