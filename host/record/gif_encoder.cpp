@@ -63,6 +63,9 @@ GifEncoder::GifEncoder(int fd, std::string name, int width, int height, unsigned
     throw HostError("GIF " + name_ + ": a size of " + std::to_string(width) + " × " + std::to_string(height) +
                     " is not 1 to 65535 pixels each way");
   }
+  pendingIndices_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  slots_.resize(std::max<std::size_t>(1, slotsPerWorker * threads));
+  for (unsigned i = 0; i < std::max(1u, threads); ++i) coders_.push_back(std::make_unique<GifImageCoder>(width, height));
   int error = 0;
   gif_ = EGifOpen(this, &GifEncoder::WriteBytes, &error);
   if (gif_ == nullptr) throw HostError("GIF " + name_ + ": " + GifErrorString(error));
@@ -71,15 +74,14 @@ GifEncoder::GifEncoder(int fd, std::string name, int width, int height, unsigned
     // No global colour table: every image brings its own.
     if (EGifPutScreenDesc(gif_, width, height, 8, 0, nullptr) != GIF_OK) Fail("the screen descriptor");
     PutLoopForEver(gif_, [this](const std::string& what) { Fail(what); });
+    for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this, i] { Work(*coders_[i]); });
   } catch (...) {
+    // No destructor runs for an encoder that was never made: the workers started are stopped here.
+    StopWorkers();
     abandoned_ = true;
     EGifCloseFile(gif_, &error);
     throw;
   }
-  pendingIndices_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  slots_.resize(std::max<std::size_t>(1, slotsPerWorker * threads));
-  for (unsigned i = 0; i < std::max(1u, threads); ++i) coders_.push_back(std::make_unique<GifImageCoder>(width, height));
-  for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this, i] { Work(*coders_[i]); });
 }
 
 GifEncoder::~GifEncoder() {
