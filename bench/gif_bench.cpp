@@ -1,7 +1,7 @@
-// A whole-show GIF written by the GIF writer, as a recording makes it: 640 × 480, every second
-// refresh (delays of 3 and 2 hundredths), mode 13h's indices scaled by nearest-neighbour and the
-// text screen's 16 colours as indices. Beside it the same run with the frames made and not
-// written, so that the difference is the writer's cost.
+// A whole-show GIF as a recording makes it: the recorder taking the GIF's frames (640 × 480,
+// a frame every three and a half refreshes) into the GIF writer, its images coded on every core.
+// Beside it the same run with the frames scaled and not written, so that the difference is the
+// writer's cost.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,73 +10,43 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
-#include <optional>
+#include <numeric>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "bench/on_machine.h"
-#include "bench/show_pictures.h"
 #include "host/host_error.h"
 #include "host/picture/scaler.h"
-#include "host/record/gif_encoder.h"
+#include "host/record/frame_sink.h"
+#include "host/record/gif_frames.h"
+#include "host/record/recorder.h"
 #include "host/record/unique_fd.h"
+#include "host/record/video_format.h"
 #include "machine/clock.h"
-#include "machine/front_end.h"
 #include "machine/machine.h"
 #include "show/show.h"
 
 namespace {
 
-constexpr int gifWidth = 640, gifHeight = 480;
+const host::VideoFormat gif = *host::FormatForPath("show.gif");
 
-class GifFrames final : public machine::FrontEnd {
+// The GIF's frames scaled as GifFrames scales them, and dropped.
+class ScaledFrames final : public host::FrameSink {
  public:
-  explicit GifFrames(host::GifEncoder* encoder) : encoder_(encoder), indices_(gifWidth * gifHeight) {}
-
-  void Refresh(const machine::Vga& vga, uint64_t refresh, machine::Tick) override {
-    if (refresh % 2 != 0) return;
-    // The moment of each frame in hundredths, rounded: delays of 3 and 2 in turn.
-    const auto hundredths = [](uint64_t r) { return (r * machine::ticksPerRefresh * 100 + machine::ticksPerSecond / 2) / machine::ticksPerSecond; };
-    const int delay = static_cast<int>(hundredths(refresh + 2) - hundredths(refresh));
-    host::RgbPalette palette{};
-    if (vga.InTextMode()) {
-      TextIndices(vga, palette);
-    } else {
-      palette = host::ExpandDac(vga.Dac());
-      const uint8_t* pixels = vga.Pixels().data();
-      for (int y = 0; y < gifHeight; ++y) {
-        const uint8_t* row = pixels + (y * 200 / gifHeight) * 320;
-        uint8_t* to = indices_.data() + y * gifWidth;
-        for (int x = 0; x < gifWidth; ++x) to[x] = row[x / 2];
-      }
-    }
-    ++frames_;
-    if (encoder_ != nullptr) encoder_->AddFrame(indices_, palette, delay);
+  ScaledFrames() : indices_(static_cast<std::size_t>(gif.defaultSize.width) * static_cast<std::size_t>(gif.defaultSize.height)) {
+    std::iota(sameIndex_.begin(), sameIndex_.end(), uint8_t{0});
+  }
+  void WriteFrame(const host::IndexedPicture& picture, bool changed) override {
+    if (!changed) return;
+    host::ScaleNearest(picture, sameIndex_, host::Size{gif.defaultSize.width, gif.defaultSize.height},
+                       std::as_writable_bytes(std::span(indices_)), static_cast<std::size_t>(gif.defaultSize.width));
     benchmark::DoNotOptimize(indices_.data());
   }
 
-  uint64_t Frames() const { return frames_; }
-
  private:
-  // The text screen drawn, then each colour given an index of its own.
-  void TextIndices(const machine::Vga& vga, host::RgbPalette& palette) {
-    text_ = bench::AtOwnSize(host::TakePicture(vga, true));
-    int used = 0;
-    for (int y = 0; y < gifHeight; ++y) {
-      const host::Rgb* row = text_.pixels.data() + (y * 400 / gifHeight) * 640;
-      for (int x = 0; x < gifWidth; ++x) {
-        int index = 0;
-        while (index < used && !(palette[static_cast<std::size_t>(index)] == row[x])) ++index;
-        if (index == used && used < 256) palette[static_cast<std::size_t>(used++)] = row[x];
-        indices_[static_cast<std::size_t>(y * gifWidth + x)] = static_cast<uint8_t>(index);
-      }
-    }
-  }
-
-  host::GifEncoder* encoder_;
+  std::array<uint8_t, 256> sameIndex_{};
   std::vector<uint8_t> indices_;
-  host::RgbPicture text_;
-  uint64_t frames_ = 0;
 };
 
 void RunShowInto(benchmark::State& state, bool write) {
@@ -85,20 +55,23 @@ void RunShowInto(benchmark::State& state, bool write) {
     const host::UniqueFd fd(::mkstemp(path.data()));
     if (!fd) throw host::HostError("a scratch file for the GIF benchmark in " + path);
     ::unlink(path.c_str());
-    std::optional<host::GifEncoder> encoder;
-    if (write) encoder.emplace(fd.Get(), path, gifWidth, gifHeight);
-    GifFrames frames(write ? &*encoder : nullptr);
+    const host::FrameRate rate = host::RateOf(gif);
+    std::unique_ptr<host::GifFrames> gifFrames;
+    ScaledFrames scaledFrames;
+    if (write) gifFrames = std::make_unique<host::GifFrames>(fd.Get(), path, gif.defaultSize, rate);
+    host::FrameSink& sink = write ? static_cast<host::FrameSink&>(*gifFrames) : scaledFrames;
+    host::Recorder recorder(rate, host::RecordingSpan{}, sink);
     machine::Settings settings = bench::FlatOutSettings();
-    settings.frameTicks = machine::ticksPerRefresh;  // each frame a refresh, as the show is seen
-    const auto pc = std::make_unique<machine::Machine>(settings, std::vector<machine::FrontEnd*>{&frames});
-    if (pc->Run(RunShow) != 0) state.SkipWithError("the show did not end with code 0");
-    if (encoder) encoder->Finish();
+    settings.frameTicks = machine::ticksPerRefresh;  // each frame a refresh, as --record runs it
+    const auto pc = std::make_unique<machine::Machine>(settings, std::vector<machine::FrontEnd*>{&recorder});
+    if (pc->Run(RunShow) != 0 || !recorder.Complete()) state.SkipWithError("the show did not end with code 0");
+    sink.Flush();
     struct stat status {};
     ::fstat(fd.Get(), &status);
     state.counters["bytes"] = static_cast<double>(status.st_size);
-    state.counters["frames"] = static_cast<double>(frames.Frames());
-    state.counters["images"] = encoder ? static_cast<double>(encoder->ImagesWritten()) : 0.0;
-    state.counters["video_seconds"] = static_cast<double>(2 * frames.Frames() * machine::ticksPerRefresh) / static_cast<double>(machine::ticksPerSecond);
+    state.counters["frames"] = static_cast<double>(recorder.FramesWritten());
+    state.counters["images"] = gifFrames ? static_cast<double>(gifFrames->ImagesWritten()) : 0.0;
+    state.counters["video_seconds"] = static_cast<double>(recorder.FramesWritten() * rate.denominator) / static_cast<double>(rate.numerator);
   }
 }
 

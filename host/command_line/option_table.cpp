@@ -50,8 +50,8 @@ constexpr std::array options = {
                       "Write every frame written to video memory as a PNG into DIR (frame-00001.png on)."},
     OptionDescription{"--record", File, "FILE", FramesAndVideo, any,
                       "Record a video into FILE, flat out, one frame per display refresh; the extension "
-                      "chooses: .mp4 (H.264, 1600x1200), .mkv (lossless FFV1, 640x400) or .gif (640x480, half "
-                      "the refresh rate). Needs ffmpeg."},
+                      "chooses: .mp4 (H.264, 1600x1200), .mkv (lossless FFV1, 640x400) or .gif (640x480, 20 "
+                      "frames a second). Needs ffmpeg."},
     OptionDescription{"--record-size", Text, "WxH|NAME", FramesAndVideo, any,
                       "The frame size of an .mp4 (default 1600x1200), or 720p, 1080p, 1440p, 2160p, 4k; the "
                       "picture keeps 4:3, centred on black."},

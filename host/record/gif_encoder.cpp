@@ -1,4 +1,5 @@
-// The GIF writer on giflib: frames kept one behind, written as their changed rectangle.
+// The GIF writer: frames kept one behind, their changed rectangles coded by workers in a ring of
+// slots and written from the recorder's thread in their order, between giflib's header and trailer.
 #include "host/record/gif_encoder.h"
 
 #include <gif_lib.h>
@@ -6,9 +7,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "host/host_error.h"
@@ -16,6 +17,8 @@
 namespace host {
 
 namespace {
+
+constexpr std::size_t slotsPerWorker = 2;  // one being coded while the one before waits its turn
 
 // The NETSCAPE2.0 application block: loop for ever.
 void PutLoopForEver(GifFileType* gif, const auto& fail) {
@@ -28,25 +31,41 @@ void PutLoopForEver(GifFileType* gif, const auto& fail) {
   }
 }
 
-// A colour map of `count` entries (a power of two from 2 to 256), from giflib.
-struct ColourMap {
-  explicit ColourMap(int count) : map(GifMakeMapObject(count, nullptr)) {
-    if (map == nullptr) throw HostError("GIF colour table: out of memory");
+// Writes all of `count` bytes unless the file refuses; the bytes written, errno set on a refusal.
+int WriteFully(int fd, const uint8_t* bytes, int count, int& error) {
+  int written = 0;
+  while (written < count) {
+    const ssize_t n = ::write(fd, bytes + written, static_cast<std::size_t>(count - written));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : EIO;
+      return written;
+    }
+    written += static_cast<int>(n);
   }
-  ~ColourMap() { GifFreeMapObject(map); }
-  ColourMap(const ColourMap&) = delete;
-  ColourMap& operator=(const ColourMap&) = delete;
-  ColorMapObject* map;
-};
+  return written;
+}
+
+// Colours packed in a word, for comparing a pixel with one load on each side.
+std::array<uint32_t, 256> Packed(const RgbPalette& palette) {
+  std::array<uint32_t, 256> packed{};
+  for (std::size_t i = 0; i < 256; ++i) {
+    packed[i] = uint32_t{palette[i].red} << 16 | uint32_t{palette[i].green} << 8 | palette[i].blue;
+  }
+  return packed;
+}
 
 }  // namespace
 
-GifEncoder::GifEncoder(int fd, std::string name, int width, int height)
+GifEncoder::GifEncoder(int fd, std::string name, int width, int height, unsigned threads)
     : fd_(fd), name_(std::move(name)), width_(width), height_(height) {
   if (width < 1 || height < 1 || width > 65535 || height > 65535) {
     throw HostError("GIF " + name_ + ": a size of " + std::to_string(width) + " × " + std::to_string(height) +
                     " is not 1 to 65535 pixels each way");
   }
+  pendingIndices_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  slots_.resize(std::max<std::size_t>(1, slotsPerWorker * threads));
+  for (unsigned i = 0; i < std::max(1u, threads); ++i) coders_.push_back(std::make_unique<GifImageCoder>(width, height));
   int error = 0;
   gif_ = EGifOpen(this, &GifEncoder::WriteBytes, &error);
   if (gif_ == nullptr) throw HostError("GIF " + name_ + ": " + GifErrorString(error));
@@ -55,38 +74,45 @@ GifEncoder::GifEncoder(int fd, std::string name, int width, int height)
     // No global colour table: every image brings its own.
     if (EGifPutScreenDesc(gif_, width, height, 8, 0, nullptr) != GIF_OK) Fail("the screen descriptor");
     PutLoopForEver(gif_, [this](const std::string& what) { Fail(what); });
+    for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this, i] { Work(*coders_[i]); });
   } catch (...) {
+    // No destructor runs for an encoder that was never made: the workers started are stopped here.
+    StopWorkers();
     abandoned_ = true;
     EGifCloseFile(gif_, &error);
     throw;
   }
-  const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  pendingIndices_.resize(pixels);
-  shown_.resize(pixels);
-  line_.resize(static_cast<std::size_t>(width));
 }
 
 GifEncoder::~GifEncoder() {
+  StopWorkers();
   if (gif_ == nullptr) return;
   abandoned_ = true;
   int error = 0;
   EGifCloseFile(gif_, &error);  // frees it; the trailer it tries to write goes nowhere
 }
 
+void GifEncoder::StopWorkers() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  queued_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+  workers_.clear();
+}
+
 int GifEncoder::WriteBytes(GifFileType* gif, const uint8_t* bytes, int count) {
   auto& encoder = *static_cast<GifEncoder*>(gif->UserData);
   if (encoder.abandoned_) return count;
-  int written = 0;
-  while (written < count) {
-    const ssize_t n = ::write(encoder.fd_, bytes + written, static_cast<std::size_t>(count - written));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      encoder.writeErrno_ = n < 0 ? errno : EIO;
-      return written;
-    }
-    written += static_cast<int>(n);
+  return WriteFully(encoder.fd_, bytes, count, encoder.writeErrno_);
+}
+
+void GifEncoder::WriteAll(std::span<const uint8_t> bytes) {
+  const auto count = static_cast<int>(bytes.size());
+  if (WriteFully(fd_, bytes.data(), count, writeErrno_) != count) {
+    throw HostError("writing the GIF " + name_ + " (an image): " + std::strerror(writeErrno_));
   }
-  return written;
 }
 
 void GifEncoder::Fail(const std::string& what) const {
@@ -95,102 +121,148 @@ void GifEncoder::Fail(const std::string& what) const {
   throw HostError(message);
 }
 
+GifEncoder::Rectangle GifEncoder::ChangesFromPending(std::span<const uint8_t> indices, const RgbPalette& palette) const {
+  // Rows of the same indices in the same palette are the same; any other row is compared by
+  // colour, since different indices may hold one colour.
+  const bool samePalette = palette == pendingPalette_;
+  const std::array<uint32_t, 256> now = Packed(palette), was = Packed(pendingPalette_);
+  const auto width = static_cast<std::size_t>(width_);
+  Rectangle changes{width_, height_, 0, 0};
+  for (int y = 0; y < height_; ++y) {
+    const uint8_t* a = indices.data() + static_cast<std::size_t>(y) * width;
+    const uint8_t* b = pendingIndices_.data() + static_cast<std::size_t>(y) * width;
+    if (samePalette && std::memcmp(a, b, width) == 0) continue;
+    std::size_t first = 0;
+    while (first < width && now[a[first]] == was[b[first]]) ++first;
+    if (first == width) continue;
+    std::size_t last = width - 1;
+    while (now[a[last]] == was[b[last]]) --last;
+    changes.left = std::min(changes.left, static_cast<int>(first));
+    changes.right = std::max(changes.right, static_cast<int>(last) + 1);
+    changes.top = std::min(changes.top, y);
+    changes.bottom = y + 1;
+  }
+  return changes;
+}
+
 void GifEncoder::AddFrame(std::span<const uint8_t> indices, const RgbPalette& palette, int delay) {
   if (indices.size() != pendingIndices_.size()) {
     throw HostError("GIF " + name_ + ": a frame of " + std::to_string(indices.size()) + " pixels for a " +
                     std::to_string(width_) + " × " + std::to_string(height_) + " picture");
   }
   if (delay < 0 || delay > 65535) throw HostError("GIF " + name_ + ": a delay of " + std::to_string(delay) + " hundredths");
-  if (havePending_ && pendingDelay_ + delay <= 65535) {
-    bool same = true;
-    for (std::size_t i = 0; i < indices.size() && same; ++i) {
-      same = palette[indices[i]] == pendingPalette_[pendingIndices_[i]];
-    }
-    if (same) {
+  // The first image is the whole picture; each later one what differs from the frame before it,
+  // which is what the canvas shows once that frame is written.
+  Rectangle changes{0, 0, width_, height_};
+  if (havePending_) {
+    changes = ChangesFromPending(indices, palette);
+    if (changes.Empty() && pendingDelay_ + delay <= 65535) {
       pendingDelay_ += delay;
       return;
     }
+    WritePending();
+    if (changes.Empty()) changes = {0, 0, 1, 1};  // only a longer pause: one pixel
   }
-  if (havePending_) WritePending();
   std::copy(indices.begin(), indices.end(), pendingIndices_.begin());
   pendingPalette_ = palette;
   pendingDelay_ = delay;
+  pendingChanges_ = changes;
   havePending_ = true;
 }
 
 void GifEncoder::WritePending() {
-  // The rectangle whose colours differ from the canvas: all of it for the first image.
-  int left = 0, top = 0, right = width_, bottom = height_;
-  if (shownAny_) {
-    left = width_, top = height_, right = 0, bottom = 0;
-    for (int y = 0; y < height_; ++y) {
-      const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
-      int first = -1, last = -1;
-      for (int x = 0; x < width_; ++x) {
-        if (pendingPalette_[pendingIndices_[row + static_cast<std::size_t>(x)]] != shown_[row + static_cast<std::size_t>(x)]) {
-          if (first < 0) first = x;
-          last = x;
-        }
-      }
-      if (first < 0) continue;
-      left = std::min(left, first), right = std::max(right, last + 1);
-      top = std::min(top, y), bottom = y + 1;
-    }
-    if (right <= left) left = 0, top = 0, right = 1, bottom = 1;  // only a longer pause: one pixel
+  if (count_ == slots_.size()) WriteOldest();
+  Slot& slot = slots_[(oldest_ + count_) % slots_.size()];
+  // A free slot is this thread's alone: workers touch only slots queued or being coded.
+  GifImage& image = slot.image;
+  const Rectangle& changes = pendingChanges_;
+  image.left = changes.left, image.top = changes.top;
+  image.width = changes.right - changes.left, image.height = changes.bottom - changes.top;
+  image.delay = pendingDelay_;
+  image.palette = pendingPalette_;
+  image.pixels.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+  for (int y = 0; y < image.height; ++y) {
+    const auto from = pendingIndices_.begin() +
+                      static_cast<std::ptrdiff_t>(static_cast<std::size_t>(changes.top + y) * static_cast<std::size_t>(width_) +
+                                                  static_cast<std::size_t>(changes.left));
+    std::copy(from, from + image.width, image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width);
   }
-
-  // The colours the rectangle uses, each once, in a table of the next power of two (at least 2,
-  // as GIF needs): few colours make short codes.
-  std::array<int16_t, 256> slotOf{};
-  slotOf.fill(-1);
-  std::array<Rgb, 256> colours{};
-  int count = 0;
-  for (int y = top; y < bottom; ++y) {
-    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
-    for (int x = left; x < right; ++x) {
-      const uint8_t index = pendingIndices_[row + static_cast<std::size_t>(x)];
-      if (slotOf[index] >= 0) continue;
-      const Rgb colour = pendingPalette_[index];
-      const auto same = std::find(colours.begin(), colours.begin() + count, colour);
-      slotOf[index] = static_cast<int16_t>(same - colours.begin());
-      if (same == colours.begin() + count) colours[static_cast<std::size_t>(count++)] = colour;
-    }
+  slot.error = nullptr;
+  if (workers_.empty()) {
+    coders_.front()->Code(image, slot.bytes);
+    slot.state = State::coded;
+  } else {
+    const std::lock_guard lock(mutex_);
+    slot.state = State::queued;
   }
-  const int tableSize = std::max(2, static_cast<int>(std::bit_ceil(static_cast<unsigned>(count))));
-  ColourMap table(tableSize);
-  for (int i = 0; i < count; ++i) {
-    table.map->Colors[i] = GifColorType{colours[static_cast<std::size_t>(i)].red, colours[static_cast<std::size_t>(i)].green,
-                                        colours[static_cast<std::size_t>(i)].blue};
-  }
-
-  // Each image stays on the canvas under the next (disposal 1), shown for its delay.
-  GraphicsControlBlock control{};
-  control.DisposalMode = DISPOSE_DO_NOT;
-  control.DelayTime = pendingDelay_;
-  control.TransparentColor = NO_TRANSPARENT_COLOR;
-  GifByteType extension[4];
-  const auto length = static_cast<int>(EGifGCBToExtension(&control, extension));
-  if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, length, extension) != GIF_OK) Fail("a frame's delay");
-  if (EGifPutImageDesc(gif_, left, top, right - left, bottom - top, false, table.map) != GIF_OK) {
-    Fail("an image descriptor");
-  }
-  for (int y = top; y < bottom; ++y) {
-    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
-    for (int x = left; x < right; ++x) {
-      const uint8_t index = pendingIndices_[row + static_cast<std::size_t>(x)];
-      line_[static_cast<std::size_t>(x - left)] = static_cast<uint8_t>(slotOf[index]);
-      shown_[row + static_cast<std::size_t>(x)] = pendingPalette_[index];
-    }
-    if (EGifPutLine(gif_, line_.data(), right - left) != GIF_OK) Fail("an image's pixels");
-  }
-  shownAny_ = true;
+  ++count_;
+  queued_.notify_one();
   havePending_ = false;
   ++imagesWritten_;
+  WriteCoded();
+}
+
+void GifEncoder::WriteOldest() {
+  Slot& slot = slots_[oldest_];
+  {
+    std::unique_lock lock(mutex_);
+    coded_.wait(lock, [&] { return slot.state == State::coded; });
+  }
+  oldest_ = (oldest_ + 1) % slots_.size();
+  --count_;
+  const std::exception_ptr error = std::exchange(slot.error, nullptr);
+  {
+    const std::lock_guard lock(mutex_);
+    slot.state = State::free;
+  }
+  // A free slot is this thread's alone, so its bytes can be written after freeing it.
+  if (error) std::rethrow_exception(error);
+  WriteAll(slot.bytes);
+}
+
+void GifEncoder::WriteCoded() {
+  while (count_ > 0) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (slots_[oldest_].state != State::coded) return;
+    }
+    WriteOldest();
+  }
+}
+
+void GifEncoder::Work(GifImageCoder& coder) {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    Slot* next = nullptr;
+    queued_.wait(lock, [&] {
+      if (stopping_) return true;
+      for (Slot& slot : slots_) {
+        if (slot.state == State::queued) {
+          next = &slot;
+          return true;
+        }
+      }
+      return false;
+    });
+    if (next == nullptr) return;  // stopping, nothing left to code
+    next->state = State::coding;
+    lock.unlock();
+    try {
+      coder.Code(next->image, next->bytes);
+    } catch (...) {
+      next->error = std::current_exception();
+    }
+    lock.lock();
+    next->state = State::coded;
+    coded_.notify_all();
+  }
 }
 
 void GifEncoder::Finish() {
   if (gif_ == nullptr) throw HostError("GIF " + name_ + ": finished twice");
   if (havePending_) WritePending();
+  while (count_ > 0) WriteOldest();
+  StopWorkers();
   int error = 0;
   GifFileType* const gif = std::exchange(gif_, nullptr);
   if (EGifCloseFile(gif, &error) != GIF_OK) {

@@ -1,14 +1,21 @@
 // A looping GIF written straight from the frames' palette indices: each frame only as the
-// rectangle that changed, with the fewest colours that hold it, and every colour exact.
+// rectangle that changed, with the fewest colours that hold it, and every colour exact. The
+// images are coded on several cores and written in their order.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/picture/dac_colours.h"
+#include "host/record/gif_image.h"
 
 struct GifFileType;  // giflib's, seen only by gif_encoder.cpp
 
@@ -21,8 +28,9 @@ class GifEncoder {
  public:
   // Starts a GIF of width × height pixels (1 to 65535 each) on `fd`, a file open for writing
   // that stays the caller's: it must stay open until Finish or the encoder's end. `name` is the
-  // file as messages name it.
-  GifEncoder(int fd, std::string name, int width, int height);
+  // file as messages name it. Images are coded by `threads` workers; with 0, as they come. The
+  // file's bytes are the same either way.
+  GifEncoder(int fd, std::string name, int width, int height, unsigned threads = std::thread::hardware_concurrency());
   // Without Finish the GIF is left incomplete and nothing more is written to the file.
   ~GifEncoder();
   GifEncoder(const GifEncoder&) = delete;
@@ -35,29 +43,54 @@ class GifEncoder {
   // Writes the last frame and the trailer: the GIF is whole only after this.
   void Finish();
 
-  // Images in the file so far (frames that changed nothing are not counted).
+  // Images in the file so far, or on their way to it (frames that changed nothing are not counted).
   std::size_t ImagesWritten() const { return imagesWritten_; }
 
  private:
+  struct Rectangle {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool Empty() const { return right <= left; }
+  };
+  enum class State { free, queued, coding, coded };
+  struct Slot {
+    State state = State::free;
+    GifImage image;
+    std::vector<uint8_t> bytes;
+    std::exception_ptr error;
+  };
+
   [[noreturn]] void Fail(const std::string& what) const;
-  void WritePending();
+  // Where `indices` in `palette` show other colours than the pending frame.
+  Rectangle ChangesFromPending(std::span<const uint8_t> indices, const RgbPalette& palette) const;
+  void WritePending();  // hands the pending frame's rectangle to be coded
+  void WriteOldest();   // waits for the oldest image to be coded and writes it
+  void WriteCoded();    // writes the oldest images already coded, waiting for none
+  void WriteAll(std::span<const uint8_t> bytes);
+  void Work(GifImageCoder& coder);
+  void StopWorkers();
   static int WriteBytes(GifFileType* gif, const uint8_t* bytes, int count);
 
   int fd_;
   std::string name_;
   int width_, height_;
-  GifFileType* gif_ = nullptr;
-  int writeErrno_ = 0;     // errno of the write that failed, for the message
-  bool abandoned_ = false;  // being destroyed unfinished: write nothing more
+  GifFileType* gif_ = nullptr;  // the file's header and trailer
+  int writeErrno_ = 0;          // errno of the write that failed, for the message
+  bool abandoned_ = false;      // being destroyed unfinished: write nothing more
 
   bool havePending_ = false;  // a frame waits for its delay to be known
   std::vector<uint8_t> pendingIndices_;
   RgbPalette pendingPalette_{};
   int pendingDelay_ = 0;
-  bool shownAny_ = false;    // the canvas holds a frame
-  std::vector<Rgb> shown_;   // the canvas as a viewer shows it after the images written so far
-  std::vector<uint8_t> line_;  // one row of a rectangle, in its colour table's indices
+  Rectangle pendingChanges_;  // where it differs from the canvas (the frame written before it)
   std::size_t imagesWritten_ = 0;
+
+  std::vector<std::unique_ptr<GifImageCoder>> coders_;  // a worker's each, or one for coding as they come
+  std::vector<Slot> slots_;        // a ring, oldest_ first, count_ in use
+  std::size_t oldest_ = 0, count_ = 0;
+  std::mutex mutex_;
+  std::condition_variable queued_, coded_;
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
 };
 
 }  // namespace host

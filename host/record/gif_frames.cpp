@@ -25,7 +25,8 @@ GifFrames::GifFrames(int fd, std::string name, FrameSize size, FrameRate rate)
       indices_(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height)) {}
 
 int GifFrames::DelayOf(uint64_t frame) const {
-  // The start of frame n in hundredths, rounded: at 35.04 frames a second delays of 3 and 2.
+  // The start of frame n in hundredths, rounded: at 20.02 frames a second delays of 5, now and
+  // then 4.
   const auto start = [this](uint64_t n) { return (n * 100 * rate_.denominator + rate_.numerator / 2) / rate_.numerator; };
   return static_cast<int>(start(frame + 1) - start(frame));
 }

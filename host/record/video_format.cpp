@@ -16,12 +16,14 @@ namespace {
 // mp4 plays everywhere: H.264 at 1600 × 1200, each graphics pixel exactly 5 × 6, the text
 // screen's columns alternately 3 and 2 wide and its rows 3 tall (each character cell 20 × 48).
 // mkv is the lossless archive at 640 × 400, the text screen's own size (graphics pixels doubled,
-// 5:6 sample aspect ratio). gif is for web pages: browsers keep delays of 2 and 3 hundredths, so
-// at half the refresh rate it plays at its true speed.
+// 5:6 sample aspect ratio). gif is for web pages, and a whole show has to stay small: its size
+// goes with the number of frames (the points move all over every one), and a frame every three
+// and a half refreshes, 20.02 a second, is the most that keeps a whole show under 8 MB; delays of
+// 5 hundredths (and now and then 4), which browsers keep, give it its true speed.
 constexpr std::array<VideoFormat, 3> formats = {{
-    {Container::Mp4, ".mp4", {1600, 1200}, 1, true, ""},
-    {Container::Mkv, ".mkv", {640, 400}, 1, false, ".mkv is the exact archive, 640x400 at one frame per refresh"},
-    {Container::Gif, ".gif", {640, 480}, 2, false, ".gif is drawn by nearest neighbour at its own size, 640x480"},
+    {Container::Mp4, ".mp4", {1600, 1200}, {1, 1}, true, ""},
+    {Container::Mkv, ".mkv", {640, 400}, {1, 1}, false, ".mkv is the exact archive, 640x400 at one frame per refresh"},
+    {Container::Gif, ".gif", {640, 480}, {7, 2}, false, ".gif is drawn by nearest neighbour at its own size, 640x480"},
 }};
 
 std::string Lower(std::string text) {
@@ -76,8 +78,8 @@ std::string SupportedExtensions() {
 }
 
 FrameRate RateOf(const VideoFormat& format) {
-  const uint64_t numerator = machine::refreshRateNumerator;
-  const uint64_t denominator = machine::refreshRateDenominator * static_cast<uint64_t>(format.refreshesPerFrame);
+  const uint64_t numerator = machine::refreshRateNumerator * static_cast<uint64_t>(format.step.frames);
+  const uint64_t denominator = machine::refreshRateDenominator * static_cast<uint64_t>(format.step.refreshes);
   const uint64_t common = std::gcd(numerator, denominator);
   return FrameRate{numerator / common, denominator / common};
 }

@@ -29,11 +29,19 @@ inline constexpr FrameSize pipeFrameSize{640, 400};
 
 enum class Container { Mp4, Mkv, Gif };
 
+// Frames are taken `frames` every `refreshes` display refreshes: 1 and 1 every refresh, 2 and 7
+// every three and a half (the newest refresh at each frame's moment, 3 and 4 apart in turn).
+struct FrameStep {
+  int refreshes = 1;
+  int frames = 1;
+  friend bool operator==(const FrameStep&, const FrameStep&) = default;
+};
+
 struct VideoFormat {
   Container container;
   std::string_view extension;  // lower case, with the dot
   FrameSize defaultSize;       // the video's frame size unless --record-size says otherwise
-  int refreshesPerFrame;       // 1: every display refresh; 2: every second one
+  FrameStep step;              // how many display refreshes a frame stands for
   bool sizeCanChange;          // whether --record-size, --record-rate and --scale apply
   std::string_view why;        // why they do not, for messages
 };
@@ -44,7 +52,7 @@ std::optional<VideoFormat> FormatForPath(const std::filesystem::path& path);
 // ".mp4, .mkv, .gif", for messages.
 std::string SupportedExtensions();
 
-// Frames per second as an exact fraction: the display refresh rate over refreshesPerFrame.
+// Frames per second as an exact fraction: the display refresh rate over the format's step.
 struct FrameRate {
   uint64_t numerator;
   uint64_t denominator;

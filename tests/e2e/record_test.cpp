@@ -72,7 +72,7 @@ struct Format {
   std::vector<std::string> extraOptions;
   int width, height;
   const char* codec;
-  int refreshesPerFrame;
+  int refreshes = 1, frames = 1;  // frames taken every that many refreshes
 };
 
 void PrintTo(const Format& format, std::ostream* out) { *out << format.extension; }
@@ -92,7 +92,9 @@ TEST_P(RecordingFormat, HasItsSizeRateAndOneFramePerRefresh) {
   EXPECT_EQ(stream.at("codec_name"), format.codec);
   EXPECT_EQ(std::stoi(stream.at("width")), format.width);
   EXPECT_EQ(std::stoi(stream.at("height")), format.height);
-  const int frames = (RefreshesBetween(0.5, 1.0) + format.refreshesPerFrame - 1) / format.refreshesPerFrame;
+  // Frame n is the newest refresh at its moment: those from the first refresh on, a frame for
+  // each step begun.
+  const int frames = (RefreshesBetween(0.5, 1.0) * format.frames + format.refreshes - 1) / format.refreshes;
   EXPECT_EQ(std::stoi(stream.at("nb_read_frames")), frames);
   // No progress bar when standard error is no terminal: only the line that says what was written.
   EXPECT_THAT(run.standardError, testing::MatchesRegex("intro: recorded [^:]+: [0-9]+\\.[0-9]{2} s, " + std::to_string(frames) +
@@ -111,16 +113,16 @@ TEST_P(RecordingFormat, HasItsSizeRateAndOneFramePerRefresh) {
     EXPECT_NEAR(Fraction(stream.at("r_frame_rate")), refreshRate, 1e-4) << "millisecond timestamps";
     EXPECT_EQ(stream.at("sample_aspect_ratio"), "5:6");
   } else {
-    // Hundredths of a second, 3, 3, 3, 2, ... so that the whole keeps the true pace.
-    EXPECT_NEAR(std::stod(stream.at("duration")), frames * 2 / refreshRate, 0.011);
+    // Hundredths of a second, 5, 5, ..., 4, ... so that the whole keeps the true pace.
+    EXPECT_NEAR(std::stod(stream.at("duration")), frames * 3.5 / refreshRate, 0.011);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, RecordingFormat,
-    testing::Values(Format{".mp4", {}, 1600, 1200, "h264", 1}, Format{".mkv", {}, 640, 400, "ffv1", 1},
-                    Format{".gif", {}, 640, 480, "gif", 2},
-                    Format{".MP4", {"--record-size", "800x600"}, 800, 600, "h264", 1}),
+    testing::Values(Format{".mp4", {}, 1600, 1200, "h264"}, Format{".mkv", {}, 640, 400, "ffv1"},
+                    Format{".gif", {}, 640, 480, "gif", 7, 2},
+                    Format{".MP4", {"--record-size", "800x600"}, 800, 600, "h264"}),
     [](const testing::TestParamInfo<Format>& info) {
       return std::string(info.param.extension + 1) + (info.param.extraOptions.empty() ? "" : "Resized");
     });
@@ -193,8 +195,8 @@ TEST_F(Recording, LosslessFrameOfThePaletteStripHoldsItsExactPixels) {
   EXPECT_TRUE(decoded.standardOutput.compare(frameBytes, frameBytes, expected) == 0);
 }
 
-// Every second frame of the lossless video, scaled as the GIF is: its per-frame palettes must
-// have kept every colour, undithered.
+// The lossless video's frames that the GIF takes (2 every 7: frames 0, 3, 7, 10, 14, ...), scaled
+// as the GIF is: its per-frame palettes must have kept every colour, undithered.
 TEST_F(Recording, GifFramesHoldExactlyTheColoursOfTheLosslessOnes) {
   const std::filesystem::path gif = directory.Path() / "show.gif", mkv = directory.Path() / "show.mkv";
   for (const auto& file : {gif, mkv}) {
@@ -204,11 +206,11 @@ TEST_F(Recording, GifFramesHoldExactlyTheColoursOfTheLosslessOnes) {
   const child::Result fromGif = child::Run(
       ffmpeg, {"-v", "error", "-i", gif.string(), "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "rgb24", "pipe:1"});
   const child::Result fromMkv = child::Run(
-      ffmpeg, {"-v", "error", "-i", mkv.string(), "-vf", "select=not(mod(n\\,2)),scale=640:480:flags=neighbor",
+      ffmpeg, {"-v", "error", "-i", mkv.string(), "-vf", "select=eq(floor(ceil(n*2/7)*7/2)\\,n),scale=640:480:flags=neighbor",
                "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "rgb24", "pipe:1"});
   ASSERT_EQ(fromGif.exitCode, 0) << fromGif.standardError;
   ASSERT_EQ(fromMkv.exitCode, 0) << fromMkv.standardError;
-  EXPECT_EQ(fromGif.standardOutput.size(), static_cast<std::size_t>((RefreshesBetween(59, 59.5) + 1) / 2) * 640 * 480 * 3);
+  EXPECT_EQ(fromGif.standardOutput.size(), static_cast<std::size_t>((RefreshesBetween(59, 59.5) * 2 + 6) / 7) * 640 * 480 * 3);
   EXPECT_TRUE(fromGif.standardOutput == fromMkv.standardOutput);
 }
 

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,10 +101,10 @@ Decoded Decode(const std::filesystem::path& path) {
 
 class GifEncoderTest : public ::testing::Test {
  protected:
-  std::filesystem::path Encode(const std::vector<Frame>& frames) {
-    const std::filesystem::path path = directory.Path() / "show.gif";
+  std::filesystem::path Encode(const std::vector<Frame>& frames, unsigned threads = 2, const char* name = "show.gif") {
+    const std::filesystem::path path = directory.Path() / name;
     const host::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    host::GifEncoder encoder(fd.Get(), path.string(), width, height);
+    host::GifEncoder encoder(fd.Get(), path.string(), width, height, threads);
     for (const Frame& frame : frames) encoder.AddFrame(frame.indices, frame.palette, frame.delay);
     encoder.Finish();
     return path;
@@ -158,6 +160,25 @@ TEST_F(GifEncoderTest, AStillPictureLongerThanAGifDelayHoldsIsSplit) {
   ASSERT_EQ(decoded.images.size(), 2u);
   EXPECT_EQ(decoded.images[0].delay + decoded.images[1].delay, 80000);
   EXPECT_TRUE(decoded.images[1].canvas == still.Colours());
+}
+
+// Images are coded on workers, out of order, and written in order: the file is the one a single
+// thread writes, whatever the number of workers.
+TEST_F(GifEncoderTest, TheFileIsTheSameCodedOnOneThreadOrSeveral) {
+  std::vector<Frame> frames;
+  for (uint32_t i = 0; i < 40; ++i) frames.push_back({Points(i), ShowPalette(static_cast<int>(255 - 3 * i)), 2 + static_cast<int>(i % 2)});
+  frames.push_back(frames.back());  // a pause, merged
+  const auto bytes = [](const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string alone = bytes(Encode(frames, 0, "alone.gif"));
+  for (const unsigned threads : {1u, 3u, 8u}) {
+    EXPECT_TRUE(bytes(Encode(frames, threads, "shared.gif")) == alone) << threads << " threads";
+  }
+  const Decoded decoded = Decode(directory.Path() / "alone.gif");
+  ASSERT_EQ(decoded.images.size(), 40u);
+  for (std::size_t i = 0; i < 40; ++i) EXPECT_TRUE(decoded.images[i].canvas == frames[i].Colours()) << "frame " << i;
 }
 
 TEST_F(GifEncoderTest, RefusesFramesOfTheWrongSizeOrDelay) {

@@ -21,18 +21,18 @@ TEST(RecordOptions, ExtensionChoosesTheFormatAndItsSize) {
     const char* file;
     host::Container container;
     host::FrameSize size;
-    int refreshesPerFrame;
+    host::FrameStep step;
   };
-  for (const Case& expected : {Case{"show.mp4", host::Container::Mp4, {1600, 1200}, 1},
-                               Case{"dir.v2/Show.MKV", host::Container::Mkv, {640, 400}, 1},
-                               Case{"show.gif", host::Container::Gif, {640, 480}, 2}}) {
+  for (const Case& expected : {Case{"show.mp4", host::Container::Mp4, {1600, 1200}, {1, 1}},
+                               Case{"dir.v2/Show.MKV", host::Container::Mkv, {640, 400}, {1, 1}},
+                               Case{"show.gif", host::Container::Gif, {640, 480}, {7, 2}}}) {
     const host::ParseResult parsed = Parse({"--record", expected.file});
     ASSERT_TRUE(parsed.options && parsed.options->record) << expected.file;
     const host::RecordOptions& record = *parsed.options->record;
     EXPECT_EQ(record.output, expected.file);
     EXPECT_EQ(record.format.container, expected.container) << expected.file;
     EXPECT_EQ(record.size, expected.size) << expected.file;
-    EXPECT_EQ(record.format.refreshesPerFrame, expected.refreshesPerFrame) << expected.file;
+    EXPECT_TRUE(record.format.step == expected.step) << expected.file;
     EXPECT_FALSE(record.overwrite);
   }
 }

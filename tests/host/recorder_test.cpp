@@ -28,7 +28,7 @@ uint64_t RefreshesBetween(Tick from, Tick to) {
 
 // Frames a second: every refresh, every second one, or a video site's rate.
 const host::FrameRate everyRefresh{machine::refreshRateNumerator, machine::refreshRateDenominator};
-const host::FrameRate everySecondRefresh = host::RateOf(*host::FormatForPath("show.gif"));
+const host::FrameRate everySecondRefresh{machine::refreshRateNumerator, 2 * machine::refreshRateDenominator};
 
 // Checks each frame as it arrives against the VGA at the refresh it stands for: frame n is the
 // newest refresh at n / rate after the first, worked out here in floating point. The machine's
