@@ -51,7 +51,7 @@ constexpr std::array options = {
     OptionDescription{"--record", File, "FILE", FramesAndVideo, any,
                       "Record a video into FILE, flat out, one frame per display refresh; the extension "
                       "chooses: .mp4 (H.264, 1600x1200), .mkv (lossless FFV1, 640x400) or .gif (640x480, 20 "
-                      "frames a second). Needs ffmpeg."},
+                      "frames a second). .mp4 and .mkv need ffmpeg."},
     OptionDescription{"--record-size", Text, "WxH|NAME", FramesAndVideo, any,
                       "The frame size of an .mp4 (default 1600x1200), or 720p, 1080p, 1440p, 2160p, 4k; the "
                       "picture keeps 4:3, centred on black."},
