@@ -21,21 +21,24 @@
   document.addEventListener('visibilitychange', release);
 
   // The animation frames: the show is paced by their times, and draws at each the newest refresh
-  // due. A browser on virtual time (a headless test) has no frames: where none comes in 100 ms,
-  // a timer stands in, at the time it fires.
+  // due. A browser on virtual time (a headless test) has no frames: where none comes, a timer
+  // stands in, at the time it fires: every 16 ms until a frame has come (well inside the pacer's
+  // 100 ms, past which it would lose the time), then after 100 ms (a stalled display).
   let frameTime = performance.now();
+  let framesCome = false;
   const nextFrame = () =>
     new Promise((resolve) => {
       let timer = 0;
-      const take = (time) => {
+      const take = (time, fromFrame) => {
         if (timer === 0) return;
         clearTimeout(timer);
         timer = 0;
+        framesCome ||= fromFrame;
         frameTime = Math.max(frameTime, time);
         resolve();
       };
-      timer = setTimeout(() => take(performance.now()), 100);
-      requestAnimationFrame(take);
+      timer = setTimeout(() => take(performance.now(), false), framesCome ? 100 : 16);
+      requestAnimationFrame((time) => take(time, true));
     }).then(() => document.hidden && new Promise((resolve) => { wake = resolve; }));
 
   let breakPressed = false;
