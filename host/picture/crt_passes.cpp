@@ -82,14 +82,32 @@ template <typename Store>
 
 }  // namespace
 
+PROCESSOR_VERSIONS void LightPlanes(const uint8_t* __restrict levels, std::size_t count, float* __restrict red,
+                                    float* __restrict green, float* __restrict blue) {
+  // As the table of squares has it: whole numbers, and one correctly rounded division.
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto r = static_cast<int32_t>(levels[3 * i]), g = static_cast<int32_t>(levels[3 * i + 1]),
+               b = static_cast<int32_t>(levels[3 * i + 2]);
+    red[i] = static_cast<float>(r * r) / (255.0f * 255.0f);
+    green[i] = static_cast<float>(g * g) / (255.0f * 255.0f);
+    blue[i] = static_cast<float>(b * b) / (255.0f * 255.0f);
+  }
+}
+
 PROCESSOR_VERSIONS void GlowPlane(const float* light, float* blurred, float* glowing, int width, int height,
                                   std::span<const float> across, std::span<const float> down, float strength,
-                                  float* padded) {
+                                  float* padded, uint8_t* rowLit) {
   const int acrossRadius = static_cast<int>(across.size()) - 1;
   for (int r = 0; r < height; ++r) {
     const float* row = light + static_cast<std::ptrdiff_t>(r) * width;
-    for (int i = -acrossRadius; i < width + acrossRadius; ++i) padded[i + acrossRadius] = row[std::clamp(i, 0, width - 1)];
     float* __restrict to = blurred + static_cast<std::ptrdiff_t>(r) * width;
+    // A black row blurs to black.
+    rowLit[r] = std::any_of(row, row + width, [](float v) { return v != 0.0f; }) ? 1 : 0;
+    if (rowLit[r] == 0) {
+      std::fill(to, to + width, 0.0f);
+      continue;
+    }
+    for (int i = -acrossRadius; i < width + acrossRadius; ++i) padded[i + acrossRadius] = row[std::clamp(i, 0, width - 1)];
     const float* __restrict centre = padded + acrossRadius;
     // Tap by tap over the whole row, so that each pass runs on whole vectors.
     for (int i = 0; i < width; ++i) to[i] = across[0] * centre[i];
@@ -102,29 +120,35 @@ PROCESSOR_VERSIONS void GlowPlane(const float* light, float* blurred, float* glo
   }
   const int downRadius = static_cast<int>(down.size()) - 1;
   const auto rowOf = [&](int i) { return blurred + static_cast<std::ptrdiff_t>(std::clamp(i, 0, height - 1)) * width; };
+  int litNear = 0;  // lit rows among r − radius … r + radius, edges repeated
+  for (int k = -downRadius; k <= downRadius; ++k) litNear += rowLit[std::clamp(k, 0, height - 1)];
   for (int r = 0; r < height; ++r) {
-    const float* __restrict centre = rowOf(r);
-    const float* __restrict own = light + static_cast<std::ptrdiff_t>(r) * width;
     float* __restrict to = glowing + static_cast<std::ptrdiff_t>(r) * width;
-    for (int i = 0; i < width; ++i) to[i] = down[0] * centre[i];
-    for (int k = 1; k <= downRadius; ++k) {
-      const float w = down[static_cast<std::size_t>(k)];
-      const float* __restrict up = rowOf(r - k);
-      const float* __restrict below = rowOf(r + k);
-      for (int i = 0; i < width; ++i) to[i] += w * (up[i] + below[i]);
+    if (litNear == 0) {  // black with black all round: black
+      std::fill(to, to + width, 0.0f);
+    } else {
+      const float* __restrict centre = rowOf(r);
+      const float* __restrict own = light + static_cast<std::ptrdiff_t>(r) * width;
+      for (int i = 0; i < width; ++i) to[i] = down[0] * centre[i];
+      for (int k = 1; k <= downRadius; ++k) {
+        const float w = down[static_cast<std::size_t>(k)];
+        const float* __restrict up = rowOf(r - k);
+        const float* __restrict below = rowOf(r + k);
+        for (int i = 0; i < width; ++i) to[i] += w * (up[i] + below[i]);
+      }
+      for (int i = 0; i < width; ++i) to[i] = own[i] + strength * std::max(to[i] - own[i], 0.0f);
     }
-    for (int i = 0; i < width; ++i) to[i] = own[i] + strength * std::max(to[i] - own[i], 0.0f);
+    litNear += rowLit[std::clamp(r + downRadius + 1, 0, height - 1)] - rowLit[std::clamp(r - downRadius, 0, height - 1)];
   }
 }
 
-PROCESSOR_VERSIONS void WidenRow(const float* source, float* wide, const int* first, const float* weight, int taps,
-                                 int width, int from, int to) {
-  float* __restrict out = wide;
-  for (int x = from; x < to; ++x) out[x] = 0.0f;
+// Nothing here aliases: the reads of source[first[x] + t] run as vector gathers where there are any.
+PROCESSOR_VERSIONS void WidenRow(const float* __restrict source, float* __restrict wide, const int* __restrict first,
+                                 const float* __restrict weight, int taps, int width, int from, int to) {
+  for (int x = from; x < to; ++x) wide[x] = 0.0f;
   for (int t = 0; t < taps; ++t) {
     const float* __restrict w = weight + static_cast<std::ptrdiff_t>(t) * width;
-    const float* __restrict at = source + t;
-    for (int x = from; x < to; ++x) out[x] += w[x] * at[first[x]];
+    for (int x = from; x < to; ++x) wide[x] += w[x] * source[first[x] + t];
   }
 }
 

@@ -10,12 +10,16 @@
 
 namespace host::crt {
 
+// A picture's RGB levels as light in three planes: each level's square, over 255².
+void LightPlanes(const uint8_t* levels, std::size_t count, float* red, float* green, float* blue);
+
 // The glow of one plane of `width` × `height`: blurred by `across` along the rows (edges repeated,
 // `padded` scratch of width + 2 × radius), then by `down` along the columns into `glowing`, where
 // each pixel becomes its own light plus `strength` of what the surroundings have above it.
-// Kernels are one-sided, centre first.
+// Kernels are one-sided, centre first. Black rows with black all round are left black at once;
+// `rowLit` is scratch of one byte a row.
 void GlowPlane(const float* light, float* blurred, float* glowing, int width, int height, std::span<const float> across,
-               std::span<const float> down, float strength, float* padded);
+               std::span<const float> down, float strength, float* padded, uint8_t* rowLit);
 
 // Output columns [from, to) of one plane's row at the output width: wide[x] is the sum over the
 // taps t of weight[t × width + x] × source[first[x] + t], in the order of t.

@@ -100,11 +100,7 @@ std::vector<float> GlowKernel(double spread) {
 
 }  // namespace
 
-CrtScaler::CrtScaler() {
-  for (int level = 0; level < 256; ++level) {
-    toLight_[static_cast<std::size_t>(level)] = static_cast<float>(level * level) / (255.0f * 255.0f);
-  }
-}
+CrtScaler::CrtScaler() = default;
 
 void CrtScaler::Prepare(const RgbPicture& source, ScanLines lines, int width, int height) {
   sourceWidth_ = source.width;
@@ -129,6 +125,17 @@ void CrtScaler::Prepare(const RgbPicture& source, ScanLines lines, int width, in
       }
     }
   }, columns_.first, columns_.taps, columns_.weight);
+  // Monotone bounds of the columns' first taps, to find the columns a lit stretch reaches.
+  reachesFrom_.resize(static_cast<std::size_t>(width));
+  reachesTo_.resize(static_cast<std::size_t>(width));
+  for (int x = 0, highest = 0; x < width; ++x) {
+    highest = std::max(highest, columns_.first[static_cast<std::size_t>(x)]);
+    reachesFrom_[static_cast<std::size_t>(x)] = highest;
+  }
+  for (int x = width - 1, lowest = source.width; x >= 0; --x) {
+    lowest = std::min(lowest, columns_.first[static_cast<std::size_t>(x)]);
+    reachesTo_[static_cast<std::size_t>(x)] = lowest;
+  }
   {  // tap by tap, so that the widening runs along the row
     const auto taps = static_cast<std::size_t>(columns_.taps), count = static_cast<std::size_t>(width);
     std::vector<float> byTap(columns_.weight.size());
@@ -186,6 +193,7 @@ void CrtScaler::Prepare(const RgbPicture& source, ScanLines lines, int width, in
   light_.resize(sourceFloats);
   blurred_.resize(sourceFloats);
   glowing_.resize(sourceFloats);
+  rowLit_.resize(static_cast<std::size_t>(source.height));
   padded_.resize(static_cast<std::size_t>(source.width) + 2 * std::max(glowAcross_.size(), glowDown_.size()));
   wideRows_.assign(3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(source.height), 0.0f);
   wideSpans_.assign(static_cast<std::size_t>(source.height), Span{});
@@ -198,31 +206,32 @@ void CrtScaler::Prepare(const RgbPicture& source, ScanLines lines, int width, in
 void CrtScaler::Widen(const RgbPicture& source) {
   const auto* levels = reinterpret_cast<const uint8_t*>(source.pixels.data());
   const std::size_t plane = source.pixels.size();
-  for (std::size_t i = 0; i < plane; ++i) {
-    for (std::size_t c = 0; c < 3; ++c) light_[c * plane + i] = toLight_[levels[3 * i + c]];
-  }
+  crt::LightPlanes(levels, plane, light_.data(), light_.data() + plane, light_.data() + 2 * plane);
   for (std::size_t c = 0; c < 3; ++c) {
     crt::GlowPlane(light_.data() + c * plane, blurred_.data() + c * plane, glowing_.data() + c * plane, source.width,
-                   source.height, glowAcross_, glowDown_, glowStrength, padded_.data());
+                   source.height, glowAcross_, glowDown_, glowStrength, padded_.data(), rowLit_.data());
   }
   const auto sourceWidth = static_cast<std::size_t>(source.width);
   const int taps = columns_.taps;
   for (int r = 0; r < source.height; ++r) {
     // The row's lit source columns, then the output columns whose taps reach them.
     int litFrom = source.width, litTo = -1;
+    const auto lit0 = [](float v) { return v != 0.0f; };
     for (std::size_t c = 0; c < 3; ++c) {
       const float* row = glowing_.data() + c * plane + static_cast<std::size_t>(r) * sourceWidth;
-      for (int i = 0; i < source.width; ++i) {
-        if (row[i] != 0.0f) litFrom = std::min(litFrom, i), litTo = std::max(litTo, i);
-      }
+      const float* end = row + source.width;
+      const float* lit = std::find_if(row, end, lit0);
+      if (lit == end) continue;
+      litFrom = std::min(litFrom, static_cast<int>(lit - row));
+      litTo = std::max(litTo, static_cast<int>(std::find_if(std::reverse_iterator(end), std::reverse_iterator(lit), lit0).base() - row) - 1);
     }
     Span lit;
     if (litTo >= 0) {
-      lit.from = width_;
-      for (int x = 0; x < width_; ++x) {
-        const int first = columns_.first[static_cast<std::size_t>(x)];
-        if (first <= litTo && first + taps > litFrom) lit.from = std::min(lit.from, x), lit.to = x + 1;
-      }
+      // Every column whose taps reach the lit source columns, and perhaps a few more.
+      lit.from = static_cast<int>(std::partition_point(reachesFrom_.begin(), reachesFrom_.end(),
+                                                       [&](int first) { return first + taps <= litFrom; }) - reachesFrom_.begin());
+      lit.to = static_cast<int>(std::partition_point(reachesTo_.begin(), reachesTo_.end(),
+                                                     [&](int first) { return first <= litTo; }) - reachesTo_.begin());
     }
     // What was lit last time and is not now goes back to black.
     Span& kept = wideSpans_[static_cast<std::size_t>(r)];

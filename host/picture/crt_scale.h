@@ -64,11 +64,8 @@ class CrtScaler {
   int sourceWidth_ = 0, sourceHeight_ = 0, width_ = 0, height_ = 0;
   ScanLines lines_ = ScanLines::doubled;
 
-  // An 8-bit level as light, 0 to 1: the level's square, a monitor's gamma of 2 (light goes
-  // back to a level by its square root, exactly, with no table).
-  std::array<float, 256> toLight_{};
-
-  // Light is kept in planes, one a channel, so that each pass runs along a row of one of them.
+  // An 8-bit level as light, 0 to 1, is the level's square, a monitor's gamma of 2 (light goes
+  // back to a level by its square root). Light is kept in planes, one a channel, so that each pass runs along a row of one of them.
   Taps columns_;                 // output column ← source columns, weights tap by tap (t × width + x)
   Taps rows_;                    // output row ← source rows: between scan lines, and the double scan
   std::vector<float> lineGain_;  // each output row's scan-line shading: + on a line, − in a gap
@@ -77,6 +74,10 @@ class CrtScaler {
 
   std::vector<float> light_, blurred_, glowing_;  // source-sized planes
   std::vector<float> padded_;                     // one source row with its edges repeated
+  std::vector<uint8_t> rowLit_;                   // which source rows of a plane are not black
+  // For each output column x, the highest first tap of columns up to x and the lowest of
+  // columns from x on: both rise with x, whatever the taps do.
+  std::vector<int> reachesFrom_, reachesTo_;
   std::vector<float> wideRows_;                   // each source row at the output width, 3 planes a row
   std::vector<Span> wideSpans_;                   // where each is not black; zero everywhere else
   bool widened_ = false;              // wideRows_ hold widenedFrom_ at these sizes
