@@ -145,8 +145,9 @@ PROCESSOR_VERSIONS void GlowPlane(const float* light, float* blurred, float* glo
 // Nothing here aliases: the reads of source[first[x] + t] run as vector gathers where there are any.
 PROCESSOR_VERSIONS void WidenRow(const float* __restrict source, float* __restrict wide, const int* __restrict first,
                                  const float* __restrict weight, int taps, int width, int from, int to) {
-  for (int x = from; x < to; ++x) wide[x] = 0.0f;
-  for (int t = 0; t < taps; ++t) {
+  // The first tap's pass starts each sum from zero, as the later ones add to it.
+  for (int x = from; x < to; ++x) wide[x] = 0.0f + weight[x] * source[first[x]];
+  for (int t = 1; t < taps; ++t) {
     const float* __restrict w = weight + static_cast<std::ptrdiff_t>(t) * width;
     for (int x = from; x < to; ++x) wide[x] += w[x] * source[first[x] + t];
   }
