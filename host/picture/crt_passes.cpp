@@ -107,7 +107,9 @@ PROCESSOR_VERSIONS void GlowPlane(const float* light, float* blurred, float* glo
       std::fill(to, to + width, 0.0f);
       continue;
     }
-    for (int i = -acrossRadius; i < width + acrossRadius; ++i) padded[i + acrossRadius] = row[std::clamp(i, 0, width - 1)];
+    for (int i = -acrossRadius; i < width + acrossRadius; ++i) {
+      padded[i + acrossRadius] = row[std::clamp(i, 0, width - 1)];
+    }
     const float* __restrict centre = padded + acrossRadius;
     // Tap by tap over the whole row, so that each pass runs on whole vectors.
     for (int i = 0; i < width; ++i) to[i] = across[0] * centre[i];

@@ -4,8 +4,11 @@
 #include "host/picture/crt_scale.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <numbers>
 #include <span>
 #include <string>
@@ -223,15 +226,16 @@ void CrtScaler::Widen(const RgbPicture& source) {
       const float* lit = std::find_if(row, end, lit0);
       if (lit == end) continue;
       litFrom = std::min(litFrom, static_cast<int>(lit - row));
-      litTo = std::max(litTo, static_cast<int>(std::find_if(std::reverse_iterator(end), std::reverse_iterator(lit), lit0).base() - row) - 1);
+      const float* lastLit = std::find_if(std::reverse_iterator(end), std::reverse_iterator(lit), lit0).base() - 1;
+      litTo = std::max(litTo, static_cast<int>(lastLit - row));
     }
     Span lit;
     if (litTo >= 0) {
       // Every column whose taps reach the lit source columns, and perhaps a few more.
-      lit.from = static_cast<int>(std::partition_point(reachesFrom_.begin(), reachesFrom_.end(),
-                                                       [&](int first) { return first + taps <= litFrom; }) - reachesFrom_.begin());
-      lit.to = static_cast<int>(std::partition_point(reachesTo_.begin(), reachesTo_.end(),
-                                                     [&](int first) { return first <= litTo; }) - reachesTo_.begin());
+      const auto reachesLeft = [&](int first) { return first + taps <= litFrom; };
+      const auto reachesRight = [&](int first) { return first <= litTo; };
+      lit.from = static_cast<int>(std::ranges::partition_point(reachesFrom_, reachesLeft) - reachesFrom_.begin());
+      lit.to = static_cast<int>(std::ranges::partition_point(reachesTo_, reachesRight) - reachesTo_.begin());
     }
     // What was lit last time and is not now goes back to black.
     Span& kept = wideSpans_[static_cast<std::size_t>(r)];
@@ -242,7 +246,8 @@ void CrtScaler::Widen(const RgbPicture& source) {
       } else {
         std::fill(wide + std::min(kept.from, lit.from), wide + std::min(kept.to, lit.from), 0.0f);
         std::fill(wide + std::max(kept.from, lit.to), wide + std::max(kept.to, lit.to), 0.0f);
-        const float* row = glowing_.data() + static_cast<std::size_t>(c) * plane + static_cast<std::size_t>(r) * sourceWidth;
+        const float* row =
+            glowing_.data() + static_cast<std::size_t>(c) * plane + static_cast<std::size_t>(r) * sourceWidth;
         crt::WidenRow(row, wide, columns_.first.data(), columns_.weight.data(), taps, width_, lit.from, lit.to);
       }
     }
@@ -260,7 +265,9 @@ struct ByteRows {
     crt::ShadeToBytes(light, lineGain, mask, levels + static_cast<std::size_t>(y) * rowBytes, from, to);
   }
   void Clear(int y, int from, int to) const {
-    if (from < to) std::memset(levels + static_cast<std::size_t>(y) * rowBytes + 3 * static_cast<std::size_t>(from), 0, 3 * static_cast<std::size_t>(to - from));
+    if (from >= to) return;
+    std::memset(levels + static_cast<std::size_t>(y) * rowBytes + 3 * static_cast<std::size_t>(from), 0,
+                3 * static_cast<std::size_t>(to - from));
   }
 };
 

@@ -2,7 +2,6 @@
 // horizontal edge, a glow around bright points and, at large sizes, the aperture grille.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <span>
 #include <cstdint>
@@ -18,8 +17,8 @@ enum class ScanLines { doubled, single };
 
 // Draws monitor pictures in the CRT look, keeping everything that depends only on the sizes
 // (weights, tables, working rows) between calls of the same sizes: a front end keeps one and
-// calls it every frame. One core; separable passes on light-linear floats, tables for the gamma;
-// black stretches (most of the tunnel) cost next to nothing.
+// calls it every frame. One core; separable passes on light-linear floats, with every weight
+// worked out once; black stretches (much of the tunnel) are left black without the arithmetic.
 //
 // What it keeps, at every size: an all-white picture stays at least 95 % of full level, black
 // stays black, and a single lit pixel keeps a peak of at least half its level.
@@ -65,7 +64,8 @@ class CrtScaler {
   ScanLines lines_ = ScanLines::doubled;
 
   // An 8-bit level as light, 0 to 1, is the level's square, a monitor's gamma of 2 (light goes
-  // back to a level by its square root). Light is kept in planes, one a channel, so that each pass runs along a row of one of them.
+  // back to a level by its square root). Light is kept in planes, one a channel, so that each
+  // pass runs along a row of one of them.
   Taps columns_;                 // output column ← source columns, weights tap by tap (t × width + x)
   Taps rows_;                    // output row ← source rows: between scan lines, and the double scan
   std::vector<float> lineGain_;  // each output row's scan-line shading: + on a line, − in a gap
