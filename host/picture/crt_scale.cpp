@@ -62,8 +62,14 @@ void MakeTaps(int sourceSize, int outputSize, Weigh weigh, std::vector<int>& fir
       share[static_cast<std::size_t>(o)].push_back(upTo - given);
       given = upTo;
     }
+    // Taps that rounded to nothing add nothing: leaving them out changes no sum.
+    auto& shares = share[static_cast<std::size_t>(o)];
+    const auto firstShare = std::ranges::find_if(shares, [](uint32_t w) { return w != 0; }) - shares.begin();
+    shares.erase(shares.begin(), shares.begin() + firstShare);
+    while (shares.size() > 1 && shares.back() == 0) shares.pop_back();
+    lo += static_cast<int>(firstShare);
     start[static_cast<std::size_t>(o)] = lo;
-    taps = std::max(taps, hi - lo + 1);
+    taps = std::max(taps, static_cast<int>(shares.size()));
   }
   tapsOut = taps;
   firstOut.resize(static_cast<std::size_t>(outputSize));
