@@ -64,7 +64,8 @@ void MakeTaps(int sourceSize, int outputSize, Weigh weigh, std::vector<int>& fir
     }
     // Taps that rounded to nothing add nothing: leaving them out changes no sum.
     auto& shares = share[static_cast<std::size_t>(o)];
-    const auto firstShare = std::ranges::find_if(shares, [](uint32_t w) { return w != 0; }) - shares.begin();
+    const auto nonzero = [](uint32_t w) { return w != 0; };
+    const auto firstShare = std::find_if(shares.begin(), shares.end(), nonzero) - shares.begin();
     shares.erase(shares.begin(), shares.begin() + firstShare);
     while (shares.size() > 1 && shares.back() == 0) shares.pop_back();
     lo += static_cast<int>(firstShare);
@@ -240,8 +241,10 @@ void CrtScaler::Widen(const RgbPicture& source) {
       // Every column whose taps reach the lit source columns, and perhaps a few more.
       const auto reachesLeft = [&](int first) { return first + taps <= litFrom; };
       const auto reachesRight = [&](int first) { return first <= litTo; };
-      lit.from = static_cast<int>(std::ranges::partition_point(reachesFrom_, reachesLeft) - reachesFrom_.begin());
-      lit.to = static_cast<int>(std::ranges::partition_point(reachesTo_, reachesRight) - reachesTo_.begin());
+      lit.from = static_cast<int>(std::partition_point(reachesFrom_.begin(), reachesFrom_.end(), reachesLeft) -
+                                  reachesFrom_.begin());
+      lit.to = static_cast<int>(std::partition_point(reachesTo_.begin(), reachesTo_.end(), reachesRight) -
+                                reachesTo_.begin());
     }
     // What was lit last time and is not now goes back to black.
     Span& kept = wideSpans_[static_cast<std::size_t>(r)];
