@@ -3,7 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "bench/show_pictures.h"
@@ -76,6 +78,26 @@ void BM_CrtScale(benchmark::State& state) {
   }
 }
 
+// The same into a texture's words, as the window draws it.
+void BM_CrtScaleToWords(benchmark::State& state) {
+  const std::array<RgbPicture, 2> sources = {Picture(state), [&] {
+    RgbPicture other = Picture(state);
+    other.pixels[0].red ^= 1;
+    return other;
+  }()};
+  const host::ScanLines lines = state.range(2) != 0 ? host::ScanLines::single : host::ScanLines::doubled;
+  const auto width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  host::CrtScaler scaler;
+  std::vector<uint32_t> words(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  std::size_t next = 0;
+  for (auto _ : state) {
+    scaler.ScaleToWords(sources[next], lines, width, height, std::as_writable_bytes(std::span(words)),
+                        static_cast<std::size_t>(width) * sizeof(uint32_t));
+    next ^= 1;
+    benchmark::DoNotOptimize(words.data());
+  }
+}
+
 // The 1280 × 960 window, a 1080p recording's 1440 × 1080 picture and a 4K one's 2880 × 2160; the
 // stream (0) and the text screen (1).
 void Sizes(benchmark::internal::Benchmark* benchmark) {
@@ -88,5 +110,6 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(BM_NearestScale)->Apply(Sizes);
 BENCHMARK(BM_SharpScale)->Apply(Sizes);
 BENCHMARK(BM_CrtScale)->Apply(Sizes);
+BENCHMARK(BM_CrtScaleToWords)->ArgNames({"w", "h", "text"})->Unit(benchmark::kMicrosecond)->Args({1280, 960, 0})->Args({1280, 960, 1});
 
 }  // namespace

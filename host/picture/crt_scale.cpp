@@ -4,13 +4,17 @@
 #include "host/picture/crt_scale.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <numbers>
 #include <span>
 #include <string>
 
 #include "host/host_error.h"
+#include "host/picture/crt_passes.h"
 
 namespace host {
 
@@ -58,8 +62,15 @@ void MakeTaps(int sourceSize, int outputSize, Weigh weigh, std::vector<int>& fir
       share[static_cast<std::size_t>(o)].push_back(upTo - given);
       given = upTo;
     }
+    // Taps that rounded to nothing add nothing: leaving them out changes no sum.
+    auto& shares = share[static_cast<std::size_t>(o)];
+    const auto nonzero = [](uint32_t w) { return w != 0; };
+    const auto firstShare = std::find_if(shares.begin(), shares.end(), nonzero) - shares.begin();
+    shares.erase(shares.begin(), shares.begin() + firstShare);
+    while (shares.size() > 1 && shares.back() == 0) shares.pop_back();
+    lo += static_cast<int>(firstShare);
     start[static_cast<std::size_t>(o)] = lo;
-    taps = std::max(taps, hi - lo + 1);
+    taps = std::max(taps, static_cast<int>(shares.size()));
   }
   tapsOut = taps;
   firstOut.resize(static_cast<std::size_t>(outputSize));
@@ -97,63 +108,9 @@ std::vector<float> GlowKernel(double spread) {
   return kernel;
 }
 
-// Blurs `rows` rows of `count` pixels (3 floats each, rows `stride` floats apart) along each row
-// with `kernel`, edges repeated, from `in` into `out`; `padded` is scratch.
-void BlurAlongRows(const float* in, float* out, int rows, int count, std::span<const float> kernel,
-                   std::vector<float>& padded) {
-  const int radius = static_cast<int>(kernel.size()) - 1;
-  padded.resize(3 * static_cast<std::size_t>(count + 2 * radius));
-  for (int r = 0; r < rows; ++r) {
-    const float* row = in + 3 * static_cast<std::ptrdiff_t>(r) * count;
-    for (int i = -radius; i < count + radius; ++i) {
-      const int from = std::clamp(i, 0, count - 1);
-      for (int c = 0; c < 3; ++c) padded[3 * static_cast<std::size_t>(i + radius) + c] = row[3 * from + c];
-    }
-    float* to = out + 3 * static_cast<std::ptrdiff_t>(r) * count;
-    const float* centre = padded.data() + 3 * radius;
-    // Tap by tap over the whole row, so that each pass runs on whole vectors.
-    for (int i = 0; i < 3 * count; ++i) to[i] = kernel[0] * centre[i];
-    for (int k = 1; k <= radius; ++k) {
-      const float w = kernel[static_cast<std::size_t>(k)];
-      const float* left = centre - 3 * k;
-      const float* right = centre + 3 * k;
-      for (int i = 0; i < 3 * count; ++i) to[i] += w * (left[i] + right[i]);
-    }
-  }
-}
-
-// Light back to a level: the square root, as light is the level's square.
-inline uint8_t LevelOf(float light) {
-  return static_cast<uint8_t>(std::min(static_cast<int32_t>(std::sqrt(light) * 255.0f + 0.5f), 255));
-}
-
-// One output row from `lightAt(i)`, shaded by its scan line and, when there is one, the grille,
-// into levels. v (1 + g (1 − v)) moves the mid-tones and leaves black and full light where they
-// are; it also keeps light at or above 0.
-template <typename LightAt>
-void ShadeRow(LightAt lightAt, float lineGain, const float* maskGain, uint8_t* to, std::size_t count) {
-  if (maskGain != nullptr) {
-    for (std::size_t i = 0; i < count; ++i) {
-      float v = lightAt(i);
-      v *= 1.0f + lineGain * (1.0f - v);
-      v *= 1.0f + maskGain[i] * (1.0f - v);
-      to[i] = LevelOf(v);
-    }
-  } else {
-    for (std::size_t i = 0; i < count; ++i) {
-      const float v = lightAt(i);
-      to[i] = LevelOf(v * (1.0f + lineGain * (1.0f - v)));
-    }
-  }
-}
-
 }  // namespace
 
-CrtScaler::CrtScaler() {
-  for (int level = 0; level < 256; ++level) {
-    toLight_[static_cast<std::size_t>(level)] = static_cast<float>(level * level) / (255.0f * 255.0f);
-  }
-}
+CrtScaler::CrtScaler() = default;
 
 void CrtScaler::Prepare(const RgbPicture& source, ScanLines lines, int width, int height) {
   sourceWidth_ = source.width;
@@ -178,6 +135,25 @@ void CrtScaler::Prepare(const RgbPicture& source, ScanLines lines, int width, in
       }
     }
   }, columns_.first, columns_.taps, columns_.weight);
+  // Monotone bounds of the columns' first taps, to find the columns a lit stretch reaches.
+  reachesFrom_.resize(static_cast<std::size_t>(width));
+  reachesTo_.resize(static_cast<std::size_t>(width));
+  for (int x = 0, highest = 0; x < width; ++x) {
+    highest = std::max(highest, columns_.first[static_cast<std::size_t>(x)]);
+    reachesFrom_[static_cast<std::size_t>(x)] = highest;
+  }
+  for (int x = width - 1, lowest = source.width; x >= 0; --x) {
+    lowest = std::min(lowest, columns_.first[static_cast<std::size_t>(x)]);
+    reachesTo_[static_cast<std::size_t>(x)] = lowest;
+  }
+  {  // tap by tap, so that the widening runs along the row
+    const auto taps = static_cast<std::size_t>(columns_.taps), count = static_cast<std::size_t>(width);
+    std::vector<float> byTap(columns_.weight.size());
+    for (std::size_t x = 0; x < count; ++x) {
+      for (std::size_t t = 0; t < taps; ++t) byTap[t * count + x] = columns_.weight[x * taps + t];
+    }
+    columns_.weight = std::move(byTap);
+  }
 
   // Down: light runs straight between neighbouring scan lines' centres; the double scan gives
   // both of a graphics row's lines its pixels.
@@ -212,9 +188,10 @@ void CrtScaler::Prepare(const RgbPicture& source, ScanLines lines, int width, in
   maskGain_.clear();
   if (mask > 0) {
     maskGain_.resize(3 * static_cast<std::size_t>(width));
-    for (int x = 0; x < width; ++x) {
-      for (int c = 0; c < 3; ++c) {
-        maskGain_[3 * static_cast<std::size_t>(x) + c] = static_cast<float>(Exact(x % 3 == c ? 2 * mask : -mask, 16));
+    for (int c = 0; c < 3; ++c) {
+      for (int x = 0; x < width; ++x) {
+        maskGain_[static_cast<std::size_t>(c) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+            static_cast<float>(Exact(x % 3 == c ? 2 * mask : -mask, 16));
       }
     }
   }
@@ -226,68 +203,104 @@ void CrtScaler::Prepare(const RgbPicture& source, ScanLines lines, int width, in
   light_.resize(sourceFloats);
   blurred_.resize(sourceFloats);
   glowing_.resize(sourceFloats);
-  wideRows_.resize(3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(source.height));
+  rowLit_.resize(static_cast<std::size_t>(source.height));
+  padded_.resize(static_cast<std::size_t>(source.width) + 2 * std::max(glowAcross_.size(), glowDown_.size()));
+  wideRows_.assign(3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(source.height), 0.0f);
+  wideSpans_.assign(static_cast<std::size_t>(source.height), Span{});
   line_.resize(3 * static_cast<std::size_t>(width));
   widened_ = false;
 }
 
-// glowing_ = light_ plus, where the surroundings are brighter, a share of the difference.
-void CrtScaler::Glow(int width, int height) {
-  std::vector<float> padded;
-  BlurAlongRows(light_.data(), blurred_.data(), height, width, glowAcross_, padded);
-  const int radius = static_cast<int>(glowDown_.size()) - 1;
-  const std::size_t rowFloats = 3 * static_cast<std::size_t>(width);
-  for (int r = 0; r < height; ++r) {
-    const auto row = [&](int i) { return blurred_.data() + static_cast<std::size_t>(std::clamp(i, 0, height - 1)) * rowFloats; };
-    const float* centre = row(r);
-    const float* own = light_.data() + static_cast<std::size_t>(r) * rowFloats;
-    float* to = glowing_.data() + static_cast<std::size_t>(r) * rowFloats;
-    for (std::size_t i = 0; i < rowFloats; ++i) to[i] = glowDown_[0] * centre[i];
-    for (int k = 1; k <= radius; ++k) {
-      const float w = glowDown_[static_cast<std::size_t>(k)];
-      const float* up = row(r - k);
-      const float* down = row(r + k);
-      for (std::size_t i = 0; i < rowFloats; ++i) to[i] += w * (up[i] + down[i]);
+// wideRows_ from a source picture: its light, the glow, and each row across to the output width,
+// only where the row is not black.
+void CrtScaler::Widen(const RgbPicture& source) {
+  const auto* levels = reinterpret_cast<const uint8_t*>(source.pixels.data());
+  const std::size_t plane = source.pixels.size();
+  crt::LightPlanes(levels, plane, light_.data(), light_.data() + plane, light_.data() + 2 * plane);
+  for (std::size_t c = 0; c < 3; ++c) {
+    crt::GlowPlane(light_.data() + c * plane, blurred_.data() + c * plane, glowing_.data() + c * plane, source.width,
+                   source.height, glowAcross_, glowDown_, glowStrength, padded_.data(), rowLit_.data());
+  }
+  const auto sourceWidth = static_cast<std::size_t>(source.width);
+  const int taps = columns_.taps;
+  for (int r = 0; r < source.height; ++r) {
+    // The row's lit source columns, then the output columns whose taps reach them.
+    int litFrom = source.width, litTo = -1;
+    const auto lit0 = [](float v) { return v != 0.0f; };
+    for (std::size_t c = 0; c < 3; ++c) {
+      const float* row = glowing_.data() + c * plane + static_cast<std::size_t>(r) * sourceWidth;
+      const float* end = row + source.width;
+      const float* lit = std::find_if(row, end, lit0);
+      if (lit == end) continue;
+      litFrom = std::min(litFrom, static_cast<int>(lit - row));
+      const float* lastLit = std::find_if(std::reverse_iterator(end), std::reverse_iterator(lit), lit0).base() - 1;
+      litTo = std::max(litTo, static_cast<int>(lastLit - row));
     }
-    for (std::size_t i = 0; i < rowFloats; ++i) to[i] = own[i] + glowStrength * std::max(to[i] - own[i], 0.0f);
+    Span lit;
+    if (litTo >= 0) {
+      // Every column whose taps reach the lit source columns, and perhaps a few more.
+      const auto reachesLeft = [&](int first) { return first + taps <= litFrom; };
+      const auto reachesRight = [&](int first) { return first <= litTo; };
+      lit.from = static_cast<int>(std::partition_point(reachesFrom_.begin(), reachesFrom_.end(), reachesLeft) -
+                                  reachesFrom_.begin());
+      lit.to = static_cast<int>(std::partition_point(reachesTo_.begin(), reachesTo_.end(), reachesRight) -
+                                reachesTo_.begin());
+    }
+    // What was lit last time and is not now goes back to black.
+    Span& kept = wideSpans_[static_cast<std::size_t>(r)];
+    for (int c = 0; c < 3; ++c) {
+      float* wide = WidePlane(r, c);
+      if (lit.Empty()) {
+        std::fill(wide + kept.from, wide + kept.to, 0.0f);
+      } else {
+        std::fill(wide + std::min(kept.from, lit.from), wide + std::min(kept.to, lit.from), 0.0f);
+        std::fill(wide + std::max(kept.from, lit.to), wide + std::max(kept.to, lit.to), 0.0f);
+        const float* row =
+            glowing_.data() + static_cast<std::size_t>(c) * plane + static_cast<std::size_t>(r) * sourceWidth;
+        crt::WidenRow(row, wide, columns_.first.data(), columns_.weight.data(), taps, width_, lit.from, lit.to);
+      }
+    }
+    kept = lit;
   }
 }
 
-// wideRows_ from a source picture: its light, the glow, and each row across to the output width.
-void CrtScaler::Widen(const RgbPicture& source) {
-  const auto* levels = reinterpret_cast<const uint8_t*>(source.pixels.data());
-  for (std::size_t i = 0; i < light_.size(); ++i) light_[i] = toLight_[levels[i]];
-  Glow(source.width, source.height);
-  const int width = width_;
-  const std::size_t wideFloats = 3 * static_cast<std::size_t>(width);
-  const auto across = static_cast<std::size_t>(columns_.taps);
-  for (int r = 0; r < source.height; ++r) {
-    const float* row = glowing_.data() + 3 * static_cast<std::size_t>(r) * static_cast<std::size_t>(source.width);
-    float* wide = wideRows_.data() + static_cast<std::size_t>(r) * wideFloats;
-    for (int x = 0; x < width; ++x) {
-      const float* pixel = row + 3 * columns_.first[static_cast<std::size_t>(x)];
-      const float* weight = columns_.weight.data() + static_cast<std::size_t>(x) * across;
-      float red = 0, green = 0, blue = 0;
-      for (std::size_t t = 0; t < across; ++t) {
-        red += weight[t] * pixel[3 * t];
-        green += weight[t] * pixel[3 * t + 1];
-        blue += weight[t] * pixel[3 * t + 2];
-      }
-      wide[3 * x] = red;
-      wide[3 * x + 1] = green;
-      wide[3 * x + 2] = blue;
-    }
+namespace {
+
+// The picture's rows as bytes R, G, B.
+struct ByteRows {
+  uint8_t* levels;
+  std::size_t rowBytes;
+  void Shade(int y, const crt::RowLight& light, float lineGain, const float* const* mask, int from, int to) const {
+    crt::ShadeToBytes(light, lineGain, mask, levels + static_cast<std::size_t>(y) * rowBytes, from, to);
   }
-}
+  void Clear(int y, int from, int to) const {
+    if (from >= to) return;
+    std::memset(levels + static_cast<std::size_t>(y) * rowBytes + 3 * static_cast<std::size_t>(from), 0,
+                3 * static_cast<std::size_t>(to - from));
+  }
+};
+
+// A texture's rows of 0x00RRGGBB words.
+struct WordRows {
+  std::byte* words;
+  std::size_t pitchBytes;
+  uint32_t* Row(int y) const { return reinterpret_cast<uint32_t*>(words + static_cast<std::size_t>(y) * pitchBytes); }
+  void Shade(int y, const crt::RowLight& light, float lineGain, const float* const* mask, int from, int to) const {
+    crt::ShadeToWords(light, lineGain, mask, Row(y), from, to);
+  }
+  void Clear(int y, int from, int to) const {
+    if (from < to) std::memset(Row(y) + from, 0, 4 * static_cast<std::size_t>(to - from));
+  }
+};
+
+}  // namespace
 
 void CrtScaler::Scale(const RgbPicture& source, ScanLines lines, int width, int height, RgbPicture& out) {
   out.width = width;
   out.height = height;
   out.pixels.resize(static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0)));
-  auto* outLevels = reinterpret_cast<uint8_t*>(out.pixels.data());
-  const std::size_t rowBytes = 3 * static_cast<std::size_t>(std::max(width, 0));
-  Draw(source, lines, width, height, [&](int y) { return outLevels + static_cast<std::size_t>(y) * rowBytes; },
-       [](int, const uint8_t*) {});
+  ByteRows rows{reinterpret_cast<uint8_t*>(out.pixels.data()), 3 * static_cast<std::size_t>(std::max(width, 0))};
+  Draw(source, lines, width, height, rows);
 }
 
 void CrtScaler::ScaleToWords(const RgbPicture& source, ScanLines lines, int width, int height, std::span<std::byte> out,
@@ -296,19 +309,15 @@ void CrtScaler::ScaleToWords(const RgbPicture& source, ScanLines lines, int widt
   if (pitchBytes < columns * 4 || out.size() < (rows - 1) * pitchBytes + columns * 4) {
     throw HostError("CRT scaling: the output is too small for " + std::to_string(width) + " × " + std::to_string(height));
   }
-  levels_.resize(3 * columns);
-  // Each row's levels stay in the cache between the shading and the packing.
-  Draw(source, lines, width, height, [&](int) { return levels_.data(); }, [&](int y, const uint8_t* levels) {
-    std::byte* row = out.data() + static_cast<std::size_t>(y) * pitchBytes;
-    for (std::size_t x = 0; x < columns; ++x) {
-      const uint32_t word = uint32_t{levels[3 * x]} << 16 | uint32_t{levels[3 * x + 1]} << 8 | levels[3 * x + 2];
-      std::memcpy(row + 4 * x, &word, sizeof word);
-    }
-  });
+  if (reinterpret_cast<std::uintptr_t>(out.data()) % alignof(uint32_t) != 0 || pitchBytes % alignof(uint32_t) != 0) {
+    throw HostError("CRT scaling: the output's rows are not whole words apart");
+  }
+  WordRows words{out.data(), pitchBytes};
+  Draw(source, lines, width, height, words);
 }
 
-template <typename RowAt, typename RowDone>
-void CrtScaler::Draw(const RgbPicture& source, ScanLines lines, int width, int height, RowAt rowAt, RowDone rowDone) {
+template <typename Out>
+void CrtScaler::Draw(const RgbPicture& source, ScanLines lines, int width, int height, Out& out) {
   if (source.width < 1 || source.height < 1 ||
       source.pixels.size() != static_cast<std::size_t>(source.width) * static_cast<std::size_t>(source.height)) {
     throw HostError("CRT scaling: the source picture is empty or its pixels do not match its size");
@@ -323,47 +332,62 @@ void CrtScaler::Draw(const RgbPicture& source, ScanLines lines, int width, int h
   }
 
   // The text screen stands still for seconds: the same picture again needs only the last pass.
-  const std::size_t wideFloats = 3 * static_cast<std::size_t>(width);
   if (!widened_ || source.pixels != widenedFrom_) {
     Widen(source);
     widenedFrom_ = source.pixels;
     widened_ = true;
   }
-  // Down, then the scan lines' and the grille's shading, and back to levels.
+  // Down, then the scan lines' and the grille's shading, and back to levels; black where every
+  // row drawn on is black there.
   const auto down = static_cast<std::size_t>(rows_.taps);
-  const float* maskGain = maskGain_.empty() ? nullptr : maskGain_.data();
+  const std::size_t planeFloats = static_cast<std::size_t>(width);
+  const float* maskPlanes[3] = {maskGain_.data(), maskGain_.data() + planeFloats, maskGain_.data() + 2 * planeFloats};
+  const float* const* mask = maskGain_.empty() ? nullptr : maskPlanes;
   for (int y = 0; y < height; ++y) {
     const float* weight = rows_.weight.data() + static_cast<std::size_t>(y) * down;
-    const float* firstRow = wideRows_.data() + static_cast<std::size_t>(rows_.first[static_cast<std::size_t>(y)]) * wideFloats;
+    const int firstRow = rows_.first[static_cast<std::size_t>(y)];
     // The rows this one draws on; most have one or two.
-    std::array<const float*, 2> from{};
+    std::array<int, 2> from{};
     std::array<float, 2> share{};
     std::size_t used = 0;
+    Span lit{width, 0};
     for (std::size_t t = 0; t < down; ++t) {
       if (weight[t] == 0.0f) continue;
-      if (used < 2) from[used] = firstRow + t * wideFloats, share[used] = weight[t];
+      const int row = firstRow + static_cast<int>(t);
+      if (used < 2) from[used] = row, share[used] = weight[t];
       ++used;
+      const Span& span = wideSpans_[static_cast<std::size_t>(row)];
+      if (!span.Empty()) lit.from = std::min(lit.from, span.from), lit.to = std::max(lit.to, span.to);
     }
+    if (lit.Empty()) {
+      out.Clear(y, 0, width);
+      continue;
+    }
+    out.Clear(y, 0, lit.from);
+    out.Clear(y, lit.to, width);
     const float lineGain = lineGain_[static_cast<std::size_t>(y)];
-    uint8_t* to = rowAt(y);
-    if (used == 1) {
-      ShadeRow([&](std::size_t i) { return from[0][i]; }, lineGain, maskGain, to, wideFloats);
-    } else if (used == 2) {
-      const float* a = from[0];
-      const float* b = from[1];
-      const float wa = share[0], wb = share[1];
-      ShadeRow([&](std::size_t i) { return wa * a[i] + wb * b[i]; }, lineGain, maskGain, to, wideFloats);
+    crt::RowLight light{};
+    if (used <= 2) {
+      for (int c = 0; c < 3; ++c) {
+        light.a[c] = WidePlane(from[0], c);
+        light.b[c] = used == 2 ? WidePlane(from[1], c) : nullptr;
+      }
+      light.wa = share[0];
+      light.wb = share[1];
     } else {
       float* sum = line_.data();
       std::fill(line_.begin(), line_.end(), 0.0f);
       for (std::size_t t = 0; t < down; ++t) {
-        const float* row = firstRow + t * wideFloats;
         const float w = weight[t];
-        for (std::size_t i = 0; i < wideFloats; ++i) sum[i] += w * row[i];
+        for (int c = 0; c < 3; ++c) {
+          const float* row = WidePlane(firstRow + static_cast<int>(t), c);
+          float* to = sum + static_cast<std::size_t>(c) * planeFloats;
+          for (int i = lit.from; i < lit.to; ++i) to[i] += w * row[i];
+        }
       }
-      ShadeRow([&](std::size_t i) { return sum[i]; }, lineGain, maskGain, to, wideFloats);
+      for (int c = 0; c < 3; ++c) light.a[c] = sum + static_cast<std::size_t>(c) * planeFloats, light.b[c] = nullptr;
     }
-    rowDone(y, to);
+    out.Shade(y, light, lineGain, mask, lit.from, lit.to);
   }
 }
 

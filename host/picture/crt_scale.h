@@ -2,7 +2,6 @@
 // horizontal edge, a glow around bright points and, at large sizes, the aperture grille.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <span>
 #include <cstdint>
@@ -18,7 +17,8 @@ enum class ScanLines { doubled, single };
 
 // Draws monitor pictures in the CRT look, keeping everything that depends only on the sizes
 // (weights, tables, working rows) between calls of the same sizes: a front end keeps one and
-// calls it every frame. One core; separable passes on light-linear floats, tables for the gamma.
+// calls it every frame. One core; separable passes on light-linear floats, with every weight
+// worked out once; black stretches (much of the tunnel) are left black without the arithmetic.
 //
 // What it keeps, at every size: an all-white picture stays at least 95 % of full level, black
 // stays black, and a single lit pixel keeps a peak of at least half its level.
@@ -42,33 +42,47 @@ class CrtScaler {
     std::vector<float> weight;
   };
 
-  // Draws each output row's levels into rowAt(y) (3 × width bytes), then calls rowDone(y, levels).
-  template <typename RowAt, typename RowDone>
-  void Draw(const RgbPicture& source, ScanLines lines, int width, int height, RowAt rowAt, RowDone rowDone);
+  // Columns [from, to) of a row: the nonzero part of a wide row, or of an output row's sources.
+  struct Span {
+    int from = 0, to = 0;
+    bool Empty() const { return from >= to; }
+  };
+
+  // Draws each output row through `out`: out.Shade(y, light, lineGain, mask, from, to) for the
+  // columns that can be lit, out.Clear(y, from, to) for the black rest.
+  template <typename Out>
+  void Draw(const RgbPicture& source, ScanLines lines, int width, int height, Out& out);
   void Prepare(const RgbPicture& source, ScanLines lines, int width, int height);
-  void Glow(int width, int height);
   void Widen(const RgbPicture& source);
+  float* WidePlane(int row, int channel) {
+    return wideRows_.data() + (3 * static_cast<std::size_t>(row) + static_cast<std::size_t>(channel)) *
+                                  static_cast<std::size_t>(width_);
+  }
 
   // The sizes the tables below are for.
   int sourceWidth_ = 0, sourceHeight_ = 0, width_ = 0, height_ = 0;
   ScanLines lines_ = ScanLines::doubled;
 
-  // An 8-bit level as light, 0 to 1: the level's square, a monitor's gamma of 2 (light goes
-  // back to a level by its square root, exactly, with no table).
-  std::array<float, 256> toLight_{};
-
-  Taps columns_;                 // output column ← source columns: the beam's horizontal spot
+  // An 8-bit level as light, 0 to 1, is the level's square, a monitor's gamma of 2 (light goes
+  // back to a level by its square root). Light is kept in planes, one a channel, so that each
+  // pass runs along a row of one of them.
+  Taps columns_;                 // output column ← source columns, weights tap by tap (t × width + x)
   Taps rows_;                    // output row ← source rows: between scan lines, and the double scan
   std::vector<float> lineGain_;  // each output row's scan-line shading: + on a line, − in a gap
-  std::vector<float> maskGain_;  // each output channel's aperture-grille shading; empty when off
+  std::vector<float> maskGain_;  // the aperture grille's shading, a plane a channel; empty when off
   std::vector<float> glowAcross_, glowDown_;  // the glow's kernels, centre first, one side
 
-  std::vector<float> light_, blurred_, glowing_;  // source-sized, 3 floats a pixel
-  std::vector<float> wideRows_;                   // each source row at the output width
+  std::vector<float> light_, blurred_, glowing_;  // source-sized planes
+  std::vector<float> padded_;                     // one source row with its edges repeated
+  std::vector<uint8_t> rowLit_;                   // which source rows of a plane are not black
+  // For each output column x, the highest first tap of columns up to x and the lowest of
+  // columns from x on: both rise with x, whatever the taps do.
+  std::vector<int> reachesFrom_, reachesTo_;
+  std::vector<float> wideRows_;                   // each source row at the output width, 3 planes a row
+  std::vector<Span> wideSpans_;                   // where each is not black; zero everywhere else
   bool widened_ = false;              // wideRows_ hold widenedFrom_ at these sizes
   std::vector<Rgb> widenedFrom_;
-  std::vector<float> line_;                       // one output row's light, before and after shading
-  std::vector<uint8_t> levels_;                   // one output row's levels, on their way into words
+  std::vector<float> line_;                       // an output row's light from three or more rows
 };
 
 }  // namespace host

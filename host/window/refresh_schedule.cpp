@@ -33,13 +33,13 @@ RefreshSchedule::Verdict RefreshSchedule::AtRefresh(uint64_t refresh) {
   }
   ++statistics_.shown;
   target_ = nextVsync_.value_or(now);
-  decidedAt_ = now;
+  presentStartedAt_ = now;
   return Verdict::Show;
 }
 
 void RefreshSchedule::Presented() {
   const host::WallClock::Time now = clock_.Now();
-  if (now - decidedAt_ >= hostFramePeriod_ / 4) target_ = now;
+  if (now - presentStartedAt_ >= hostFramePeriod_ / 4) target_ = now;
   nextVsync_ = target_ + hostFramePeriod_;
 }
 

@@ -39,6 +39,11 @@ class RefreshSchedule {
   // Called at the start of display refresh number `refresh`; sleeps until its moment if early.
   Verdict AtRefresh(uint64_t refresh);
 
+  // The picture AtRefresh chose is drawn and its present begins now. Drawing is no wait for the
+  // display, however long a scale takes: only the time from here counts as the present's. A
+  // front end that does not say so has the whole time since AtRefresh counted.
+  void PresentStarts() { presentStartedAt_ = clock_.Now(); }
+
   // The refresh AtRefresh chose has been presented. A present that waited for the display (a
   // quarter of a host frame or more) returned at a vsync, which sets the phase of the host's
   // vsyncs; one that did not wait leaves the expected phase as it was. Either way, the next
@@ -57,7 +62,7 @@ class RefreshSchedule {
   std::chrono::nanoseconds hostFramePeriod_;
   std::optional<host::WallClock::Time> nextVsync_;  // unknown before the first picture
   host::WallClock::Time target_{};     // the vsync the picture being presented is for
-  host::WallClock::Time decidedAt_{};  // when it was chosen
+  host::WallClock::Time presentStartedAt_{};  // when it was chosen, or when its present began
   Statistics statistics_;
 };
 

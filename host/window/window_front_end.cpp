@@ -210,6 +210,7 @@ void WindowFrontEnd::Upload(const machine::Vga& vga, bool cursorVisible) {
   const std::size_t pitchBytes = static_cast<std::size_t>(canvas.pitch) * sizeof(uint32_t);
   scaler_.Draw<uint32_t>(shown_, size, bytes, pitchBytes);
   DrawOverlay(canvas);
+  schedule_.PresentStarts();
   window_.Show(canvas);
   redrawNeeded_ = false;
   UpdateTitle();

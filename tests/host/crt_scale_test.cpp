@@ -140,9 +140,33 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CrtLook,
                                            LookCase{"FourK", 2880, 2160, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The tunnel's kind of frame: a few points on black, most rows and most of every row dark.
+RgbPicture SparsePicture(int shift) {
+  RgbPicture picture = fake::FlatPicture(320, 200, {0, 0, 0});
+  for (int i = 0; i < 12; ++i) {
+    const int x = (37 * i + shift) % 320, y = (53 * i + 7) % 200;
+    picture.pixels[static_cast<std::size_t>(y * 320 + x)] = {static_cast<uint8_t>(255 - 9 * i), 200, static_cast<uint8_t>(20 * i)};
+  }
+  return picture;
+}
+
+enum class Frame { graphics, text, sparse };
+
+RgbPicture FrameOf(Frame frame) {
+  switch (frame) {
+    case Frame::graphics:
+      return fake::GraphicsPicture();
+    case Frame::text:
+      return fake::TextPicture();
+    case Frame::sparse:
+      break;
+  }
+  return SparsePicture(0);
+}
+
 struct GoldenCase {
   const char* name;
-  bool text;
+  Frame frame;
   int width, height;
   const char* hash;
 };
@@ -153,28 +177,54 @@ TEST_P(CrtGolden, DrawsTheFixedFrameAsBefore) {
   const GoldenCase& golden = GetParam();
   host::CrtScaler scaler;
   RgbPicture out;
-  scaler.Scale(golden.text ? fake::TextPicture() : fake::GraphicsPicture(),
-               golden.text ? ScanLines::single : ScanLines::doubled, golden.width, golden.height, out);
+  scaler.Scale(FrameOf(golden.frame), golden.frame == Frame::text ? ScanLines::single : ScanLines::doubled,
+               golden.width, golden.height, out);
   EXPECT_EQ(fake::PictureHash(out), golden.hash) << "actual hash " << fake::PictureHash(out);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, CrtGolden,
-                         ::testing::Values(GoldenCase{"Graphics640x480", false, 640, 480, "836ea045ba158830"},
-                                           GoldenCase{"Graphics1440x1080", false, 1440, 1080, "a6d286312b724bbb"},
-                                           GoldenCase{"Graphics2880x2160", false, 2880, 2160, "5a65019fdad33fb1"},
-                                           GoldenCase{"Text960x720", true, 960, 720, "4b5876730772e758"},
-                                           GoldenCase{"Text1440x1080", true, 1440, 1080, "9227fff2c9b62005"}),
+                         ::testing::Values(GoldenCase{"Graphics400x300", Frame::graphics, 400, 300, "622668007893f4d3"},
+                                           GoldenCase{"Graphics640x480", Frame::graphics, 640, 480, "836ea045ba158830"},
+                                           GoldenCase{"Graphics1280x960", Frame::graphics, 1280, 960, "d736a324d8b6e108"},
+                                           GoldenCase{"Graphics1440x1080", Frame::graphics, 1440, 1080, "a6d286312b724bbb"},
+                                           GoldenCase{"Graphics2880x2160", Frame::graphics, 2880, 2160, "5a65019fdad33fb1"},
+                                           GoldenCase{"Text960x720", Frame::text, 960, 720, "4b5876730772e758"},
+                                           GoldenCase{"Text1280x960", Frame::text, 1280, 960, "7d8a6a33beb0904e"},
+                                           GoldenCase{"Text1440x1080", Frame::text, 1440, 1080, "9227fff2c9b62005"},
+                                           GoldenCase{"Sparse1280x960", Frame::sparse, 1280, 960, "7a85d7cfeae85c08"},
+                                           GoldenCase{"Sparse1920x1440", Frame::sparse, 1920, 1440, "5162327eeaa63496"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CrtScale, SameSizesAgainGiveTheSameFrame) {
-  // The second call reuses the first's tables and rows: nothing of the first frame may remain.
-  host::CrtScaler scaler;
-  RgbPicture first, again, fresh;
-  scaler.Scale(fake::GraphicsPicture(), ScanLines::doubled, 960, 720, first);
-  scaler.Scale(fake::FlatPicture(320, 200, {40, 90, 200}), ScanLines::doubled, 960, 720, again);
-  host::CrtScaler().Scale(fake::FlatPicture(320, 200, {40, 90, 200}), ScanLines::doubled, 960, 720, fresh);
-  EXPECT_TRUE(again.pixels == fresh.pixels);
+// A scaler keeps its tables and rows between frames of the same sizes: nothing of the frame
+// before may remain, where it was lit and the next is black, or the other way round.
+struct FramePair {
+  const char* name;
+  RgbPicture (*first)();
+  RgbPicture (*then)();
+};
+
+class CrtAgain : public ::testing::TestWithParam<FramePair> {};
+
+TEST_P(CrtAgain, DrawsTheSecondFrameAsAFreshScalerDoes) {
+  for (const Size size : {Size{960, 720}, Size{400, 300}}) {
+    host::CrtScaler scaler;
+    RgbPicture first, again, fresh;
+    scaler.Scale(GetParam().first(), ScanLines::doubled, size.width, size.height, first);
+    scaler.Scale(GetParam().then(), ScanLines::doubled, size.width, size.height, again);
+    host::CrtScaler().Scale(GetParam().then(), ScanLines::doubled, size.width, size.height, fresh);
+    EXPECT_TRUE(again.pixels == fresh.pixels) << size.width << " x " << size.height;
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, CrtAgain,
+    ::testing::Values(FramePair{"GraphicsThenFlat", fake::GraphicsPicture,
+                                [] { return fake::FlatPicture(320, 200, {40, 90, 200}); }},
+                      FramePair{"GraphicsThenSparse", fake::GraphicsPicture, [] { return SparsePicture(0); }},
+                      FramePair{"SparseThenMoved", [] { return SparsePicture(0); }, [] { return SparsePicture(150); }},
+                      FramePair{"SparseThenBlack", [] { return SparsePicture(0); },
+                                [] { return fake::FlatPicture(320, 200, {0, 0, 0}); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CrtScale, RefusesEmptyPicturesAndSizes) {
   host::CrtScaler scaler;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include "platform/runtime.h"
@@ -84,14 +85,21 @@ TEST_F(RefreshScheduleTest, AtEachHostVsyncShowsTheNewestRefreshWhoseMomentHasPa
   EXPECT_NEAR(static_cast<double>(stats.superseded), 700.0 - 600.0, 2.0) << "70 refreshes a second on a 60 Hz host";
 }
 
-TEST_F(RefreshScheduleTest, AHostWhosePresentDoesNotWaitStillShowsOnePictureEachHostFrame) {
+// A host whose present returns at once, after drawing that takes from a fraction of a host frame
+// to nearly a refresh (a CRT look at a large size): drawing is no wait for a vsync, so the phase
+// set by the first picture stays, and each host frame still shows one picture.
+class NoWaitPresentTest : public RefreshScheduleTest, public ::testing::WithParamInterface<nanoseconds> {};
+
+TEST_P(NoWaitPresentTest, ShowsOnePictureEachHostFrameHoweverLongTheDrawing) {
   const host::WallClock::Time start = clock.Now();
   std::vector<uint64_t> shown;
   for (uint64_t refresh = 0; refresh < 700; ++refresh) {
     if (schedule.AtRefresh(refresh) != Verdict::Show) continue;
     EXPECT_EQ(clock.Now(), start + Refreshes(refresh)) << "slept to the refresh's moment, not past it";
     shown.push_back(refresh);
-    clock.Spend(1ms);  // drawing, and a present that returns at once
+    clock.Spend(GetParam());  // drawing
+    schedule.PresentStarts();
+    clock.Spend(1ms);  // a present that returns at once
     schedule.Presented();
   }
   // The first picture sets the phase: vsync k is at start + k host frames.
@@ -103,6 +111,11 @@ TEST_F(RefreshScheduleTest, AHostWhosePresentDoesNotWaitStillShowsOnePictureEach
   EXPECT_NEAR(static_cast<double>(shown.size()), 600.0, 2.0);
   EXPECT_EQ(schedule.Stats().latestLag, 0ns);
 }
+
+INSTANTIATE_TEST_SUITE_P(DrawingTimes, NoWaitPresentTest, ::testing::Values(0ms, 7ms, 13ms),
+                         [](const auto& info) {
+                           return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(info.param).count()) + "ms";
+                         });
 
 TEST_F(RefreshScheduleTest, VsyncsThatGoByWithoutAPictureKeepTheirPhase) {
   VsyncHost host(clock);
