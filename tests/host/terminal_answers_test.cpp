@@ -76,7 +76,7 @@ TEST(AnswerFilter, GivesUpAHeldKeyButNotAnAnswersStart) {
 std::string InTheForeground(terminal_images::ScriptedTerminal& terminal, const std::function<std::string()>& body) {
   int result[2];
   if (pipe(result) != 0) return "no pipe";
-  const pid_t child = fork();
+  const pid_t child = terminal.Fork();
   if (child == 0) {
     close(result[0]);
     std::string failures = "could not take the terminal";

@@ -255,6 +255,10 @@ void ScriptedTerminal::Serve() {
       std::lock_guard lock(mutex_);
       if (stopping_) return;
     }
+    if (const unsigned asked = holdsAsked_; asked % 2 == 1) {  // held here, with nothing taken
+      holdsGiven_ = asked;
+      while (holdsAsked_ == asked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     pollfd fd{master_, POLLIN, 0};
     if (poll(&fd, 1, 5) == 1 && (fd.revents & POLLIN) != 0) {
       const ssize_t n = read(master_, buffer, sizeof buffer);
@@ -304,6 +308,15 @@ void ScriptedTerminal::Drain() const {
 
 void ScriptedTerminal::Type(std::string_view bytes) {
   if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) throw std::runtime_error("typing failed");
+}
+
+pid_t ScriptedTerminal::Fork() {
+  const unsigned asked = holdsAsked_ + 1;
+  holdsAsked_ = asked;
+  while (holdsGiven_ != asked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const pid_t child = fork();
+  if (child != 0) holdsAsked_ = asked + 1;
+  return child;
 }
 
 int ScriptedTerminal::AnswersSent() {

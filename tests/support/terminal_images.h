@@ -2,6 +2,9 @@
 // scripted terminal on a pseudo-terminal that answers the program's queries as a test tells it.
 #pragma once
 
+#include <sys/types.h>
+
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -62,6 +65,9 @@ class ScriptedTerminal {
   void Type(std::string_view bytes);
   // How many answers the terminal has sent so far.
   int AnswersSent();
+  // fork(), with the reader held between reads while it forks: a child then inherits no lock
+  // (the mutex below, the allocator's) taken halfway. The reader goes on in the parent only.
+  pid_t Fork();
 
  private:
   void Serve();
@@ -72,6 +78,8 @@ class ScriptedTerminal {
   std::string output_;
   bool stopping_ = false;
   int answersSent_ = 0;
+  // The reader is held while holdsAsked_ is odd, and says so by copying it to holdsGiven_.
+  std::atomic<unsigned> holdsAsked_{0}, holdsGiven_{0};
   std::thread reader_;
 };
 
