@@ -1,5 +1,5 @@
-// The GIF writer: frames kept one behind, their changed rectangles coded by workers in a ring of
-// slots and written from the recorder's thread in their order, between giflib's header and trailer.
+// The GIF writer: frames kept one behind, their changed rectangles coded by the workers of a ring
+// and written from the recorder's thread in their order, between giflib's header and trailer.
 #include "host/record/gif_encoder.h"
 
 #include <gif_lib.h>
@@ -9,7 +9,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <utility>
 
 #include "host/host_error.h"
@@ -17,8 +16,6 @@
 namespace host {
 
 namespace {
-
-constexpr std::size_t slotsPerWorker = 2;  // one being coded while the one before waits its turn
 
 // The NETSCAPE2.0 application block: loop for ever.
 void PutLoopForEver(GifFileType* gif, const auto& fail) {
@@ -57,15 +54,23 @@ std::array<uint32_t, 256> Packed(const RgbPalette& palette) {
 
 }  // namespace
 
-GifEncoder::GifEncoder(int fd, std::string name, int width, int height, unsigned threads)
-    : fd_(fd), name_(std::move(name)), width_(width), height_(height) {
+std::size_t GifEncoder::FramePixels(const std::string& name, int width, int height) {
   if (width < 1 || height < 1 || width > 65535 || height > 65535) {
-    throw HostError("GIF " + name_ + ": a size of " + std::to_string(width) + " × " + std::to_string(height) +
+    throw HostError("GIF " + name + ": a size of " + std::to_string(width) + " × " + std::to_string(height) +
                     " is not 1 to 65535 pixels each way");
   }
-  pendingIndices_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  slots_.resize(std::max<std::size_t>(1, slotsPerWorker * threads));
-  for (unsigned i = 0; i < std::max(1u, threads); ++i) coders_.push_back(std::make_unique<GifImageCoder>(width, height));
+  return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+}
+
+GifEncoder::GifEncoder(int fd, std::string name, int width, int height, unsigned threads)
+    : fd_(fd),
+      name_(std::move(name)),
+      width_(width),
+      height_(height),
+      pendingIndices_(FramePixels(name_, width, height)),
+      images_(
+          threads, [](CodedImage& coded, GifImageCoder& coder) { coder.Code(coded.image, coded.bytes); },
+          [this](CodedImage& coded) { WriteAll(coded.bytes); }, width, height) {
   int error = 0;
   gif_ = EGifOpen(this, &GifEncoder::WriteBytes, &error);
   if (gif_ == nullptr) throw HostError("GIF " + name_ + ": " + GifErrorString(error));
@@ -74,10 +79,8 @@ GifEncoder::GifEncoder(int fd, std::string name, int width, int height, unsigned
     // No global colour table: every image brings its own.
     if (EGifPutScreenDesc(gif_, width, height, 8, 0, nullptr) != GIF_OK) Fail("the screen descriptor");
     PutLoopForEver(gif_, [this](const std::string& what) { Fail(what); });
-    for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this, i] { Work(*coders_[i]); });
   } catch (...) {
-    // No destructor runs for an encoder that was never made: the workers started are stopped here.
-    StopWorkers();
+    // No destructor runs for an encoder that was never made (its members' do, the ring's too).
     abandoned_ = true;
     EGifCloseFile(gif_, &error);
     throw;
@@ -85,21 +88,11 @@ GifEncoder::GifEncoder(int fd, std::string name, int width, int height, unsigned
 }
 
 GifEncoder::~GifEncoder() {
-  StopWorkers();
+  images_.Stop();
   if (gif_ == nullptr) return;
   abandoned_ = true;
   int error = 0;
   EGifCloseFile(gif_, &error);  // frees it; the trailer it tries to write goes nowhere
-}
-
-void GifEncoder::StopWorkers() {
-  {
-    const std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  queued_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
-  workers_.clear();
 }
 
 int GifEncoder::WriteBytes(GifFileType* gif, const uint8_t* bytes, int count) {
@@ -171,10 +164,7 @@ void GifEncoder::AddFrame(std::span<const uint8_t> indices, const RgbPalette& pa
 }
 
 void GifEncoder::WritePending() {
-  if (count_ == slots_.size()) WriteOldest();
-  Slot& slot = slots_[(oldest_ + count_) % slots_.size()];
-  // A free slot is this thread's alone: workers touch only slots queued or being coded.
-  GifImage& image = slot.image;
+  GifImage& image = images_.Next().image;
   const Rectangle& changes = pendingChanges_;
   image.left = changes.left, image.top = changes.top;
   image.width = changes.right - changes.left, image.height = changes.bottom - changes.top;
@@ -187,82 +177,17 @@ void GifEncoder::WritePending() {
                                                   static_cast<std::size_t>(changes.left));
     std::copy(from, from + image.width, image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width);
   }
-  slot.error = nullptr;
-  if (workers_.empty()) {
-    coders_.front()->Code(image, slot.bytes);
-    slot.state = State::coded;
-  } else {
-    const std::lock_guard lock(mutex_);
-    slot.state = State::queued;
-  }
-  ++count_;
-  queued_.notify_one();
+  images_.Submit();
   havePending_ = false;
   ++imagesWritten_;
-  WriteCoded();
-}
-
-void GifEncoder::WriteOldest() {
-  Slot& slot = slots_[oldest_];
-  {
-    std::unique_lock lock(mutex_);
-    coded_.wait(lock, [&] { return slot.state == State::coded; });
-  }
-  oldest_ = (oldest_ + 1) % slots_.size();
-  --count_;
-  const std::exception_ptr error = std::exchange(slot.error, nullptr);
-  {
-    const std::lock_guard lock(mutex_);
-    slot.state = State::free;
-  }
-  // A free slot is this thread's alone, so its bytes can be written after freeing it.
-  if (error) std::rethrow_exception(error);
-  WriteAll(slot.bytes);
-}
-
-void GifEncoder::WriteCoded() {
-  while (count_ > 0) {
-    {
-      const std::lock_guard lock(mutex_);
-      if (slots_[oldest_].state != State::coded) return;
-    }
-    WriteOldest();
-  }
-}
-
-void GifEncoder::Work(GifImageCoder& coder) {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    Slot* next = nullptr;
-    queued_.wait(lock, [&] {
-      if (stopping_) return true;
-      for (Slot& slot : slots_) {
-        if (slot.state == State::queued) {
-          next = &slot;
-          return true;
-        }
-      }
-      return false;
-    });
-    if (next == nullptr) return;  // stopping, nothing left to code
-    next->state = State::coding;
-    lock.unlock();
-    try {
-      coder.Code(next->image, next->bytes);
-    } catch (...) {
-      next->error = std::current_exception();
-    }
-    lock.lock();
-    next->state = State::coded;
-    coded_.notify_all();
-  }
+  images_.WriteDone();
 }
 
 void GifEncoder::Finish() {
   if (gif_ == nullptr) throw HostError("GIF " + name_ + ": finished twice");
   if (havePending_) WritePending();
-  while (count_ > 0) WriteOldest();
-  StopWorkers();
+  images_.Flush();
+  images_.Stop();
   int error = 0;
   GifFileType* const gif = std::exchange(gif_, nullptr);
   if (EGifCloseFile(gif, &error) != GIF_OK) {

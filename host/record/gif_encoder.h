@@ -3,12 +3,8 @@
 // images are coded on several cores and written in their order.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
-#include <memory>
-#include <mutex>
 #include <span>
 #include <string>
 #include <thread>
@@ -16,6 +12,7 @@
 
 #include "host/picture/dac_colours.h"
 #include "host/record/gif_image.h"
+#include "host/record/ordered_work.h"
 
 struct GifFileType;  // giflib's, seen only by gif_encoder.cpp
 
@@ -51,23 +48,18 @@ class GifEncoder {
     int left = 0, top = 0, right = 0, bottom = 0;
     bool Empty() const { return right <= left; }
   };
-  enum class State { free, queued, coding, coded };
-  struct Slot {
-    State state = State::free;
+  struct CodedImage {
     GifImage image;
     std::vector<uint8_t> bytes;
-    std::exception_ptr error;
   };
 
+  // The pixels of a width × height frame, once the size is known to be one a GIF can have.
+  static std::size_t FramePixels(const std::string& name, int width, int height);
   [[noreturn]] void Fail(const std::string& what) const;
   // Where `indices` in `palette` show other colours than the pending frame.
   Rectangle ChangesFromPending(std::span<const uint8_t> indices, const RgbPalette& palette) const;
   void WritePending();  // hands the pending frame's rectangle to be coded
-  void WriteOldest();   // waits for the oldest image to be coded and writes it
-  void WriteCoded();    // writes the oldest images already coded, waiting for none
   void WriteAll(std::span<const uint8_t> bytes);
-  void Work(GifImageCoder& coder);
-  void StopWorkers();
   static int WriteBytes(GifFileType* gif, const uint8_t* bytes, int count);
 
   int fd_;
@@ -83,14 +75,7 @@ class GifEncoder {
   int pendingDelay_ = 0;
   Rectangle pendingChanges_;  // where it differs from the canvas (the frame written before it)
   std::size_t imagesWritten_ = 0;
-
-  std::vector<std::unique_ptr<GifImageCoder>> coders_;  // a worker's each, or one for coding as they come
-  std::vector<Slot> slots_;        // a ring, oldest_ first, count_ in use
-  std::size_t oldest_ = 0, count_ = 0;
-  std::mutex mutex_;
-  std::condition_variable queued_, coded_;
-  bool stopping_ = false;
-  std::vector<std::thread> workers_;
+  OrderedWork<CodedImage, GifImageCoder> images_;  // last, its workers stopped first
 };
 
 }  // namespace host

@@ -2,17 +2,14 @@
 // encoder in their order.
 #pragma once
 
-#include <condition_variable>
-#include <cstddef>
 #include <cstdint>
-#include <exception>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "host/picture/indexed_picture.h"
 #include "host/picture/scaler.h"
 #include "host/record/frame_sink.h"
+#include "host/record/ordered_work.h"
 #include "host/record/video_format.h"
 
 namespace host {
@@ -23,7 +20,6 @@ namespace host {
 class VideoFrames final : public FrameSink {
  public:
   VideoFrames(const VideoPlan& plan, ByteSink& encoder, unsigned threads = std::thread::hardware_concurrency());
-  ~VideoFrames() override;
   VideoFrames(const VideoFrames&) = delete;
   VideoFrames& operator=(const VideoFrames&) = delete;
 
@@ -31,13 +27,10 @@ class VideoFrames final : public FrameSink {
   void Flush() override;
 
  private:
-  enum class State { free, queued, drawing, drawn };
-  struct Slot {
-    State state = State::free;
+  struct Frame {
     bool repeat = false;  // the frame before it again
     IndexedPicture picture;
     std::vector<uint8_t> bytes;
-    std::exception_ptr error;
   };
   // A worker's own scaler and working picture.
   struct Drawer {
@@ -47,20 +40,12 @@ class VideoFrames final : public FrameSink {
   };
 
   void Draw(const IndexedPicture& picture, Drawer& drawer, std::vector<uint8_t>& bytes) const;
-  void Work();
-  void WriteOldest();         // waits for the oldest frame to be drawn and writes it
-  void WriteDrawn();          // writes the oldest frames already drawn, waiting for none
+  void Write(Frame& frame);
 
   VideoPlan plan_;
   ByteSink& encoder_;
-  Drawer inline_;                      // draws the frames no worker draws
-  std::vector<uint8_t> last_;          // the frame written last, written again for a repeat
-  std::vector<Slot> slots_;            // a ring, oldest_ first, count_ in use
-  std::size_t oldest_ = 0, count_ = 0;
-  std::mutex mutex_;
-  std::condition_variable queued_, drawn_;
-  bool stopping_ = false;
-  std::vector<std::thread> workers_;
+  std::vector<uint8_t> last_;  // the frame written last, written again for a repeat
+  OrderedWork<Frame, Drawer> frames_;
 };
 
 }  // namespace host
