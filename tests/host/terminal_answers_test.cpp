@@ -22,6 +22,7 @@
 #include "machine/machine.h"
 #include "show/show.h"
 #include "tests/support/machine_program.h"
+#include "tests/support/show_player.h"
 #include "tests/support/terminal_images.h"
 
 namespace {
@@ -228,12 +229,8 @@ TEST(TerminalFrontEnd, ALateAnswerIsNoKeyAndKeysTypedWhileAskingReachThePlayer) 
     std::string failures;
     if (frontEnd.Graphics() != host::terminal::TerminalGraphics::blocks) failures += "not half blocks; ";
     host::PlayerSettings settings;
-    settings.machine.fixedTime = platform::TimeOfDay{12, 0, 0, 0};
     settings.machine.frameTicks = machine::ticksPerSecond / 1000;
-    ResetShowState();
-    host::Player player(settings, machine::DefaultHost(), {&frontEnd}, clock);
-    frontEnd.ConnectPlayer(player);
-    if (player.Play(host::Program{ProgramEntry, ResetShowState}) != 0) failures += "the show did not end well; ";
+    if (harness::PlayTheShow(frontEnd, clock, settings) != 0) failures += "the show did not end well; ";
     if (clock.sent != 2) failures += "the answers were not sent; ";
     if (terminal.PendingInput() != 0) failures += "an answer left for the shell; ";
     return failures;

@@ -16,6 +16,7 @@
 #include "machine/machine.h"
 #include "show/show.h"
 #include "tests/support/machine_program.h"
+#include "tests/support/show_player.h"
 #include "tests/support/terminal_images.h"
 
 namespace {
@@ -192,12 +193,8 @@ void ExpectTheLinesOverTheImages(terminal_images::ScriptedTerminal& terminal, Te
   host::terminal::TerminalFrontEnd frontEnd(terminal.Slave(), clock, TerminalSettings{{}, TerminalGraphics::automatic, {}});
   ASSERT_EQ(frontEnd.Graphics(), expected);
   host::PlayerSettings settings;
-  settings.machine.fixedTime = platform::TimeOfDay{12, 0, 0, 0};
   settings.machine.frameTicks = machine::ticksPerSecond / 1000;
-  ResetShowState();
-  host::Player player(settings, machine::DefaultHost(), {&frontEnd}, clock);
-  frontEnd.ConnectPlayer(player);
-  EXPECT_EQ(player.Play(host::Program{ProgramEntry, ResetShowState}), 255);
+  EXPECT_EQ(harness::PlayTheShow(frontEnd, clock, settings), 255);
   machine::Keyboard::TakeBreak();
 
   const std::string stream = terminal.Output();

@@ -13,6 +13,7 @@
 #include "host/window_module/window_module_api.h"
 #include "machine/machine.h"
 #include "show/show.h"
+#include "tests/support/show_player.h"
 
 extern "C" const IntroWindowModule* intro_window_module(uint32_t version, uint32_t* offered);
 
@@ -82,12 +83,7 @@ TEST(WindowKeysOffscreen, SpaceShowsPausedInTheNextPictureDrawn) {
 
   SteppingClock clock;
   host::WindowFrontEnd window(module, host::WindowSettings{}, clock);
-  host::PlayerSettings settings;
-  settings.machine.fixedTime = platform::TimeOfDay{12, 0, 0, 0};
-  ResetShowState();
-  host::Player player(settings, machine::DefaultHost(), {&window}, clock);
-  window.ConnectPlayer(player);
-  EXPECT_EQ(player.Play(host::Program{ProgramEntry, ResetShowState}), 255);
+  EXPECT_EQ(harness::PlayTheShow(window, clock), 255);
   ASSERT_TRUE(injection.overlayInNextPicture.has_value()) << "no picture after the key";
   EXPECT_TRUE(*injection.overlayInNextPicture) << "'paused' was not in the next picture drawn";
 }
