@@ -14,7 +14,7 @@ struct ShowPictures {
 
 // The picture in its own colours at its own size.
 inline host::RgbPicture AtOwnSize(const host::IndexedPicture& picture) {
-  return host::DrawRgbPicture(picture, host::Filter::nearest, {picture.width, picture.height});
+  return host::DrawRgbPicture(picture, host::Scale::nearest, {picture.width, picture.height});
 }
 
 // Taken once, on a machine of its own, the first time it is asked for.

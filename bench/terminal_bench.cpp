@@ -24,7 +24,7 @@ void BM_SixelFrame(benchmark::State& state) {
   std::string out;
   for (auto _ : state) {
     out.clear();
-    host::terminal::DrawPixelImage(picture, host::Filter::nearest, {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))}, image);
+    host::terminal::DrawPixelImage(picture, host::Scale::nearest, {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))}, image);
     encoder.Encode(image, out);
     benchmark::DoNotOptimize(out.data());
   }
@@ -39,7 +39,7 @@ void BM_KittyFrame(benchmark::State& state) {
   std::string out;
   for (auto _ : state) {
     out.clear();
-    host::terminal::DrawPixelImage(picture, host::Filter::nearest, {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))}, image);
+    host::terminal::DrawPixelImage(picture, host::Scale::nearest, {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))}, image);
     encoder.Encode(image, 0, 0, out);
     benchmark::DoNotOptimize(out.data());
   }

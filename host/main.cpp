@@ -19,7 +19,7 @@
 #include "host/headless/frame_capture.h"
 #include "host/front_end_choice.h"
 #include "host/headless/realtime_headless.h"
-#include "host/headless/still_picture.h"
+#include "host/headless/picture_capture.h"
 #include "host/options.h"
 #include "host/player/player.h"
 #include "host/record/recording.h"
@@ -93,8 +93,8 @@ int Run(int argc, char** argv) {
           *options.frames, options.replaceFrames ? host::files::Replace::Always : host::files::Replace::Never));
     }
     if (options.picture) {
-      frontEnds.push_back(std::make_unique<host::StillPicture>(options.picture->path, options.picture->moment,
-                                                               options.picture->size, options.picture->filter,
+      frontEnds.push_back(std::make_unique<host::PictureCapture>(options.picture->path, options.picture->moment,
+                                                               options.picture->size, options.picture->scale,
                                                                options.picture->replace ? host::files::Replace::Always
                                                                                         : host::files::Replace::Never));
     }
@@ -113,7 +113,7 @@ int Run(int argc, char** argv) {
       case host::FrontEndChoice::Terminal: {
         auto opened = std::make_unique<host::terminal::TerminalFrontEnd>(
             STDOUT_FILENO, host::posix::SystemWallClock(),
-            host::terminal::TerminalSettings{TerminalColours(options), options.terminalGraphics, options.terminalFilter});
+            host::terminal::TerminalSettings{TerminalColours(options), options.terminalGraphics, options.terminalScale});
         terminal = opened.get();
         frontEnds.push_back(std::move(opened));
         break;

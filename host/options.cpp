@@ -193,11 +193,11 @@ Problem ReadFramesAndScale(const Given& given, Options& options) {
   }
   options.replaceFrames = force && options.frames;
   if (Has(given, "--scale")) {
-    const std::optional<Filter> filter = FilterNamed(ValueOf(given, "--scale"));
-    if (!filter) return "--scale: '" + ValueOf(given, "--scale") + "' is none of nearest, sharp, crt";
-    options.window.filter = *filter;
+    const std::optional<Scale> scale = ScaleNamed(ValueOf(given, "--scale"));
+    if (!scale) return "--scale: '" + ValueOf(given, "--scale") + "' is none of nearest, sharp, crt";
+    options.window.scale = *scale;
     // Sixel and kitty pictures keep the VGA's own indices unless a scale is asked for by name.
-    options.terminalFilter = *filter;
+    options.terminalScale = *scale;
   }
   return std::nullopt;
 }
@@ -219,18 +219,18 @@ Problem ReadPicture(const Given& given, Options& options) {
   if (picture.empty()) return "--picture: the file name is empty";
   if (Has(given, "--record")) return "--picture ends the show at its moment; --record does not go with it";
   if (Has(given, "--from")) return "--picture shows the moment --at names; --from does not go with it";
-  Options::Still still{picture, 0, {1600, 1200}, options.window.filter, Has(given, "--force")};
+  Options::Picture capture{picture, 0, {1600, 1200}, options.window.scale, Has(given, "--force")};
   if (Has(given, "--at")) {
     const auto moment = ParseSeconds(ValueOf(given, "--at"));
     if (!moment) return "--at: '" + ValueOf(given, "--at") + "' is not a number of seconds from 0 to 86400";
-    still.moment = *moment;
+    capture.moment = *moment;
   }
   if (Has(given, "--picture-size")) {
     const auto size = ParsePictureSize(ValueOf(given, "--picture-size"));
     if (!size) return "--picture-size: '" + ValueOf(given, "--picture-size") + "' is not WxH with sizes from 1 to 8192";
-    still.size = *size;
+    capture.size = *size;
   }
-  options.picture = still;
+  options.picture = capture;
   return std::nullopt;
 }
 
@@ -241,11 +241,11 @@ Problem ReadRecordingPicture(const Given& given, const VideoFormat& format, Reco
       return std::string(mp4Only) + " applies to .mp4 only: " + std::string(format.why);
     }
   }
-  const Filter filter = Has(given, "--scale") ? *FilterNamed(ValueOf(given, "--scale")) : Filter::sharp;
-  if (Has(given, "--scale") && filter != Filter::nearest && !format.sizeCanChange) {
+  const Scale scale = Has(given, "--scale") ? *ScaleNamed(ValueOf(given, "--scale")) : Scale::sharp;
+  if (Has(given, "--scale") && scale != Scale::nearest && !format.sizeCanChange) {
     return "--scale " + ValueOf(given, "--scale") + " applies to the window and .mp4 only: " + std::string(format.why);
   }
-  recording.filter = format.sizeCanChange ? filter : Filter::nearest;
+  recording.scale = format.sizeCanChange ? scale : Scale::nearest;
   if (Has(given, "--record-size")) {
     const std::string& text = ValueOf(given, "--record-size");
     const auto size = ParseFrameSize(text);
@@ -285,7 +285,7 @@ Problem ReadRecording(const Given& given, Options& options) {
   if (!format) {
     return "--record: '" + record + "' has an extension this program cannot record; use one of " + SupportedExtensions();
   }
-  RecordOptions recording{record, *format, format->defaultSize, RecordingSpan{}, Has(given, "--force"), Filter::nearest, std::nullopt};
+  RecordOptions recording{record, *format, format->defaultSize, RecordingSpan{}, Has(given, "--force"), Scale::nearest, std::nullopt};
   if (const Problem problem = ReadRecordingPicture(given, *format, recording)) return problem;
   if (const Problem problem = ReadRecordingSpan(given, recording.span)) return problem;
   if (options.realtime) return "--record runs at full speed; --realtime does not go with it";

@@ -21,20 +21,20 @@ struct Options {
   bool realtime = false;                        // headless: the virtual clock follows the wall clock
   std::optional<terminal::ColourDepth> terminalColours;  // --colors; none: what the terminal says it has
   terminal::TerminalGraphics terminalGraphics = terminal::TerminalGraphics::automatic;  // --terminal-graphics
-  Filter terminalFilter = Filter::nearest;  // the terminal's pixels: exact unless --scale asks otherwise
+  Scale terminalScale = Scale::nearest;  // the terminal's pixels: exact unless --scale asks otherwise
   std::optional<std::filesystem::path> frames;  // write every screen write as a PNG here
   bool replaceFrames = false;                   // --force with --frames: frames there are replaced
   std::optional<RecordOptions> record;          // --record: a video of the show
   std::optional<std::string> hashes;            // --hashes: the monitor's hash list here; "-": standard output
   bool replaceHashes = false;                   // --force with --hashes FILE
-  struct Still {
+  struct Picture {
     std::filesystem::path path;
     machine::Tick moment = 0;
     Size size{1600, 1200};
-    Filter filter = Filter::sharp;
+    Scale scale = Scale::sharp;
     bool replace = false;  // --force: a file at `path` is replaced
   };
-  std::optional<Still> picture;                 // --picture: one moment as a PNG
+  std::optional<Picture> picture;                 // --picture: one moment as a PNG
   WindowSettings window;
   bool stats = false;  // the window's pacing figures on standard error at the end
   // Options of one front end given while the choice is left to the program: a note names those

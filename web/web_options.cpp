@@ -45,9 +45,9 @@ WebParse ParseSettings(std::span<const Setting> settings, Surface surface) {
       if (!ticks) return fail("'" + value + "' is not a number of seconds from 0 to 86400");
       options.from = *ticks;
     } else if (setting.name == "scale") {
-      const std::optional<host::Filter> filter = host::FilterNamed(value);
-      if (!filter) return fail("'" + value + "' is none of nearest, sharp, crt");
-      options.scale = *filter;
+      const std::optional<host::Scale> scale = host::ScaleNamed(value);
+      if (!scale) return fail("'" + value + "' is none of nearest, sharp, crt");
+      options.scale = *scale;
     } else if (setting.name == "hashes") {
       if (surface == Surface::Node && value.empty()) return fail("the file name is empty");
       options.hashes = value;

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/picture/filter.h"
+#include "host/picture/scale.h"
 #include "machine/machine.h"
 
 namespace web {
@@ -20,7 +20,7 @@ struct Setting {
 
 struct WebOptions {
   machine::Settings machine;
-  host::Filter scale = host::Filter::sharp;  // as the window's default
+  host::Scale scale = host::Scale::sharp;  // as the window's default
   machine::Tick from = 0;             // the page shows the show from this moment of virtual time on
   std::optional<std::string> hashes;  // node: FILE or "-"; the page: the list is put in the page
 };

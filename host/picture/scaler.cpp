@@ -205,9 +205,9 @@ ScanLines ScanLinesOf(const IndexedPicture& picture) {
 }  // namespace
 
 
-PictureScaler::PictureScaler(Filter filter) : filter_(filter) {
-  if (filter == Filter::sharp) sharp_ = std::make_unique<SharpScaler>(), sharpRows_ = std::make_unique<SharpAxis>();
-  if (filter == Filter::crt) crt_ = std::make_unique<CrtScaler>();
+PictureScaler::PictureScaler(Scale scale) : scale_(scale) {
+  if (scale == Scale::sharp) sharp_ = std::make_unique<SharpScaler>(), sharpRows_ = std::make_unique<SharpAxis>();
+  if (scale == Scale::crt) crt_ = std::make_unique<CrtScaler>();
 }
 
 void PictureScaler::OwnColours(const IndexedPicture& picture) {
@@ -230,7 +230,7 @@ PictureScaler& PictureScaler::operator=(PictureScaler&&) noexcept = default;
 
 void PictureScaler::Draw(const IndexedPicture& picture, Size size, RgbPicture& out) {
   static_assert(sizeof(Rgb) == 3, "an RGB picture is packed RGB bytes");
-  if (filter_ == Filter::nearest || DrawsAsNearest(filter_, Size{picture.width, picture.height}, size)) {
+  if (scale_ == Scale::nearest || DrawsAsNearest(scale_, Size{picture.width, picture.height}, size)) {
     out.width = size.width;
     out.height = size.height;
     out.pixels.resize(static_cast<std::size_t>(std::max(size.width, 0)) * static_cast<std::size_t>(std::max(size.height, 0)));
@@ -239,7 +239,7 @@ void PictureScaler::Draw(const IndexedPicture& picture, Size size, RgbPicture& o
     return;
   }
   CheckPicture(picture, size);
-  if (filter_ == Filter::sharp && SharpRowsFit(picture, size)) {
+  if (scale_ == Scale::sharp && SharpRowsFit(picture, size)) {
     out.width = size.width;
     out.height = size.height;
     out.pixels.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
@@ -248,32 +248,32 @@ void PictureScaler::Draw(const IndexedPicture& picture, Size size, RgbPicture& o
     return;
   }
   OwnColours(picture);
-  switch (filter_) {
-    case Filter::sharp:
+  switch (scale_) {
+    case Scale::sharp:
       sharp_->Scale(ownSize_, size.width, size.height, out);
       return;
-    case Filter::crt:
+    case Scale::crt:
       crt_->Scale(ownSize_, ScanLinesOf(picture), size.width, size.height, out);
       return;
-    case Filter::nearest:
+    case Scale::nearest:
       break;
   }
-  throw HostError("no such picture filter");
+  throw HostError("no such picture scale");
 }
 
 template <typename Pixel>
 void PictureScaler::Draw(const IndexedPicture& picture, Size size, std::span<std::byte> out, std::size_t pitchBytes) {
   CheckSizes(picture, size, out.size(), pitchBytes, sizeof(Pixel));
-  if (filter_ == Filter::nearest || DrawsAsNearest(filter_, Size{picture.width, picture.height}, size)) {
+  if (scale_ == Scale::nearest || DrawsAsNearest(scale_, Size{picture.width, picture.height}, size)) {
     DrawNearest(picture, ColoursOf<Pixel>(picture.palette), size, out.data(), pitchBytes);
     return;
   }
-  if (filter_ == Filter::sharp && SharpRowsFit(picture, size)) {
+  if (scale_ == Scale::sharp && SharpRowsFit(picture, size)) {
     DrawSharpFromIndices(picture, ColoursOf<Pixel>(picture.palette), *sharpRows_, size, out.data(), pitchBytes);
     return;
   }
   if constexpr (std::is_same_v<Pixel, uint32_t>) {
-    if (filter_ == Filter::crt) {
+    if (scale_ == Scale::crt) {
       OwnColours(picture);
       crt_->ScaleToWords(ownSize_, ScanLinesOf(picture), size.width, size.height, out, pitchBytes);
       return;
@@ -300,13 +300,13 @@ template void ScaleNearest<uint32_t>(const IndexedPicture&, const std::array<uin
 template void ScaleNearest<uint8_t>(const IndexedPicture&, const std::array<uint8_t, 256>&, Size,
                                     std::span<std::byte>, std::size_t);
 
-void DrawRgbPicture(const IndexedPicture& picture, Filter filter, Size size, RgbPicture& out) {
-  PictureScaler(filter).Draw(picture, size, out);
+void DrawRgbPicture(const IndexedPicture& picture, Scale scale, Size size, RgbPicture& out) {
+  PictureScaler(scale).Draw(picture, size, out);
 }
 
-RgbPicture DrawRgbPicture(const IndexedPicture& picture, Filter filter, Size size) {
+RgbPicture DrawRgbPicture(const IndexedPicture& picture, Scale scale, Size size) {
   RgbPicture out;
-  DrawRgbPicture(picture, filter, size, out);
+  DrawRgbPicture(picture, scale, size, out);
   return out;
 }
 

@@ -1,5 +1,5 @@
 // The picture pipeline's later stages: colours (each index to an output pixel) and scaling to any
-// output size. Picture filters go here, and only here: a new Filter value and its case in
+// output size. Picture scales go here, and only here: a new Scale value and its case in
 // scaler.cpp reach every output that draws pixels.
 #pragma once
 
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/picture/dac_colours.h"
-#include "host/picture/filter.h"
+#include "host/picture/scale.h"
 #include "host/picture/indexed_picture.h"
 #include "host/picture/picture_placement.h"
 
@@ -29,17 +29,17 @@ class SharpScaler;
 struct SharpAxis;
 class CrtScaler;
 
-// Draws pictures in one filter at any size, keeping what depends only on the sizes (weights,
+// Draws pictures in one scale at any size, keeping what depends only on the sizes (weights,
 // tables, working rows) between calls: an output keeps one and draws every frame through it.
 // One per thread.
 class PictureScaler {
  public:
-  explicit PictureScaler(Filter filter);
+  explicit PictureScaler(Scale scale);
   ~PictureScaler();
   PictureScaler(PictureScaler&&) noexcept;
   PictureScaler& operator=(PictureScaler&&) noexcept;
 
-  Filter GetFilter() const { return filter_; }
+  Scale GetScale() const { return scale_; }
 
   // `picture` in its own colours at `size`, into `out` (its room reused).
   void Draw(const IndexedPicture& picture, Size size, RgbPicture& out);
@@ -54,11 +54,11 @@ class PictureScaler {
   bool SharpRowsFit(const IndexedPicture& picture, Size size);  // sharp may draw straight from the indices
   void OwnColours(const IndexedPicture& picture);                // ownSize_ from the picture
 
-  Filter filter_;
+  Scale scale_;
   std::unique_ptr<SharpScaler> sharp_;
   std::unique_ptr<SharpAxis> sharpRows_;  // sharp's rows, for the whole-factor columns drawn from the indices
   std::unique_ptr<CrtScaler> crt_;
-  RgbPicture ownSize_;  // the picture in its colours at its own size, the smoothing filters' input
+  RgbPicture ownSize_;  // the picture in its colours at its own size, the smoothing scales' input
   RgbPicture scaled_;   // their output, before it goes into another pixel format
 };
 
@@ -72,7 +72,7 @@ void ScaleNearest(const IndexedPicture& picture, const std::array<Pixel, 256>& c
 
 // `picture` in its own colours at `size`, into `out` (its room reused), through a scaler made for
 // this one picture: for a single picture (a screenshot); a stream of frames keeps a PictureScaler.
-void DrawRgbPicture(const IndexedPicture& picture, Filter filter, Size size, RgbPicture& out);
-RgbPicture DrawRgbPicture(const IndexedPicture& picture, Filter filter, Size size);
+void DrawRgbPicture(const IndexedPicture& picture, Scale scale, Size size, RgbPicture& out);
+RgbPicture DrawRgbPicture(const IndexedPicture& picture, Scale scale, Size size);
 
 }  // namespace host

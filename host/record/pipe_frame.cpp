@@ -10,7 +10,7 @@ static_assert(pipeFrameSize.width == 2 * graphicsWidth && pipeFrameSize.height =
 static_assert(pipeFrameSize.width == textWidth && pipeFrameSize.height == textHeight);
 
 void DrawPipeFrame(const IndexedPicture& picture, RgbPicture& frame) {
-  DrawRgbPicture(picture, Filter::nearest, Size{pipeFrameSize.width, pipeFrameSize.height}, frame);
+  DrawRgbPicture(picture, Scale::nearest, Size{pipeFrameSize.width, pipeFrameSize.height}, frame);
 }
 
 }  // namespace host

@@ -17,7 +17,7 @@ struct RecordOptions {
   FrameSize size;      // the format's default, or --record-size
   RecordingSpan span;  // --from, --to, --tail
   bool overwrite = false;  // --force
-  Filter filter = Filter::nearest;  // --scale (.mp4 only; the others are nearest)
+  Scale scale = Scale::nearest;  // --scale (.mp4 only; the others are nearest)
   std::optional<FrameRate> rate;    // --record-rate; else the format's own
 };
 

@@ -60,7 +60,7 @@ machine::Tick EstimatedShowLength(machine::Tick frameTicks) {
 }
 
 FrameSink& Recording::Frames(const RecordOptions& options) {
-  const VideoPlan plan = PlanVideo(options.format, options.size, options.filter, options.rate);
+  const VideoPlan plan = PlanVideo(options.format, options.size, options.scale, options.rate);
   if (options.format.container == Container::Gif) {
     std::string name = "'";
     name += options.output.string();

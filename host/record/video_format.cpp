@@ -90,8 +90,8 @@ std::size_t VideoPlan::PipeFrameBytes() const {
   return DrawnHere() ? pixels * 3 / 2 : pixels * 3;
 }
 
-VideoPlan PlanVideo(const VideoFormat& format, FrameSize frame, Filter filter, std::optional<FrameRate> rate) {
-  const Filter drawn = format.sizeCanChange ? filter : Filter::nearest;
+VideoPlan PlanVideo(const VideoFormat& format, FrameSize frame, Scale scale, std::optional<FrameRate> rate) {
+  const Scale drawn = format.sizeCanChange ? scale : Scale::nearest;
   const bool monitorFrame = format.container != Container::Mp4;  // whole, at the sample aspect ratio of 4:3
   const Rect picture = monitorFrame ? Rect{0, 0, frame.width, frame.height} : PlacePicture(frame);
   return VideoPlan{format, frame, picture, drawn, rate.value_or(RateOf(format))};

@@ -23,7 +23,7 @@ struct FrameSize {
 // What ffmpeg receives on its pipe for nearest neighbour: the monitor picture at the text screen's
 // size, the graphics pixels doubled 2 × 2. ffmpeg's nearest-neighbour scaler takes it on to the
 // video's size in the same pass as its colour conversion, which costs far less than converting
-// frames sent at full size (and sends a ninth of the bytes for 1600 × 1200). The other filters
+// frames sent at full size (and sends a ninth of the bytes for 1600 × 1200). The other scales
 // are drawn here at the video's size and sent as the encoder's own YUV 4:2:0.
 inline constexpr FrameSize pipeFrameSize{640, 400};
 
@@ -64,17 +64,17 @@ struct VideoPlan {
   VideoFormat format;
   FrameSize frame;  // the video's frame size
   Rect picture;     // the 4:3 picture in it, even-aligned, centred on black where the frame is not 4:3
-  Filter filter;    // nearest: RGB at pipeFrameSize, scaled by ffmpeg; others: YUV drawn here at `frame`
+  Scale scale;    // nearest: RGB at pipeFrameSize, scaled by ffmpeg; others: YUV drawn here at `frame`
   FrameRate rate;   // frames a second
 
-  bool DrawnHere() const { return filter != Filter::nearest; }
+  bool DrawnHere() const { return scale != Scale::nearest; }
   FrameSize PipeFrame() const { return DrawnHere() ? frame : pipeFrameSize; }
   std::size_t PipeFrameBytes() const;  // RGB: 3 bytes a pixel; YUV 4:2:0: 1.5
 };
 
-// The plan for `format` at `frame` in `filter` (nearest for the formats whose size cannot change)
+// The plan for `format` at `frame` in `scale` (nearest for the formats whose size cannot change)
 // and `rate` (the format's own when none).
-VideoPlan PlanVideo(const VideoFormat& format, FrameSize frame, Filter filter, std::optional<FrameRate> rate);
+VideoPlan PlanVideo(const VideoFormat& format, FrameSize frame, Scale scale, std::optional<FrameRate> rate);
 
 // The arguments after "ffmpeg": the plan's raw frames on standard input, the video into `output`,
 // in the muxer the format names (so the file name's own extension does not matter).

@@ -14,7 +14,7 @@ VideoFrames::VideoFrames(const VideoPlan& plan, ByteSink& encoder, unsigned thre
       frames_(
           plan.DrawnHere() ? threads : 0,
           [this](Frame& frame, Drawer& drawer) { Draw(frame.picture, drawer, frame.bytes); },
-          [this](Frame& frame) { Write(frame); }, plan.filter) {}
+          [this](Frame& frame) { Write(frame); }, plan.scale) {}
 
 void VideoFrames::Draw(const IndexedPicture& picture, Drawer& drawer, std::vector<uint8_t>& bytes) const {
   if (!plan_.DrawnHere()) {

@@ -15,7 +15,7 @@
 namespace host {
 
 // Nearest neighbour's frames (640 × 400 RGB, a copy and a look-up a pixel) are drawn as they
-// come. The others (a filter at the video's size, then YUV) are drawn by `threads` workers, each
+// come. The others (a scale at the video's size, then YUV) are drawn by `threads` workers, each
 // with its own scaler, a few frames ahead of the one being written; 0 draws them as they come.
 class VideoFrames final : public FrameSink {
  public:
@@ -34,7 +34,7 @@ class VideoFrames final : public FrameSink {
   };
   // A worker's own scaler and working picture.
   struct Drawer {
-    explicit Drawer(Filter filter) : scaler(filter) {}
+    explicit Drawer(Scale scale) : scaler(scale) {}
     PictureScaler scaler;
     RgbPicture scaled;
   };

@@ -63,7 +63,7 @@ uint8_t PixelImage::At(int x, int y) const {
                  static_cast<std::size_t>(stored)];
 }
 
-void DrawPixelImage(const IndexedPicture& picture, Filter filter, Size size, PixelImage& out) {
+void DrawPixelImage(const IndexedPicture& picture, Scale scale, Size size, PixelImage& out) {
   out.width = std::max(size.width, 0);
   out.height = std::max(size.height, 0);
   out.rowSource.resize(static_cast<std::size_t>(out.height));
@@ -74,7 +74,7 @@ void DrawPixelImage(const IndexedPicture& picture, Filter filter, Size size, Pix
     return;
   }
   const bool reduced = size.width < picture.width || size.height < picture.height;
-  if (filter == Filter::nearest && !reduced) {
+  if (scale == Scale::nearest && !reduced) {
     out.storedWidth = picture.width;
     out.indices = picture.indices;
     out.palette = picture.palette;
@@ -92,7 +92,7 @@ void DrawPixelImage(const IndexedPicture& picture, Filter filter, Size size, Pix
     ReduceToBrightest(picture, size, out.indices, static_cast<std::size_t>(out.width));
     return;
   }
-  IndexColours(DrawRgbPicture(picture, filter, size), out);
+  IndexColours(DrawRgbPicture(picture, scale, size), out);
 }
 
 void ExpandRows(const PixelImage& image, std::vector<uint8_t>& out) {

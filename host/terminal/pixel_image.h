@@ -28,8 +28,8 @@ struct PixelImage {
 
 // `picture` at `size`. Nearest, at or above the picture's own size, repeats its pixels as the
 // scaler's centre sampling does; below it on either axis the brightest-point reduction keeps every
-// lit point; another filter draws through the scaler and comes back to at most 256 colours.
-void DrawPixelImage(const IndexedPicture& picture, Filter filter, Size size, PixelImage& out);
+// lit point; another scale draws through the scaler and comes back to at most 256 colours.
+void DrawPixelImage(const IndexedPicture& picture, Scale scale, Size size, PixelImage& out);
 
 // The shown image, width × height indices, rows from the top.
 void ExpandRows(const PixelImage& image, std::vector<uint8_t>& out);

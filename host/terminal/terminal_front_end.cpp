@@ -49,7 +49,7 @@ TerminalFrontEnd::TerminalFrontEnd(int fd, host::WallClock& clock, TerminalSetti
       clock_(clock),
       pacer_(std::in_place, clock, longestCatchUp),
       graphics_(settings.graphics),
-      filter_(settings.filter),
+      scale_(settings.scale),
       encoder_(settings.colours),
       sixel_(assumedColourRegisters) {
   if (graphics_ != TerminalGraphics::blocks) {
@@ -253,7 +253,7 @@ bool TerminalFrontEnd::DrawPixels(bool measure, bool repaint) {
   shownValid_ = true;
   if (placement_.size.width == 0) return true;
 
-  DrawPixelImage(picture_, filter_, placement_.size, image_);
+  DrawPixelImage(picture_, scale_, placement_.size, image_);
   output_ += beginFrame;
   MoveTo(output_, placement_.row, placement_.column);
   if (sixel) {

@@ -24,11 +24,11 @@
 namespace host::terminal {
 
 // How the terminal draws: the graphics asked for (automatic asks the terminal, in the
-// constructor, for at most a second), the picture filter for pixels, and the colours of cells.
+// constructor, for at most a second), the picture scale for pixels, and the colours of cells.
 struct TerminalSettings {
   ColourDepth colours = ColourDepth::Direct;
   TerminalGraphics graphics = TerminalGraphics::blocks;
-  Filter filter = Filter::nearest;
+  Scale scale = Scale::nearest;
 };
 
 // Draws mode 13h in the alternate screen, scaled to the terminal and following its size, at the
@@ -46,7 +46,7 @@ class TerminalFrontEnd final : public machine::FrontEnd {
   TerminalFrontEnd(const TerminalFrontEnd&) = delete;
   TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
   TerminalFrontEnd(int fd, host::WallClock& clock, ColourDepth depth)
-      : TerminalFrontEnd(fd, clock, TerminalSettings{depth, TerminalGraphics::blocks, Filter::nearest}) {}
+      : TerminalFrontEnd(fd, clock, TerminalSettings{depth, TerminalGraphics::blocks, Scale::nearest}) {}
 
   void ConnectPlayer(Player& player) { player_ = &player; }
 
@@ -88,7 +88,7 @@ class TerminalFrontEnd final : public machine::FrontEnd {
   bool measureNext_ = false;          // resized while held: measure at the next frame
   TerminalReport report_;             // what the terminal answered, when it was asked
   TerminalGraphics graphics_;
-  Filter filter_;
+  Scale scale_;
   IndexedPicture picture_;  // the latest graphics picture drawn
   std::string output_;
   Counts counts_;

@@ -16,9 +16,9 @@ namespace host {
 
 namespace {
 
-std::vector<uint8_t> EncodedScreenshot(const IndexedPicture& shown, Filter filter, const std::filesystem::path& path) {
+std::vector<uint8_t> EncodedScreenshot(const IndexedPicture& shown, Scale scale, const std::filesystem::path& path) {
   try {
-    const RgbPicture scaled = ScreenshotPicture(shown, filter);
+    const RgbPicture scaled = ScreenshotPicture(shown, scale);
     static_assert(sizeof(Rgb) == 3, "an RGB picture is packed RGB bytes");
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(scaled.pixels.data()), scaled.pixels.size() * 3);
     return EncodePng(PngImage{scaled.width, scaled.height, bytes, {}}, compactPng);
@@ -29,11 +29,11 @@ std::vector<uint8_t> EncodedScreenshot(const IndexedPicture& shown, Filter filte
 
 }  // namespace
 
-RgbPicture ScreenshotPicture(const IndexedPicture& shown, Filter filter) {
-  return DrawRgbPicture(shown, filter, Size{screenshotWidth, screenshotHeight});
+RgbPicture ScreenshotPicture(const IndexedPicture& shown, Scale scale) {
+  return DrawRgbPicture(shown, scale, Size{screenshotWidth, screenshotHeight});
 }
 
-std::filesystem::path SaveScreenshot(const IndexedPicture& shown, Filter filter, const std::filesystem::path& directory,
+std::filesystem::path SaveScreenshot(const IndexedPicture& shown, Scale scale, const std::filesystem::path& directory,
                                      int& nextNumber) {
   constexpr int lastNumber = 9999;
   const auto nameOf = [&directory](int number) {
@@ -45,7 +45,7 @@ std::filesystem::path SaveScreenshot(const IndexedPicture& shown, Filter filter,
   // screenshot never replaces a file, a link there is never followed, and a failed or
   // interrupted one leaves nothing.
   const std::filesystem::path shownName = directory / "intro-NNNN.png";
-  const std::vector<uint8_t> png = EncodedScreenshot(shown, filter, shownName);
+  const std::vector<uint8_t> png = EncodedScreenshot(shown, scale, shownName);
   files::NewFile file(directory);
   file.Write(png, shownName);
   file.Close(shownName);

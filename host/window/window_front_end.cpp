@@ -40,7 +40,7 @@ WindowFrontEnd::WindowFrontEnd(const IntroWindowModule& module, const WindowSett
       window_(module, settings.aspect, settings.fullscreen, settings.display, icon),
       clock_(clock),
       schedule_(clock, window_.HostFramePeriod()),
-      scaler_(settings.filter),
+      scaler_(settings.scale),
       shown_(TakePicture(machine::Vga{}, false)) {}
 
 void WindowFrontEnd::Refresh(const machine::Vga& vga, uint64_t refresh, machine::Tick) {
@@ -191,18 +191,18 @@ void WindowFrontEnd::HandleKey(const IntroWindowEvent& event, bool programRunnin
 
 Size WindowFrontEnd::DrawnSize() {
   const Size own{shown_.width, shown_.height};
-  if (scaler_.GetFilter() == Filter::nearest) return own;
+  if (scaler_.GetScale() == Scale::nearest) return own;
   const IntroWindowState state = window_.State();
   const Rect place = FitPicture(Size{state.drawableWidth, state.drawableHeight}, own, settings_.aspect);
   if (place.width <= 0 || place.height <= 0) return own;  // a minimised window
   const Size size{place.width, place.height};
-  return DrawsAsNearest(scaler_.GetFilter(), own, size) ? own : size;
+  return DrawsAsNearest(scaler_.GetScale(), own, size) ? own : size;
 }
 
 void WindowFrontEnd::Upload(const machine::Vga& vga, bool cursorVisible) {
   TakePicture(vga, cursorVisible, shown_);
   // Nearest neighbour (and sharp at a whole multiple) is left to the GPU, from the picture at its
-  // own size; the other filters are drawn here at the size the window shows the picture, which
+  // own size; the other scales are drawn here at the size the window shows the picture, which
   // the module then draws pixel for pixel.
   const Size size = DrawnSize();
   const ModuleWindow::Canvas canvas = window_.LendCanvas(size);  // drawn straight into the window's texture
@@ -232,7 +232,7 @@ void WindowFrontEnd::DrawOverlay(const ModuleWindow::Canvas& canvas) {
   overlay_ = CurrentOverlay();
   // On the text screen the lines go at the bottom, clear of the credit line at the top.
   const OverlayPlace place = shown_.width == 640 ? OverlayPlace::Bottom : OverlayPlace::Top;
-  // A filter drawn at the window's size: the lines grow with the picture, as the GPU grows them.
+  // A scale drawn at the window's size: the lines grow with the picture, as the GPU grows them.
   const int scale = std::max(1, canvas.size.height / std::max(shown_.height, 1));
   if (!overlay_.empty()) DrawOverlayText(canvas.words, canvas.size, canvas.pitch, overlay_, place, scale);
 }
@@ -252,7 +252,7 @@ std::filesystem::path WindowFrontEnd::TakeScreenshot() {
     throw host::HostError(settings_.screenshotDirectory.string() + ": cannot make the screenshot folder: " +
                           error.message());
   }
-  return SaveScreenshot(ShownPicture(), settings_.filter, settings_.screenshotDirectory, nextScreenshotNumber_);
+  return SaveScreenshot(ShownPicture(), settings_.scale, settings_.screenshotDirectory, nextScreenshotNumber_);
 }
 
 }  // namespace host

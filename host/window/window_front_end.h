@@ -70,7 +70,7 @@ class WindowFrontEnd final : public machine::FrontEnd {
   std::vector<std::string> CurrentOverlay();
   void DrawOverlay(const ModuleWindow::Canvas& canvas);
   void UpdateTitle();
-  Size DrawnSize();  // the size shown_ is drawn at: its own, or the window's for a filter the GPU has not
+  Size DrawnSize();  // the size shown_ is drawn at: its own, or the window's for a scale the GPU has not
 
   WindowSettings settings_;
   ModuleWindow window_;

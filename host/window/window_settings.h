@@ -13,7 +13,7 @@ struct WindowSettings {
   PixelAspect aspect = PixelAspect::Monitor;
   bool fullscreen = false;  // start in desktop fullscreen
   bool exitAtEnd = false;   // close as soon as the program ends, instead of waiting for a key
-  Filter filter = Filter::sharp;  // --scale: how the picture is drawn at the window's size and in screenshots
+  Scale scale = Scale::sharp;  // --scale: how the picture is drawn at the window's size and in screenshots
   std::filesystem::path screenshotDirectory = ".";  // where F12 writes; made when missing
   std::optional<int> display;  // --display: the monitor for the window and fullscreen, 0 the first
 };

@@ -168,7 +168,7 @@ SDL_Texture* SdlWindow::TextureOfSize(Size size) {
   for (const Texture& known : textures_) {
     if (known.size == size) return known.texture.get();
   }
-  // A window drawn at its own size (a filter the GPU does not do) asks a size per window size it
+  // A window drawn at its own size (a scale the GPU does not do) asks a size per window size it
   // had: the graphics and the text screen's textures stay, older sizes go.
   constexpr std::size_t texturesKept = 3;
   if (textures_.size() >= texturesKept) {

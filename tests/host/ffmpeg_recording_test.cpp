@@ -63,7 +63,7 @@ using harness::StopAt;
 
 host::RecordOptions MkvInto(const std::filesystem::path& file, host::RecordingSpan span) {
   const host::VideoFormat format = *host::FormatForPath(file);
-  return host::RecordOptions{file, format, format.defaultSize, span, false, host::Filter::nearest, std::nullopt};
+  return host::RecordOptions{file, format, format.defaultSize, span, false, host::Scale::nearest, std::nullopt};
 }
 
 std::string Decode(const std::filesystem::path& file) {

@@ -51,7 +51,7 @@ class Nearest : public testing::TestWithParam<ScaleCase> {};
 TEST_P(Nearest, ShowsTheSourcePixelUnderEachOutputPixelsCentre) {
   const ScaleCase& c = GetParam();
   const IndexedPicture source = Pattern(c.source);
-  const RgbPicture scaled = host::DrawRgbPicture(source, host::Filter::nearest, c.output);
+  const RgbPicture scaled = host::DrawRgbPicture(source, host::Scale::nearest, c.output);
   ASSERT_EQ(scaled.width, c.output.width);
   ASSERT_EQ(scaled.height, c.output.height);
   ASSERT_EQ(scaled.pixels.size(), static_cast<std::size_t>(c.output.width * c.output.height));
@@ -78,11 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Scaler, AnEmptyPictureOrSizeIsAHostError) {
   const IndexedPicture source = Pattern({320, 200});
-  EXPECT_THROW(host::DrawRgbPicture(IndexedPicture{}, host::Filter::nearest, {640, 400}), host::HostError);
-  EXPECT_THROW(host::DrawRgbPicture(source, host::Filter::nearest, {0, 400}), host::HostError);
+  EXPECT_THROW(host::DrawRgbPicture(IndexedPicture{}, host::Scale::nearest, {640, 400}), host::HostError);
+  EXPECT_THROW(host::DrawRgbPicture(source, host::Scale::nearest, {0, 400}), host::HostError);
   IndexedPicture wrongSize = source;
   wrongSize.indices.pop_back();
-  EXPECT_THROW(host::DrawRgbPicture(wrongSize, host::Filter::nearest, {320, 200}), host::HostError);
+  EXPECT_THROW(host::DrawRgbPicture(wrongSize, host::Scale::nearest, {320, 200}), host::HostError);
 }
 
 // The colour stage: every 6-bit DAC level to the nearest 8-bit value, (v × 255 + 31) / 63.
@@ -96,7 +96,7 @@ TEST(ColourStage, TakesEachDacLevelThroughTheOneTable) {
     vga.WriteDacData(static_cast<uint8_t>(level / 2));
   }
   for (std::size_t i = 0; i < 64; ++i) vga.Pixels()[i] = static_cast<uint8_t>(i);
-  const RgbPicture rgb = host::DrawRgbPicture(host::TakePicture(vga, false), host::Filter::nearest, {320, 200});
+  const RgbPicture rgb = host::DrawRgbPicture(host::TakePicture(vga, false), host::Scale::nearest, {320, 200});
   const auto eightBit = [](unsigned level) { return static_cast<uint8_t>((level * 255 + 31) / 63); };
   for (unsigned level = 0; level < 64; ++level) {
     EXPECT_EQ(rgb.pixels[level], (Rgb{eightBit(level), eightBit(63 - level), eightBit(level / 2)})) << "level " << level;
@@ -142,7 +142,7 @@ TEST(IndexedTextScreen, InItsColoursIsTheTextScreenDrawnInRgb) {
     SCOPED_TRACE(cursorVisible ? "cursor shown" : "cursor hidden");
     IndexedPicture indexed;
     host::TakeTextPicture(text, cursorVisible, indexed);
-    const RgbPicture rgb = host::DrawRgbPicture(indexed, host::Filter::nearest, {640, 400});
+    const RgbPicture rgb = host::DrawRgbPicture(indexed, host::Scale::nearest, {640, 400});
     EXPECT_EQ(rgb.pixels, RgbTextScreen(text, cursorVisible));
   }
 }

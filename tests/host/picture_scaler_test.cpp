@@ -1,4 +1,4 @@
-// The pipeline's scaler: each filter reached by its name, drawing an indexed picture as its own
+// The pipeline's scaler: each scale reached by its name, drawing an indexed picture as its own
 // scaler draws the picture's colours (mode 13h double-scanned, the text screen not), and the same
 // picture in every pixel format.
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 
 namespace {
 
-using host::Filter;
+using host::Scale;
 using host::IndexedPicture;
 using host::Rgb;
 using host::RgbPicture;
@@ -54,7 +54,7 @@ RgbPicture OwnColours(const IndexedPicture& picture) {
 
 struct FilterCase {
   const char* name;
-  Filter filter;
+  Scale scale;
   bool text;
   Size size;
 };
@@ -64,24 +64,24 @@ class PictureScaler : public testing::TestWithParam<FilterCase> {
   IndexedPicture Source() const { return GetParam().text ? Text() : Graphics(); }
 };
 
-// The pipeline's filter is its scaler's, with the scan lines the picture's mode has.
+// The pipeline's scale is its scaler's, with the scan lines the picture's mode has.
 TEST_P(PictureScaler, DrawsAsTheFiltersOwnScaler) {
   const FilterCase& c = GetParam();
   const IndexedPicture source = Source();
   RgbPicture expected;
-  switch (c.filter) {
-    case Filter::nearest:
-      expected = host::DrawRgbPicture(source, Filter::nearest, c.size);
+  switch (c.scale) {
+    case Scale::nearest:
+      expected = host::DrawRgbPicture(source, Scale::nearest, c.size);
       break;
-    case Filter::sharp:
+    case Scale::sharp:
       host::SharpScaler().Scale(OwnColours(source), c.size.width, c.size.height, expected);
       break;
-    case Filter::crt:
+    case Scale::crt:
       host::CrtScaler().Scale(OwnColours(source), c.text ? host::ScanLines::single : host::ScanLines::doubled,
                               c.size.width, c.size.height, expected);
       break;
   }
-  host::PictureScaler scaler(c.filter);
+  host::PictureScaler scaler(c.scale);
   RgbPicture drawn;
   scaler.Draw(source, c.size, drawn);
   ASSERT_EQ(drawn.width, c.size.width);
@@ -93,7 +93,7 @@ TEST_P(PictureScaler, DrawsAsTheFiltersOwnScaler) {
 TEST_P(PictureScaler, DrawsTextureWordsAsItDrawsRgb) {
   const FilterCase& c = GetParam();
   const IndexedPicture source = Source();
-  host::PictureScaler scaler(c.filter);
+  host::PictureScaler scaler(c.scale);
   RgbPicture rgb;
   scaler.Draw(source, c.size, rgb);
   const auto pitch = static_cast<std::size_t>(c.size.width) + 3;
@@ -115,46 +115,46 @@ TEST_P(PictureScaler, DrawsTextureWordsAsItDrawsRgb) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Filters, PictureScaler,
-    testing::Values(FilterCase{"NearestGraphics", Filter::nearest, false, {1000, 750}},
-                    FilterCase{"SharpGraphicsWindow", Filter::sharp, false, {1280, 960}},
-                    FilterCase{"SharpGraphicsWholeMultiple", Filter::sharp, false, {1600, 1200}},
-                    FilterCase{"SharpText", Filter::sharp, true, {1600, 1200}},
-                    FilterCase{"SharpTextWholeColumns", Filter::sharp, true, {1280, 960}},
-                    FilterCase{"SharpGraphicsFourK", Filter::sharp, false, {2880, 2160}},
-                    FilterCase{"CrtGraphics", Filter::crt, false, {1440, 1080}},
-                    FilterCase{"CrtText", Filter::crt, true, {960, 720}}),
+    Scales, PictureScaler,
+    testing::Values(FilterCase{"NearestGraphics", Scale::nearest, false, {1000, 750}},
+                    FilterCase{"SharpGraphicsWindow", Scale::sharp, false, {1280, 960}},
+                    FilterCase{"SharpGraphicsWholeMultiple", Scale::sharp, false, {1600, 1200}},
+                    FilterCase{"SharpText", Scale::sharp, true, {1600, 1200}},
+                    FilterCase{"SharpTextWholeColumns", Scale::sharp, true, {1280, 960}},
+                    FilterCase{"SharpGraphicsFourK", Scale::sharp, false, {2880, 2160}},
+                    FilterCase{"CrtGraphics", Scale::crt, false, {1440, 1080}},
+                    FilterCase{"CrtText", Scale::crt, true, {960, 720}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Filters, AreNamedAsTheCommandLineNamesThem) {
-  for (const Filter filter : {Filter::nearest, Filter::sharp, Filter::crt}) {
-    EXPECT_EQ(host::FilterNamed(host::FilterName(filter)), filter);
+TEST(Scales, AreNamedAsTheCommandLineNamesThem) {
+  for (const Scale scale : {Scale::nearest, Scale::sharp, Scale::crt}) {
+    EXPECT_EQ(host::ScaleNamed(host::ScaleName(scale)), scale);
   }
-  EXPECT_EQ(host::FilterNamed("blur"), std::nullopt);
-  EXPECT_EQ(host::FilterNamed("Sharp"), std::nullopt);
-  EXPECT_EQ(host::FilterNamed(""), std::nullopt);
+  EXPECT_EQ(host::ScaleNamed("blur"), std::nullopt);
+  EXPECT_EQ(host::ScaleNamed("Sharp"), std::nullopt);
+  EXPECT_EQ(host::ScaleNamed(""), std::nullopt);
 }
 
-// What a nearest-neighbour scaler elsewhere (the GPU, ffmpeg) may draw in a filter's place.
-TEST(Filters, DrawAsNearestOnlyWherePixelForPixelTheSame) {
-  EXPECT_TRUE(host::DrawsAsNearest(Filter::nearest, {320, 200}, {1000, 750}));
-  EXPECT_TRUE(host::DrawsAsNearest(Filter::sharp, {320, 200}, {1600, 1200}));
-  EXPECT_TRUE(host::DrawsAsNearest(Filter::sharp, {640, 400}, {1280, 800}));
-  EXPECT_FALSE(host::DrawsAsNearest(Filter::sharp, {640, 400}, {1600, 1200}));
-  EXPECT_FALSE(host::DrawsAsNearest(Filter::sharp, {320, 200}, {1280, 960}));
-  EXPECT_FALSE(host::DrawsAsNearest(Filter::crt, {320, 200}, {640, 400}));
+// What a nearest-neighbour scaler elsewhere (the GPU, ffmpeg) may draw in a scale's place.
+TEST(Scales, DrawAsNearestOnlyWherePixelForPixelTheSame) {
+  EXPECT_TRUE(host::DrawsAsNearest(Scale::nearest, {320, 200}, {1000, 750}));
+  EXPECT_TRUE(host::DrawsAsNearest(Scale::sharp, {320, 200}, {1600, 1200}));
+  EXPECT_TRUE(host::DrawsAsNearest(Scale::sharp, {640, 400}, {1280, 800}));
+  EXPECT_FALSE(host::DrawsAsNearest(Scale::sharp, {640, 400}, {1600, 1200}));
+  EXPECT_FALSE(host::DrawsAsNearest(Scale::sharp, {320, 200}, {1280, 960}));
+  EXPECT_FALSE(host::DrawsAsNearest(Scale::crt, {320, 200}, {640, 400}));
 }
 
 TEST(PictureScalerErrors, AnEmptyPictureOrSizeOrTooSmallOutputIsAHostError) {
-  for (const Filter filter : {Filter::nearest, Filter::sharp, Filter::crt}) {
-    host::PictureScaler scaler(filter);
+  for (const Scale scale : {Scale::nearest, Scale::sharp, Scale::crt}) {
+    host::PictureScaler scaler(scale);
     RgbPicture out;
-    EXPECT_THROW(scaler.Draw(IndexedPicture{}, {640, 480}, out), host::HostError) << host::FilterName(filter);
-    EXPECT_THROW(scaler.Draw(Graphics(), {0, 480}, out), host::HostError) << host::FilterName(filter);
+    EXPECT_THROW(scaler.Draw(IndexedPicture{}, {640, 480}, out), host::HostError) << host::ScaleName(scale);
+    EXPECT_THROW(scaler.Draw(Graphics(), {0, 480}, out), host::HostError) << host::ScaleName(scale);
     std::vector<uint32_t> small(640 * 479);
     EXPECT_THROW(scaler.Draw<uint32_t>(Graphics(), {640, 480}, std::as_writable_bytes(std::span(small)), 640 * 4),
                  host::HostError)
-        << host::FilterName(filter);
+        << host::ScaleName(scale);
   }
 }
 

@@ -57,7 +57,7 @@ std::vector<Rgb> Expected(const IndexedPicture& picture, Size size) {
     for (const uint8_t index : indices) colours.push_back(picture.palette[index]);
     return colours;
   }
-  return host::DrawRgbPicture(picture, host::Filter::nearest, size).pixels;
+  return host::DrawRgbPicture(picture, host::Scale::nearest, size).pixels;
 }
 
 class PixelEncoderSizes : public testing::TestWithParam<Size> {};
@@ -66,7 +66,7 @@ TEST_P(PixelEncoderSizes, SixelGivesEveryPixelItsIndexAndTheDacColour) {
   const Size size = GetParam();
   const IndexedPicture picture = TestPicture();
   PixelImage image;
-  DrawPixelImage(picture, host::Filter::nearest, size, image);
+  DrawPixelImage(picture, host::Scale::nearest, size, image);
   std::vector<uint8_t> shown;
   host::terminal::ExpandRows(image, shown);
   std::string stream;
@@ -99,7 +99,7 @@ TEST_P(PixelEncoderSizes, KittySendsTheShownIndicesAsAnIndexedPngInChunks) {
   const Size size = GetParam();
   const IndexedPicture picture = TestPicture();
   PixelImage image;
-  DrawPixelImage(picture, host::Filter::nearest, size, image);
+  DrawPixelImage(picture, host::Scale::nearest, size, image);
   std::string stream;
   host::terminal::KittyEncoder().Encode(image, 3, 5, stream);
 
@@ -152,7 +152,7 @@ TEST(SixelEncoder, WithFewRegistersNumbersTheColoursAfreshAndMapsTheRestToTheNea
   for (const int colours : {12, 40}) {
     const IndexedPicture picture = TestPicture(colours);
     PixelImage image;
-    DrawPixelImage(picture, host::Filter::nearest, Size{320, 200}, image);
+    DrawPixelImage(picture, host::Scale::nearest, Size{320, 200}, image);
     std::string stream;
     host::terminal::SixelEncoder(16).Encode(image, stream);
     const auto images = terminal_images::DecodeSixels(stream);

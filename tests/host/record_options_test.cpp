@@ -54,23 +54,23 @@ TEST(RecordOptions, SizeNamesScaleAndRate) {
   struct Case {
     std::vector<std::string> arguments;
     host::FrameSize size;
-    host::Filter filter;
+    host::Scale scale;
     std::optional<uint64_t> perSecond;
   };
   for (const Case& expected : {
-           Case{{"--record", "a.mp4"}, {1600, 1200}, host::Filter::sharp, std::nullopt},
-           Case{{"--record", "a.mp4", "--record-size", "1080p", "--scale", "crt"}, {1920, 1080}, host::Filter::crt, std::nullopt},
-           Case{{"--record", "a.mp4", "--record-size", "4k", "--record-rate", "60"}, {3840, 2160}, host::Filter::sharp, 60},
+           Case{{"--record", "a.mp4"}, {1600, 1200}, host::Scale::sharp, std::nullopt},
+           Case{{"--record", "a.mp4", "--record-size", "1080p", "--scale", "crt"}, {1920, 1080}, host::Scale::crt, std::nullopt},
+           Case{{"--record", "a.mp4", "--record-size", "4k", "--record-rate", "60"}, {3840, 2160}, host::Scale::sharp, 60},
            Case{{"--record", "a.mp4", "--record-size", "720p", "--record-rate", "50", "--scale", "nearest"}, {1280, 720},
-                host::Filter::nearest, 50},
-           Case{{"--record", "a.mkv"}, {640, 400}, host::Filter::nearest, std::nullopt},
-           Case{{"--record", "a.gif", "--scale", "nearest"}, {640, 480}, host::Filter::nearest, std::nullopt},
+                host::Scale::nearest, 50},
+           Case{{"--record", "a.mkv"}, {640, 400}, host::Scale::nearest, std::nullopt},
+           Case{{"--record", "a.gif", "--scale", "nearest"}, {640, 480}, host::Scale::nearest, std::nullopt},
        }) {
     const host::ParseResult parsed = Parse(expected.arguments);
     ASSERT_TRUE(parsed.options && parsed.options->record) << expected.arguments[1];
     const host::RecordOptions& record = *parsed.options->record;
     EXPECT_EQ(record.size, expected.size) << expected.arguments.size();
-    EXPECT_EQ(record.filter, expected.filter) << expected.arguments.size();
+    EXPECT_EQ(record.scale, expected.scale) << expected.arguments.size();
     EXPECT_EQ(record.rate.has_value(), expected.perSecond.has_value()) << expected.arguments.size();
     if (record.rate && expected.perSecond) {
       EXPECT_EQ(record.rate->numerator, *expected.perSecond);

@@ -47,8 +47,8 @@ Rgb At(const IndexedPicture& picture, int x, int y) {
 // Sharp too: 1600 × 1200 is a whole multiple of 320 × 200.
 TEST(ScreenshotPicture, GraphicsIsAnExactFiveBySixNearestNeighbour) {
   const IndexedPicture source = NumberedPicture(320, 200);
-  for (const host::Filter filter : {host::Filter::nearest, host::Filter::sharp}) {
-    const RgbPicture scaled = host::ScreenshotPicture(source, filter);
+  for (const host::Scale scale : {host::Scale::nearest, host::Scale::sharp}) {
+    const RgbPicture scaled = host::ScreenshotPicture(source, scale);
     ASSERT_EQ(scaled.width, 1600);
     ASSERT_EQ(scaled.height, 1200);
     for (int y = 0; y < 1200; ++y) {
@@ -61,7 +61,7 @@ TEST(ScreenshotPicture, GraphicsIsAnExactFiveBySixNearestNeighbour) {
 
 TEST(ScreenshotPicture, TextRowsAreThreeHighAndEveryCharacterCellTwentyByFortyEight) {
   const IndexedPicture source = NumberedPicture(640, 400);
-  const RgbPicture scaled = host::ScreenshotPicture(source, host::Filter::nearest);
+  const RgbPicture scaled = host::ScreenshotPicture(source, host::Scale::nearest);
   ASSERT_EQ(scaled.width, 1600);
   ASSERT_EQ(scaled.height, 1200);
   constexpr int columnInCell[20] = {0, 0, 1, 1, 1, 2, 2, 3, 3, 3, 4, 4, 5, 5, 5, 6, 6, 7, 7, 7};
@@ -97,27 +97,27 @@ class ScreenshotFiles : public ::testing::Test {
 
 TEST_F(ScreenshotFiles, AreNumberedAndHoldTheScaledPictureInTheirFilter) {
   const IndexedPicture source = NumberedPicture(320, 200);
-  EXPECT_EQ(host::SaveScreenshot(source, host::Filter::crt, directory, nextNumber), directory / "intro-0001.png");
-  EXPECT_EQ(host::SaveScreenshot(source, host::Filter::crt, directory, nextNumber), directory / "intro-0002.png");
+  EXPECT_EQ(host::SaveScreenshot(source, host::Scale::crt, directory, nextNumber), directory / "intro-0001.png");
+  EXPECT_EQ(host::SaveScreenshot(source, host::Scale::crt, directory, nextNumber), directory / "intro-0002.png");
   const RgbPicture read = Read(directory / "intro-0001.png");
   ASSERT_EQ(read.width, 1600);
   ASSERT_EQ(read.height, 1200);
-  EXPECT_EQ(read.pixels, host::ScreenshotPicture(source, host::Filter::crt).pixels);
+  EXPECT_EQ(read.pixels, host::ScreenshotPicture(source, host::Scale::crt).pixels);
 }
 
 TEST_F(ScreenshotFiles, NeverOverwriteAFileAlreadyThere) {
   std::ofstream(directory / "intro-0001.png") << "someone else's";
   std::ofstream(directory / "intro-0003.png") << "and another";
   const IndexedPicture source = NumberedPicture(320, 200);
-  EXPECT_EQ(host::SaveScreenshot(source, host::Filter::nearest, directory, nextNumber), directory / "intro-0002.png");
-  EXPECT_EQ(host::SaveScreenshot(source, host::Filter::nearest, directory, nextNumber), directory / "intro-0004.png");
+  EXPECT_EQ(host::SaveScreenshot(source, host::Scale::nearest, directory, nextNumber), directory / "intro-0002.png");
+  EXPECT_EQ(host::SaveScreenshot(source, host::Scale::nearest, directory, nextNumber), directory / "intro-0004.png");
   EXPECT_EQ(scratch::ReadWholeFile(directory / "intro-0001.png"), "someone else's");
 }
 
 TEST_F(ScreenshotFiles, AFolderThatCannotBeWrittenIsAHostErrorNamingThePath) {
   const fs::path missing = directory / "not" / "there";
   try {
-    host::SaveScreenshot(NumberedPicture(320, 200), host::Filter::nearest, missing, nextNumber);
+    host::SaveScreenshot(NumberedPicture(320, 200), host::Scale::nearest, missing, nextNumber);
     FAIL() << "no error";
   } catch (const host::HostError& error) {
     EXPECT_NE(std::string(error.what()).find(missing.string()), std::string::npos) << error.what();

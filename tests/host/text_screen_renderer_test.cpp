@@ -44,7 +44,7 @@ class TextScreenPicture : public ::testing::Test {
   void Render(bool cursorVisible) {
     host::IndexedPicture indexed;
     host::TakeTextPicture(screen, cursorVisible, indexed);
-    picture = host::DrawRgbPicture(indexed, host::Filter::nearest, {indexed.width, indexed.height});
+    picture = host::DrawRgbPicture(indexed, host::Scale::nearest, {indexed.width, indexed.height});
   }
 
   Rgb Pixel(int x, int y) const { return picture.pixels[static_cast<std::size_t>(y * picture.width + x)]; }

@@ -82,7 +82,7 @@ TEST_F(DacToTexture, GivesTheRgbPictureWordForWord) {
     const auto width = static_cast<std::size_t>(picture.width), height = static_cast<std::size_t>(picture.height);
     std::vector<std::byte> texture(width * 4 * height);
     host::PackTexturePixels(picture, texture, width * 4);
-    const host::RgbPicture rgb = host::DrawRgbPicture(picture, host::Filter::nearest, {picture.width, picture.height});
+    const host::RgbPicture rgb = host::DrawRgbPicture(picture, host::Scale::nearest, {picture.width, picture.height});
     std::vector<std::byte> expected(texture.size());
     for (std::size_t i = 0; i < rgb.pixels.size(); ++i) {
       const uint32_t word = host::TexturePixel(rgb.pixels[i]);

@@ -30,9 +30,9 @@ IndexedPicture Numbered(int number) {
 }
 
 // Frames 0-23, every fourth one a repeat of the one before.
-std::vector<std::vector<uint8_t>> Record(host::Filter filter, unsigned threads) {
+std::vector<std::vector<uint8_t>> Record(host::Scale scale, unsigned threads) {
   const host::VideoPlan plan =
-      host::PlanVideo(*host::FormatForPath("show.mp4"), FrameSize{640, 360}, filter, std::nullopt);
+      host::PlanVideo(*host::FormatForPath("show.mp4"), FrameSize{640, 360}, scale, std::nullopt);
   KeptFrames kept;
   host::VideoFrames frames(plan, kept, threads);
   for (int n = 0; n < 24; ++n) frames.WriteFrame(Numbered(n), n % 4 != 3);
@@ -41,18 +41,18 @@ std::vector<std::vector<uint8_t>> Record(host::Filter filter, unsigned threads) 
 }
 
 TEST(VideoFrames, DrawnOnSeveralCoresComeInTheirOrder) {
-  for (const host::Filter filter : {host::Filter::sharp, host::Filter::crt}) {
-    const auto alone = Record(filter, 0);
+  for (const host::Scale scale : {host::Scale::sharp, host::Scale::crt}) {
+    const auto alone = Record(scale, 0);
     ASSERT_EQ(alone.size(), 24u);
     EXPECT_EQ(alone[0].size(), 640u * 360u * 3 / 2) << "YUV 4:2:0 at the video's size";
     EXPECT_EQ(alone[3], alone[2]) << "a repeat is the frame before it";
     EXPECT_NE(alone[4], alone[3]);
-    EXPECT_EQ(Record(filter, 4), alone) << host::FilterName(filter);
+    EXPECT_EQ(Record(scale, 4), alone) << host::ScaleName(scale);
   }
 }
 
 TEST(VideoFrames, NearestGoesToFfmpegAsTheMonitorPictureInRgb) {
-  const auto frames = Record(host::Filter::nearest, 4);
+  const auto frames = Record(host::Scale::nearest, 4);
   ASSERT_EQ(frames.size(), 24u);
   EXPECT_EQ(frames[0].size(), 640u * 400u * 3);
 }

@@ -194,7 +194,7 @@ class WindowFrontEndTest : public ::testing::Test {
 
   static host::WindowSettings Nearest() {
     host::WindowSettings settings;
-    settings.filter = host::Filter::nearest;
+    settings.scale = host::Scale::nearest;
     return settings;
   }
 
@@ -206,7 +206,7 @@ class WindowFrontEndTest : public ::testing::Test {
 
   std::vector<uint32_t> Expected() {
     const host::IndexedPicture picture = host::TakePicture(vga, host::CursorVisibleAt(refresh));
-    return Words(host::DrawRgbPicture(picture, host::Filter::nearest, {picture.width, picture.height}));
+    return Words(host::DrawRgbPicture(picture, host::Scale::nearest, {picture.width, picture.height}));
   }
 
   FakeWallClock clock;
@@ -265,10 +265,10 @@ TEST_F(WindowFrontEndTest, HandsOverTheMonitorsPictureAndFollowsTheDac) {
 }
 
 // Nearest neighbour, and sharp at a whole multiple, are the GPU's from the picture at its own size;
-// otherwise the picture comes drawn in its filter at its place in the window.
+// otherwise the picture comes drawn in its scale at its place in the window.
 struct FilterCase {
   const char* name;
-  host::Filter filter;
+  host::Scale scale;
   host::PixelAspect aspect;
   bool text;
   host::Size drawable, handed;
@@ -281,7 +281,7 @@ class WindowFilters : public WindowFrontEndTest, public ::testing::WithParamInte
 TEST_P(WindowFilters, HandTheWindowThePictureAtTheSizeItIsDrawnAt) {
   const FilterCase& c = GetParam();
   host::WindowSettings settings;
-  settings.filter = c.filter;
+  settings.scale = c.scale;
   settings.aspect = c.aspect;
   fake.drawable = c.drawable;
   Open(settings);
@@ -293,20 +293,20 @@ TEST_P(WindowFilters, HandTheWindowThePictureAtTheSizeItIsDrawnAt) {
   ShowRefresh();
   ASSERT_EQ(fake.shownSize, c.handed);
   const host::IndexedPicture picture = host::TakePicture(vga, host::CursorVisibleAt(refresh));
-  EXPECT_EQ(fake.shown.back(), Words(host::DrawRgbPicture(picture, c.filter, c.handed)));
+  EXPECT_EQ(fake.shown.back(), Words(host::DrawRgbPicture(picture, c.scale, c.handed)));
 }
 
 constexpr auto monitor = host::PixelAspect::Monitor;
 INSTANTIATE_TEST_SUITE_P(
-    Filters, WindowFilters,
-    ::testing::Values(FilterCase{"Nearest", host::Filter::nearest, monitor, false, {1280, 960}, {320, 200}},
-                      FilterCase{"SharpInTheWindow", host::Filter::sharp, monitor, false, {960, 720}, {960, 720}},
-                      FilterCase{"SharpBesideBars", host::Filter::sharp, monitor, true, {1300, 720}, {960, 720}},
-                      FilterCase{"SharpAtAWholeMultiple", host::Filter::sharp, monitor, false, {1600, 1200}, {320, 200}},
-                      FilterCase{"SharpSquareText", host::Filter::sharp, host::PixelAspect::Square, true, {1280, 900},
+    Scales, WindowFilters,
+    ::testing::Values(FilterCase{"Nearest", host::Scale::nearest, monitor, false, {1280, 960}, {320, 200}},
+                      FilterCase{"SharpInTheWindow", host::Scale::sharp, monitor, false, {960, 720}, {960, 720}},
+                      FilterCase{"SharpBesideBars", host::Scale::sharp, monitor, true, {1300, 720}, {960, 720}},
+                      FilterCase{"SharpAtAWholeMultiple", host::Scale::sharp, monitor, false, {1600, 1200}, {320, 200}},
+                      FilterCase{"SharpSquareText", host::Scale::sharp, host::PixelAspect::Square, true, {1280, 900},
                                  {640, 400}},
-                      FilterCase{"Crt", host::Filter::crt, monitor, false, {1000, 750}, {1000, 750}},
-                      FilterCase{"CrtText", host::Filter::crt, monitor, true, {800, 800}, {800, 600}}),
+                      FilterCase{"Crt", host::Scale::crt, monitor, false, {1000, 750}, {1000, 750}},
+                      FilterCase{"CrtText", host::Scale::crt, monitor, true, {800, 800}, {800, 600}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Ten seconds of refreshes against displays of several rates: each refresh is shown or dropped,
@@ -596,7 +596,7 @@ TEST_F(WindowPlayerTest, AFilterDrawnAtTheWindowsSizeHasTheLinesAtItsScale) {
   KeyAt(2000ms, INTRO_WINDOW_KEY_SPACE);
   KeyAt(2500ms, keyQ, 'q');
   host::WindowSettings settings;
-  settings.filter = host::Filter::sharp;
+  settings.scale = host::Scale::sharp;
   EXPECT_EQ(Play(settings), 255);
   ASSERT_EQ(fake.shownSize, (host::Size{960, 720}));
   const std::vector<uint32_t>& words = fake.shown.back();

@@ -28,7 +28,7 @@ template <typename RowVisitor>
 bool VisitRows(const machine::Vga& vga, uint64_t refresh, RowVisitor row) {
   if (vga.InTextMode()) {
     const host::IndexedPicture picture = host::TakePicture(vga, host::CursorVisibleAt(refresh));
-    const host::RgbPicture text = host::DrawRgbPicture(picture, host::Filter::nearest, {picture.width, picture.height});
+    const host::RgbPicture text = host::DrawRgbPicture(picture, host::Scale::nearest, {picture.width, picture.height});
     if (text.width != frameWidth || text.height != frameHeight) return false;
     for (int y = 0; y < frameHeight; ++y) {
       if (!row(y, text.pixels.data() + static_cast<std::size_t>(y) * frameWidth)) return false;

@@ -47,7 +47,7 @@ inline host::RgbPicture TextPicture() {
   screen.Write("\r\n\xC9\xCD\xCD\xCD\xBB \xB0\xB1\xB2\xDB\r\n");
   host::IndexedPicture indexed;
   host::TakeTextPicture(screen, true, indexed);
-  return host::DrawRgbPicture(indexed, host::Filter::nearest, {indexed.width, indexed.height});
+  return host::DrawRgbPicture(indexed, host::Scale::nearest, {indexed.width, indexed.height});
 }
 
 // A picture of one colour.

@@ -28,8 +28,8 @@ uint32_t RgbaWord(host::Rgb colour) {
 
 }  // namespace
 
-CanvasFrontEnd::CanvasFrontEnd(host::WallClock& clock, host::Filter filter)
-    : clock_(clock), scaler_(filter) {}
+CanvasFrontEnd::CanvasFrontEnd(host::WallClock& clock, host::Scale scale)
+    : clock_(clock), scaler_(scale) {}
 
 void CanvasFrontEnd::PassStarted() { browser::PassStarted(); }
 
@@ -133,9 +133,9 @@ void CanvasFrontEnd::Draw(const machine::Vga& vga, uint64_t refresh) {
   // the canvas's CSS enlarges unsmoothed, as the window leaves nearest to the GPU. Otherwise the
   // scaler draws it at the canvas's size in device pixels.
   host::Size size = own;
-  if (scaler_.GetFilter() != host::Filter::nearest) {
+  if (scaler_.GetScale() != host::Scale::nearest) {
     const host::Size shown = browser::CanvasDevicePixels();
-    if (shown.width > 0 && shown.height > 0 && !host::DrawsAsNearest(scaler_.GetFilter(), own, shown)) size = shown;
+    if (shown.width > 0 && shown.height > 0 && !host::DrawsAsNearest(scaler_.GetScale(), own, shown)) size = shown;
   }
   if (anyDrawn_ && size == drawnSize_ && picture_ == drawn_) return;  // the canvas holds it already
   pixels_.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));

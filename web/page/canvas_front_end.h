@@ -20,7 +20,7 @@ namespace web {
 
 class CanvasFrontEnd final : public machine::FrontEnd {
  public:
-  CanvasFrontEnd(host::WallClock& clock, host::Filter filter);
+  CanvasFrontEnd(host::WallClock& clock, host::Scale scale);
 
   // The player whose passes this front end shows: it asks it whether to wait, draw or hold, and
   // hands it the page's keys. It outlives the front end's use.

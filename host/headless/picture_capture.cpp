@@ -1,5 +1,5 @@
 // The still picture: the refresh at the moment, through the pipeline's scaler into a PNG.
-#include "host/headless/still_picture.h"
+#include "host/headless/picture_capture.h"
 
 #include <span>
 #include <string>
@@ -12,26 +12,26 @@
 
 namespace host {
 
-StillPicture::StillPicture(std::filesystem::path path, machine::Tick moment, Size size, Filter filter,
+PictureCapture::PictureCapture(std::filesystem::path path, machine::Tick moment, Size size, Scale scale,
                            files::Replace replace)
-    : path_(std::move(path)), moment_(moment), size_(size), filter_(filter), replace_(replace) {}
+    : path_(std::move(path)), moment_(moment), size_(size), scale_(scale), replace_(replace) {}
 
-void StillPicture::Refresh(const machine::Vga& vga, uint64_t refresh, machine::Tick) {
+void PictureCapture::Refresh(const machine::Vga& vga, uint64_t refresh, machine::Tick) {
   lastRefresh_ = refresh;
   if (refresh * machine::ticksPerRefresh < moment_) return;
   Write(vga, refresh);
   throw machine::ProgramStop{0};
 }
 
-void StillPicture::ProgramEnded(const machine::Vga& vga, machine::Tick, int) {
+void PictureCapture::ProgramEnded(const machine::Vga& vga, machine::Tick, int) {
   if (written_) return;
   // The final screen stays up; only the cursor's blink phase moves on to the moment.
   const uint64_t atMoment = (moment_ + machine::ticksPerRefresh - 1) / machine::ticksPerRefresh;
   Write(vga, std::max(atMoment, lastRefresh_));
 }
 
-void StillPicture::Write(const machine::Vga& vga, uint64_t refresh) {
-  const RgbPicture drawn = DrawRgbPicture(TakePicture(vga, CursorVisibleAt(refresh)), filter_, size_);
+void PictureCapture::Write(const machine::Vga& vga, uint64_t refresh) {
+  const RgbPicture drawn = DrawRgbPicture(TakePicture(vga, CursorVisibleAt(refresh)), scale_, size_);
   static_assert(sizeof(Rgb) == 3, "an RGB picture is packed RGB bytes");
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(drawn.pixels.data()), drawn.pixels.size() * 3);
   const std::vector<uint8_t> png = EncodePng(PngImage{drawn.width, drawn.height, bytes, {}}, compactPng);

@@ -30,7 +30,7 @@ Decoded Decode(const std::filesystem::path& png) {
   return decoded;
 }
 
-TEST(StillPicture, DrawsTheMomentAtTheSizeAndScaleAskedAndEndsThere) {
+TEST(PictureCapture, DrawsTheMomentAtTheSizeAndScaleAskedAndEndsThere) {
   scratch::TemporaryDirectory directory;
   struct Case {
     const char* at;
@@ -52,7 +52,7 @@ TEST(StillPicture, DrawsTheMomentAtTheSizeAndScaleAskedAndEndsThere) {
   EXPECT_GT(stream, 1.0) << "the tunnel, a thousand points";
 }
 
-TEST(StillPicture, ReplacesAFileThereOnlyWithForce) {
+TEST(PictureCapture, ReplacesAFileThereOnlyWithForce) {
   scratch::TemporaryDirectory directory;
   const std::filesystem::path png = directory.Path() / "moment.png";
   std::ofstream(png) << "the user's own file";

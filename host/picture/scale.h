@@ -1,5 +1,5 @@
-// The picture filters by name: how a picture is drawn at a size other than its own. Their drawing
-// is the scaler's (scaler.h); a new filter is a value here and its case in scaler.cpp.
+// The picture's scales by name: how a picture is drawn at a size other than its own. Their drawing
+// is the scaler's (scaler.h); a new scale is a value here and its case in scaler.cpp.
 #pragma once
 
 #include <optional>
@@ -9,7 +9,7 @@
 
 namespace host {
 
-enum class Filter {
+enum class Scale {
   // Centre-sampled nearest neighbour: output pixel x shows source pixel ⌊(x + ½) × source width
   // / output width⌋, and likewise for rows. A whole factor repeats each pixel that many times.
   nearest,
@@ -23,11 +23,11 @@ enum class Filter {
 };
 
 // "nearest", "sharp", "crt": the names the command line takes.
-std::string_view FilterName(Filter filter);
-std::optional<Filter> FilterNamed(std::string_view name);
+std::string_view ScaleName(Scale scale);
+std::optional<Scale> ScaleNamed(std::string_view name);
 
-// True when `filter` draws `picture` at `size` as nearest neighbour does, pixel for pixel: sharp at
+// True when `scale` draws `picture` at `size` as nearest neighbour does, pixel for pixel: sharp at
 // a whole multiple on both axes. Such a picture may be scaled by any nearest-neighbour scaler.
-bool DrawsAsNearest(Filter filter, Size picture, Size size);
+bool DrawsAsNearest(Scale scale, Size picture, Size size);
 
 }  // namespace host

@@ -12,13 +12,13 @@
 namespace host {
 
 // What the monitor showed at the first refresh at or after `moment` (virtual time), drawn at
-// `size` in `filter` and written as an RGB PNG to `path` (written whole; a file there is replaced only with Replace::Always). There it ends
+// `size` in `scale` and written as an RGB PNG to `path` (written whole; a file there is replaced only with Replace::Always). There it ends
 // the program with exit code 0; a moment after the program's end shows its final screen, the text
 // cursor as it blinked then. Never waits for the wall clock. A file that cannot be written throws
 // host::HostError naming it.
-class StillPicture final : public machine::FrontEnd {
+class PictureCapture final : public machine::FrontEnd {
  public:
-  StillPicture(std::filesystem::path path, machine::Tick moment, Size size, Filter filter,
+  PictureCapture(std::filesystem::path path, machine::Tick moment, Size size, Scale scale,
                files::Replace replace = files::Replace::Never);
 
   void Refresh(const machine::Vga& vga, uint64_t refresh, machine::Tick now) override;
@@ -32,7 +32,7 @@ class StillPicture final : public machine::FrontEnd {
   std::filesystem::path path_;
   machine::Tick moment_;
   Size size_;
-  Filter filter_;
+  Scale scale_;
   files::Replace replace_;
   uint64_t lastRefresh_ = 0;
   bool written_ = false;
