@@ -1,5 +1,5 @@
-// One moment of the show as a PNG at any size and scale, with no window: for the README's
-// pictures and for anyone who wants a frame at the size of their screen.
+// One moment of the show as a PNG at any size and scale, with no window: for the pictures in
+// docs/ and for anyone who wants a frame at the size of their screen.
 #pragma once
 
 #include <filesystem>

@@ -10,7 +10,8 @@ inline constexpr int glyphWidth = 8, glyphHeight = 16;  // pixels, scan lines
 
 using Glyph = std::array<uint8_t, glyphHeight>;  // one byte a scan line, bit 7 the leftmost pixel
 
-// Converted at build time from a console font (see tools/cp437_font.cpp and the README).
+// Converted at build time from a console font (see tools/cp437_font.cpp and
+// docs/font-and-licence.md).
 extern const std::array<Glyph, 256> textFont;
 
 }  // namespace host

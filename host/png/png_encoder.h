@@ -31,8 +31,8 @@ struct PngSettings {
 // libpng's defaults, as its simplified writer sets them: the screenshot.
 inline constexpr PngSettings compactPng{-1, PngSettings::Strategy::libpngDefault, true, true, 0};
 
-// Chosen by timing whole shows (see the README): the frames are a few hundred points on black, so
-// run-length matching with no row filter compresses them about as well as full deflate with the
+// Chosen by timing whole shows (see docs/frames.md): the frames are a few hundred points on black,
+// so run-length matching with no row filter compresses them about as well as full deflate with the
 // adaptive filters, several times faster. One IDAT chunk for a whole 320 × 200 frame.
 inline constexpr PngSettings fastPng{1, PngSettings::Strategy::runLength, false, false, 128 * 1024};
 
