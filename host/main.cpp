@@ -46,6 +46,146 @@ host::terminal::ColourDepth TerminalColours(const host::Options& options) {
   return host::terminal::ColoursFromEnvironment(colorTerm != nullptr ? colorTerm : "", term != nullptr ? term : "");
 }
 
+// The front end the command line and this host give the run, with its notes said; a window asked
+// for a monitor there is not: nothing (the usage error is said).
+std::optional<host::FrontEndChoice> DecideFrontEnd(const host::Options& options, bool capturing) {
+  // A capture runs flat out and shows nothing meanwhile, unless a front end is asked for.
+  const host::FrontEndChoice wanted =
+      capturing && options.frontEnd == host::FrontEndChoice::Automatic ? host::FrontEndChoice::Headless
+                                                                        : options.frontEnd;
+  // Looking for a display loads the window's module: only when the window may be the one.
+  const bool mayShowWindow = wanted == host::FrontEndChoice::Automatic || wanted == host::FrontEndChoice::Window;
+  const bool displayReachable = mayShowWindow && host::DisplayReachable();
+  const host::FrontEndDecision decision = host::ChooseFrontEnd(wanted, displayReachable, ::isatty(STDOUT_FILENO) == 1);
+  if (decision.error) throw host::HostError(std::string(*decision.error));
+  if (decision.note) std::cerr << *decision.note << '\n';
+  if (const auto unused = host::UnusedOptionsNote(decision.frontEnd, options.frontEndOptions)) std::cerr << *unused << '\n';
+  if (decision.frontEnd == host::FrontEndChoice::Terminal) {
+    if (const std::optional<std::string> codeset = host::terminal::NonUtf8Codeset()) {
+      throw host::HostError("the terminal needs a UTF-8 locale for the half blocks and the text screen, and this "
+                            "one's character set is " + *codeset + " (LANG=C.UTF-8 chooses UTF-8)");
+    }
+  }
+  if (decision.frontEnd == host::FrontEndChoice::Window && options.window.display) {
+    const int monitors = host::DisplayCount();
+    if (*options.window.display >= monitors) {
+      std::cerr << "intro: --display " << *options.window.display << ": there is no such monitor; this desktop has "
+                << monitors << " (0 is the first) (see intro --help)\n";
+      return std::nullopt;
+    }
+  }
+  return decision.frontEnd;
+}
+
+// The captures, which never wait: each writes every frame as the machine produces it.
+std::vector<std::unique_ptr<machine::FrontEnd>> Captures(const host::Options& options) {
+  std::vector<std::unique_ptr<machine::FrontEnd>> captures;
+  if (options.frames) {
+    captures.push_back(std::make_unique<host::FrameCapture>(
+        *options.frames, options.replaceFrames ? host::files::Replace::Always : host::files::Replace::Never));
+  }
+  if (options.picture) {
+    captures.push_back(std::make_unique<host::PictureCapture>(
+        options.picture->path, options.picture->moment, options.picture->size, options.picture->scale,
+        options.picture->replace ? host::files::Replace::Always : host::files::Replace::Never));
+  }
+  return captures;
+}
+
+// The driver of the front end a person watches; none for a run that shows nothing and keeps no time.
+std::unique_ptr<host::Driver> OpenDriver(host::FrontEndChoice frontEnd, const host::Options& options) {
+  switch (frontEnd) {
+    case host::FrontEndChoice::Window: {
+      const std::optional<host::ArgbPicture> icon = host::LoadWindowIcon(host::ProgramFolder());
+      return std::make_unique<host::WindowFrontEnd>(host::WindowModule(), options.window, host::posix::SystemWallClock(),
+                                                    icon ? &*icon : nullptr);
+    }
+    case host::FrontEndChoice::Terminal:
+      return std::make_unique<host::terminal::TerminalFrontEnd>(
+          STDOUT_FILENO, host::posix::SystemWallClock(),
+          host::terminal::TerminalSettings{TerminalColours(options), options.terminalGraphics, options.terminalScale,
+                                           options.loop});
+    case host::FrontEndChoice::Automatic:
+    case host::FrontEndChoice::Headless:
+      break;
+  }
+  if (options.realtime) return std::make_unique<host::RealtimeHeadless>(host::posix::SystemWallClock());
+  return nullptr;
+}
+
+// --hashes: the list on standard output line by line, or a file written whole at the end, which
+// replaces one that is there only with --force (checked when made, so no show runs for nothing).
+class HashList {
+ public:
+  explicit HashList(const host::Options& options)
+      : path_(options.hashes && *options.hashes != "-" ? options.hashes : std::nullopt),
+        replace_(options.replaceHashes ? host::files::Replace::Always : host::files::Replace::Never) {
+    if (path_ && replace_ == host::files::Replace::Never) {
+      std::error_code ignored;
+      if (std::filesystem::exists(std::filesystem::symlink_status(*path_, ignored))) {
+        throw host::HostError("'" + *path_ + "' already exists (pass --force to replace it)");
+      }
+    }
+    if (options.hashes) {
+      hashes_.emplace([this](std::string_view line) {
+        if (path_) {
+          text_.append(line).push_back('\n');
+        } else {
+          host::posix::WriteStandardOutput(std::string(line) + '\n');
+        }
+      });
+    }
+  }
+
+  machine::FrontEnd* FrontEnd() { return hashes_ ? &*hashes_ : nullptr; }
+
+  // The file, once the show is over.
+  void Finish() const {
+    if (!path_) return;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text_.data());
+    host::files::WriteWholeFile(*path_, std::span<const uint8_t>(bytes, text_.size()), replace_,
+                                " (pass --force to replace it)");
+  }
+
+ private:
+  std::optional<std::string> path_;
+  host::files::Replace replace_;
+  std::string text_;
+  std::optional<host::MonitorHashes> hashes_;
+};
+
+// The show played on the front ends the options ask for; the program's exit code, or the
+// recording's.
+int PlayTheShow(const host::Options& options, host::FrontEndChoice frontEnd, bool capturing) {
+  const std::vector<std::unique_ptr<machine::FrontEnd>> captures = Captures(options);
+  const std::unique_ptr<host::Driver> driver = OpenDriver(frontEnd, options);
+  // Made here, inside the caller's try block, so that a failed or interrupted recording has
+  // removed its partial file by the time the message is printed.
+  std::unique_ptr<host::Recording> recording;
+  if (options.record) recording = std::make_unique<host::Recording>(*options.record, options.machine.frameTicks);
+  HashList hashes(options);
+
+  std::vector<machine::FrontEnd*> attached;
+  for (const auto& capture : captures) attached.push_back(capture.get());
+  if (hashes.FrontEnd() != nullptr) attached.push_back(hashes.FrontEnd());
+  if (recording) attached.push_back(&recording->FrontEnd());
+  // SIGINT is Ctrl-Break from here to the end of the run (before it, the abrupt ending's): so,
+  // once the terminal mirror below is open, a press reaches the show.
+  std::optional<host::posix::InterruptAsBreak> breakOnInterrupt;
+  if (options.breakOnInterruptSignal) breakOnInterrupt.emplace();
+  host::posix::PosixHost posixHost(options.mirrorConsoleToTerminal);
+  const host::PlayerSettings playerSettings{options.machine, options.from.value_or(0), options.from.has_value(),
+                                            options.loop, capturing};
+  host::Player player(playerSettings, posixHost, attached, host::posix::SystemWallClock(), driver.get());
+  const int exitCode = player.Play(host::Program{ProgramEntry, ResetShowState});
+  breakOnInterrupt.reset();
+  if (const auto* window = dynamic_cast<const host::WindowFrontEnd*>(driver.get()); window != nullptr && options.stats) {
+    std::cerr << window->StatisticsLine() << '\n';
+  }
+  hashes.Finish();
+  return recording ? recording->Finish(exitCode) : exitCode;
+}
+
 // The run from its command line to its exit code, before standard output's final check.
 int Run(int argc, char** argv) {
   const host::ParseResult parsed = host::ParseCommandLine(argc, argv);
@@ -57,128 +197,10 @@ int Run(int argc, char** argv) {
   const host::ending::FatalSignals fatalSignals;
   std::signal(SIGXFSZ, SIG_IGN);
   try {
-    // A capture runs flat out and shows nothing meanwhile, unless a front end is asked for.
     const bool capturing = options.frames || options.record || options.picture || options.hashes;
-    const host::FrontEndChoice wanted =
-        capturing && options.frontEnd == host::FrontEndChoice::Automatic ? host::FrontEndChoice::Headless
-                                                                          : options.frontEnd;
-    // Looking for a display loads the window's module: only when the window may be the one.
-    const bool mayShowWindow = wanted == host::FrontEndChoice::Automatic || wanted == host::FrontEndChoice::Window;
-    const bool displayReachable = mayShowWindow && host::DisplayReachable();
-    const host::FrontEndDecision decision =
-        host::ChooseFrontEnd(wanted, displayReachable, ::isatty(STDOUT_FILENO) == 1);
-    if (decision.error) throw host::HostError(std::string(*decision.error));
-    if (decision.note) std::cerr << *decision.note << '\n';
-    if (const auto unused = host::UnusedOptionsNote(decision.frontEnd, options.frontEndOptions)) std::cerr << *unused << '\n';
-    if (decision.frontEnd == host::FrontEndChoice::Terminal) {
-      if (const std::optional<std::string> codeset = host::terminal::NonUtf8Codeset()) {
-        throw host::HostError("the terminal needs a UTF-8 locale for the half blocks and the text screen, and this "
-                              "one's character set is " + *codeset + " (LANG=C.UTF-8 chooses UTF-8)");
-      }
-    }
-
-    if (decision.frontEnd == host::FrontEndChoice::Window && options.window.display) {
-      const int monitors = host::DisplayCount();
-      if (*options.window.display >= monitors) {
-        std::cerr << "intro: --display " << *options.window.display << ": there is no such monitor; this desktop has "
-                  << monitors << " (0 is the first) (see intro --help)\n";
-        return host::usageExitCode;
-      }
-    }
-
-    std::vector<std::unique_ptr<machine::FrontEnd>> frontEnds;
-    // The capture never waits: it writes each frame as the machine produces it.
-    if (options.frames) {
-      frontEnds.push_back(std::make_unique<host::FrameCapture>(
-          *options.frames, options.replaceFrames ? host::files::Replace::Always : host::files::Replace::Never));
-    }
-    if (options.picture) {
-      frontEnds.push_back(std::make_unique<host::PictureCapture>(options.picture->path, options.picture->moment,
-                                                               options.picture->size, options.picture->scale,
-                                                               options.picture->replace ? host::files::Replace::Always
-                                                                                        : host::files::Replace::Never));
-    }
-    host::WindowFrontEnd* window = nullptr;
-    host::terminal::TerminalFrontEnd* terminal = nullptr;
-    host::RealtimeHeadless* headless = nullptr;
-    switch (decision.frontEnd) {
-      case host::FrontEndChoice::Window: {
-        const std::optional<host::ArgbPicture> icon = host::LoadWindowIcon(host::ProgramFolder());
-        auto opened = std::make_unique<host::WindowFrontEnd>(host::WindowModule(), options.window,
-                                                             host::posix::SystemWallClock(), icon ? &*icon : nullptr);
-        window = opened.get();
-        frontEnds.push_back(std::move(opened));
-        break;
-      }
-      case host::FrontEndChoice::Terminal: {
-        auto opened = std::make_unique<host::terminal::TerminalFrontEnd>(
-            STDOUT_FILENO, host::posix::SystemWallClock(),
-            host::terminal::TerminalSettings{TerminalColours(options), options.terminalGraphics, options.terminalScale});
-        terminal = opened.get();
-        frontEnds.push_back(std::move(opened));
-        break;
-      }
-      case host::FrontEndChoice::Automatic:
-      case host::FrontEndChoice::Headless:
-        if (options.realtime) {
-          auto paced = std::make_unique<host::RealtimeHeadless>(host::posix::SystemWallClock());
-          headless = paced.get();
-          frontEnds.push_back(std::move(paced));
-        }
-        break;
-    }
-    // Declared inside the try block, so that a failed or interrupted recording has removed its
-    // partial file by the time the message is printed.
-    std::unique_ptr<host::Recording> recording;
-    if (options.record) recording = std::make_unique<host::Recording>(*options.record, options.machine.frameTicks);
-
-    // The hash list: standard output line by line, or a file written whole at the end, which
-    // replaces one that is there only with --force (checked first, so no show runs for nothing).
-    std::string hashText;
-    const bool hashesToFile = options.hashes && *options.hashes != "-";
-    const host::files::Replace hashReplace = options.replaceHashes ? host::files::Replace::Always
-                                                                   : host::files::Replace::Never;
-    if (hashesToFile && hashReplace == host::files::Replace::Never) {
-      std::error_code ignored;
-      if (std::filesystem::exists(std::filesystem::symlink_status(*options.hashes, ignored))) {
-        throw host::HostError("'" + *options.hashes + "' already exists (pass --force to replace it)");
-      }
-    }
-    if (options.hashes) {
-      frontEnds.push_back(std::make_unique<host::MonitorHashes>([&hashText, hashesToFile](std::string_view line) {
-        if (hashesToFile) {
-          hashText.append(line).push_back('\n');
-        } else {
-          host::posix::WriteStandardOutput(std::string(line) + '\n');
-        }
-      }));
-    }
-
-    std::vector<machine::FrontEnd*> attached;
-    for (const auto& frontEnd : frontEnds) attached.push_back(frontEnd.get());
-    if (recording) attached.push_back(&recording->FrontEnd());
-    // SIGINT is Ctrl-Break from here to the end of the run (before it, the abrupt ending's): so,
-    // once the terminal mirror below is open, a press reaches the show.
-    std::optional<host::posix::InterruptAsBreak> breakOnInterrupt;
-    if (options.breakOnInterruptSignal) breakOnInterrupt.emplace();
-    host::posix::PosixHost posixHost(options.mirrorConsoleToTerminal);
-    const host::PlayerSettings playerSettings{options.machine, options.from.value_or(0), options.from.has_value(),
-                                              options.loop, capturing};
-    host::Player player(playerSettings, posixHost, attached, host::posix::SystemWallClock());
-    if (window != nullptr) window->ConnectPlayer(player);
-    if (terminal != nullptr) terminal->ConnectPlayer(player);
-    if (headless != nullptr) headless->ConnectPlayer(player);
-    const int exitCode = player.Play(host::Program{ProgramEntry, ResetShowState}, [&](machine::Machine& pc) {
-      if (window != nullptr) window->ConnectKeyboard(pc.Keys());
-    });
-    breakOnInterrupt.reset();
-    if (window != nullptr && options.stats) std::cerr << window->StatisticsLine() << '\n';
-    if (hashesToFile) {
-      const auto* bytes = reinterpret_cast<const uint8_t*>(hashText.data());
-      host::files::WriteWholeFile(*options.hashes, std::span<const uint8_t>(bytes, hashText.size()), hashReplace,
-                                  " (pass --force to replace it)");
-    }
-    return recording ? recording->Finish(exitCode) : exitCode;
+    const std::optional<host::FrontEndChoice> frontEnd = DecideFrontEnd(options, capturing);
+    if (!frontEnd) return host::usageExitCode;
+    return PlayTheShow(options, *frontEnd, capturing);
   } catch (const host::Interrupted& interruption) {
     std::cerr << "intro: " << interruption.what() << '\n';
     return interruption.exitCode;

@@ -1,33 +1,25 @@
-// The headless front end: shows nothing; with real-time pacing it only keeps the clock.
+// The headless driver: shows nothing; with real-time pacing it only keeps the clock.
 #pragma once
 
-#include <memory>
-
-#include "machine/front_end.h"
 #include "host/pacing/pacer.h"
-#include "host/player/player.h"
+#include "host/player/driver.h"
 
 namespace host {
 
 // Sleeps at every refresh until the wall clock reaches it: a real-time run with nothing shown.
-class RealtimeHeadless final : public machine::FrontEnd {
+class RealtimeHeadless final : public Driver {
  public:
   explicit RealtimeHeadless(host::WallClock& clock) : pacer_(clock) {}
-  // Flat out to where the player starts (--from), real time from there.
-  void ConnectPlayer(const Player& player) { player_ = &player; }
-  void Refresh(const machine::Vga&, uint64_t refresh, machine::Tick now) override {
-    if (player_ != nullptr && player_->CatchingUp(refresh)) return;
-    if (player_ != nullptr && player_->PacingEpoch() != pacingEpoch_) {
-      pacingEpoch_ = player_->PacingEpoch();
-      pacer_.Restart();
-    }
-    pacer_.WaitFor(now);
+  bool Pace(uint64_t refresh, bool afresh) override {
+    if (afresh) pacer_.Restart();
+    pacer_.WaitFor(refresh * machine::ticksPerRefresh);
+    return false;  // nothing to draw
   }
+  void Wait(std::chrono::milliseconds) override {}
+  void Draw(const IndexedPicture&, std::span<const std::string>) override {}
 
  private:
   host::Pacer pacer_;
-  const Player* player_ = nullptr;
-  uint64_t pacingEpoch_ = 0;
 };
 
 }  // namespace host

@@ -43,11 +43,12 @@ std::string ShowTime(machine::Tick ticks) {
 }
 
 Player::Player(PlayerSettings settings, machine::Host& host, std::vector<machine::FrontEnd*> frontEnds,
-               WallClock& clock)
+               WallClock& clock, Driver* driver)
     : settings_(std::move(settings)),
       host_(host),
       frontEnds_(std::move(frontEnds)),
       clock_(clock),
+      driver_(driver),
       frameTicks_(settings_.machine.frameTicks),
       target_(settings_.from / machine::ticksPerRefresh + (settings_.from % machine::ticksPerRefresh != 0)) {}
 
@@ -60,10 +61,12 @@ int Player::Play(Program program, const std::function<void(machine::Machine&)>& 
     settings.frameTicks = frameTicks_;
     std::vector<machine::FrontEnd*> attached{&watch_};
     attached.insert(attached.end(), frontEnds_.begin(), frontEnds_.end());
-    machine::Machine pc(settings, attached, host_);
+    if (driver_ != nullptr) attached.push_back(&screen_);
+    machine::Machine pc(settings, attached, passHost_);
     machine_ = &pc;
     reached_ = 0;
     ended_ = false;
+    final_.reset();
     if (onPass) onPass(pc);
     int exitCode = 0;
     try {
@@ -91,7 +94,7 @@ void Player::PassWatch::Refresh(const machine::Vga&, uint64_t refresh, machine::
   Player& player = player_;
   player.reached_ = refresh;
   if (refresh == player.target_) {
-    ++player.epoch_;  // arrived: real time goes on from here
+    player.afresh_ = true;  // arrived: real time goes on from here
     player.firstPass_ = false;
   }
 }
@@ -146,7 +149,7 @@ void Player::Press(PlayerKey key) {
       paused_ = !paused_;
       stepping_ = false;
       if (!paused_) {
-        ++epoch_;
+        afresh_ = true;
         Say("play");
       }
       return;

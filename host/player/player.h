@@ -5,12 +5,16 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host/pacing/pacer.h"
+#include "host/picture/indexed_picture.h"
+#include "host/player/driver.h"
+#include "host/player/key_queue.h"
 #include "host/player/player_key.h"
 #include "machine/front_end.h"
 #include "machine/host.h"
@@ -38,25 +42,35 @@ struct PlayerSettings {
 // Thrown out of a pass to start the program again (a seek); the player catches it.
 struct RunAgain {};
 
-// The front ends ask the player, at each refresh, whether to wait and draw (not while it runs
-// flat out to a seek's refresh), whether to hold the picture (paused), and give it the keys.
+// Runs the passes, and drives the one front end a person watches (the window, the terminal, the
+// page, a real-time headless run): at each refresh it decides whether the driver draws, skips or
+// holds, composes the lines over the picture and the title, and takes every key from one queue,
+// its own for itself and the rest for the PC's keyboard.
 class Player {
  public:
-  // `frontEnds` (the window or the terminal, a capture) see every pass; `clock` times the
-  // messages. Both, and `host`, outlive the player.
-  Player(PlayerSettings settings, machine::Host& host, std::vector<machine::FrontEnd*> frontEnds, WallClock& clock);
+  // `frontEnds` (a capture, a recording, the hash list) see every pass, before `driver`, when
+  // given; `clock` times the messages and the final screen. All of them, and `host`, outlive the
+  // player.
+  Player(PlayerSettings settings, machine::Host& host, std::vector<machine::FrontEnd*> frontEnds, WallClock& clock,
+         Driver* driver = nullptr);
+  Player(const Player&) = delete;
+  Player& operator=(const Player&) = delete;
 
   // Runs passes until the program ends (its exit code), a key quits (255 during the show, the
   // show's own code after it), a front end stops it, or a host error. `onPass` is given each
   // pass's machine before it runs.
   int Play(Program program, const std::function<void(machine::Machine&)>& onPass = {});
 
-  // ---- for the front ends, during a pass ----
-  // Before the seek's refresh: the pass runs flat out, and a front end neither waits nor draws.
+  // What the machine's display reaches the driver through, last among a pass's front ends; a
+  // test hands it refreshes of its own.
+  machine::FrontEnd& Screen() { return screen_; }
+  // The next key passed on to the PC, asked whenever its keyboard BIOS finds its buffer empty:
+  // the front ends' keys that are not the player's, then the host's own (a terminal's typed bytes).
+  std::optional<uint16_t> PendingPcKey();
+
+  // ---- the pass's state, for a front end that runs the protocol itself (a test's script) ----
+  // Before the seek's refresh: the pass runs flat out, and nothing waits or draws.
   bool CatchingUp(uint64_t refresh) const { return refresh < target_; }
-  // Changes whenever real-time pacing starts afresh (a seek arrived, play resumed): a front end
-  // that sees it change anchors its pacing again.
-  uint64_t PacingEpoch() const { return epoch_; }
   bool Paused() const { return paused_; }
   // Paused, with no step asked: keep the picture, wait for keys.
   bool Holding() const { return paused_ && !stepping_; }
@@ -64,15 +78,7 @@ class Player {
   void Shown(uint64_t refresh);
   // Acts on a key: may throw RunAgain (a seek) or machine::ProgramStop (quit).
   void Press(PlayerKey key);
-  bool ProgramEnded() const { return ended_; }
-  bool Looping() const { return settings_.loop; }
-  bool HelpShown() const { return helpShown_; }
-
-  // The host's lines over the picture at `now` ("paused", the speed, the keys, a note), never
-  // part of the picture itself; and when they next change by themselves (a message runs out).
-  std::vector<std::string> OverlayLines(WallClock::Time now);
-  std::optional<WallClock::Time> OverlayChangesAt() const;
-  // "intro - 0:12.3 - paused - speed 140.2 frames a second": the window's title.
+  // "intro - 0:12 - paused - speed 140.2 frames a second": the driver's title.
   std::string Title() const;
 
   machine::Tick FrameTicks() const { return frameTicks_; }
@@ -89,22 +95,63 @@ class Player {
    private:
     Player& player_;
   };
+  // Last among them: the refresh protocol, on the driver.
+  class DriverScreen final : public machine::FrontEnd {
+   public:
+    explicit DriverScreen(Player& player) : player_(player) {}
+    void Refresh(const machine::Vga& vga, uint64_t refresh, machine::Tick now) override;
+    void ModeSet(const machine::Vga& vga, machine::Tick now) override;
+    void ScreenWritten(const machine::Vga& vga, machine::Tick now) override;
+    void ProgramEnded(const machine::Vga& vga, machine::Tick now, int exitCode) override;
+
+   private:
+    Player& player_;
+  };
+  // The machine's host for a pass: the player's, with the keys the player passes on first.
+  class PassHost final : public machine::Host {
+   public:
+    explicit PassHost(Player& player) : player_(player) {}
+    platform::TimeOfDay LocalTime() override { return player_.host_.LocalTime(); }
+    void EchoConsole(std::string_view text) override { player_.host_.EchoConsole(text); }
+    void WriteStandardOutput(std::string_view text) override { player_.host_.WriteStandardOutput(text); }
+    std::optional<uint16_t> PendingKey() override { return player_.PendingPcKey(); }
+
+   private:
+    Player& player_;
+  };
 
   [[noreturn]] void SeekTo(uint64_t refresh);
   void Say(std::string message, std::chrono::milliseconds howLong = std::chrono::seconds(2));
   uint64_t Current() const;  // the refresh the user sees
 
+  // ---- the refresh protocol (player_screen.cpp) ----
+  void DriveRefresh(const machine::Vga& vga, uint64_t refresh);
+  void Hold(const machine::Vga& vga, uint64_t refresh);  // paused: the picture kept, keys taken
+  void HoldFinalScreen(const machine::Vga& vga, FinalScreen final);
+  // Takes the driver's keys; true when one ends the final screen's wait.
+  bool TakeKeys();
+  void Draw(const machine::Vga& vga, uint64_t refresh);  // the refresh's picture, its cursor blinking
+  void DrawIfChanged(const machine::Vga& vga, uint64_t refresh);
+  void ShowStatus();
+  // The lines over the picture now: "paused", the speed, a note, the keys.
+  std::vector<std::string> Lines();
+  std::vector<std::string> OverlayLines(WallClock::Time now);
+  std::optional<WallClock::Time> OverlayChangesAt() const;
+  std::chrono::milliseconds WaitBefore(std::optional<WallClock::Time> moment) const;
+
   PlayerSettings settings_;
   machine::Host& host_;
   std::vector<machine::FrontEnd*> frontEnds_;
   WallClock& clock_;
+  Driver* driver_;
   PassWatch watch_{*this};
+  DriverScreen screen_{*this};
+  PassHost passHost_{*this};
   machine::Machine* machine_ = nullptr;  // the pass running
   machine::Tick frameTicks_;
   uint64_t passes_ = 0;
   uint64_t target_ = 0;   // the refresh a seek runs flat out to
   uint64_t reached_ = 0;  // the pass's latest refresh
-  uint64_t epoch_ = 0;
   bool paused_ = false;
   bool stepping_ = false;
   bool ended_ = false;
@@ -116,6 +163,19 @@ class Player {
   std::string message_;
   WallClock::Time messageUntil_{};
   WallClock::Time helpUntil_{};
+
+  // ---- the driver's side ----
+  KeyQueue keys_;
+  std::deque<uint16_t> pcKeys_;  // passed on, not yet in the BIOS buffer
+  bool afresh_ = true;           // real time starts again at the next refresh paced
+  bool shows_ = true;            // the driver shows the VGA's mode
+  std::optional<FinalScreen> final_;  // the final screen is up
+  IndexedPicture picture_;       // the latest drawn
+  bool cursorDrawn_ = false;     // in it
+  std::vector<std::string> drawnLines_;
+  std::string titleShown_;
+  bool pausedShown_ = false;
+  bool statusShown_ = false;
 };
 
 // The time of day `ticks` of virtual time after `start`, past midnight into the next day.

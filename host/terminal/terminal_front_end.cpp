@@ -1,7 +1,8 @@
-// Pacing, dropping and drawing the refreshes in the terminal; the hand-back in text mode.
+// The terminal as the player's driver: pacing, dropping and drawing the refreshes; the hand-back in text mode.
 #include "host/terminal/terminal_front_end.h"
 
 #include <algorithm>
+#include <ranges>
 #include <chrono>
 #include <string>
 #include <utility>
@@ -17,9 +18,8 @@ namespace {
 // the refreshes it missed; a longer stall (a suspended laptop) moves the pacing on instead, and so
 // does a stop and continue (Ctrl-Z, fg), however short.
 constexpr std::chrono::milliseconds longestCatchUp{1000};
-constexpr std::chrono::milliseconds longestKeyWait{100};
 // Between the passes of a loop the credit line stays up this long.
-constexpr std::chrono::seconds endingHold{3};
+constexpr std::chrono::milliseconds endingHold{3000};
 // How long the terminal has to answer the queries: long enough for a slow link.
 constexpr std::chrono::milliseconds answerLimit{1000};
 // At the hand-back, how long the rest of an answer already begun may take.
@@ -50,6 +50,7 @@ TerminalFrontEnd::TerminalFrontEnd(int fd, host::WallClock& clock, TerminalSetti
       pacer_(std::in_place, clock, longestCatchUp),
       graphics_(settings.graphics),
       scale_(settings.scale),
+      loop_(settings.loop),
       encoder_(settings.colours),
       sixel_(assumedColourRegisters) {
   if (graphics_ != TerminalGraphics::blocks) {
@@ -81,94 +82,56 @@ void TerminalFrontEnd::HandBack() {
   screen_.Leave();
 }
 
-bool TerminalFrontEnd::KeepsTheScreen() const { return player_ != nullptr && player_->Looping(); }
-
-void TerminalFrontEnd::Refresh(const machine::Vga& vga, uint64_t refresh, machine::Tick now) {
-  if (player_ != nullptr && player_->CatchingUp(refresh)) return;  // flat out to a seek's refresh
+bool TerminalFrontEnd::Pace(uint64_t refresh, bool afresh) {
   if (TerminalScreen::TakeRepaint()) {
     pacer_.emplace(clock_, longestCatchUp);  // anchored afresh at this refresh
     repaint_ = true;
   }
-  if (player_ != nullptr && player_->PacingEpoch() != pacingEpoch_) {
-    pacingEpoch_ = player_->PacingEpoch();
-    pacer_->Restart();
-  }
-  const bool drawsText = vga.InTextMode() && KeepsTheScreen();
-  if (vga.InTextMode() && !drawsText) {
-    HandBack();
-    return;
-  }
-  TakeKeys();
-  if (player_ != nullptr && player_->Paused()) {
-    Draw(vga, CursorVisibleAt(refresh));
-    player_->Shown(refresh);
-    Hold(vga, refresh);
-    return;
-  }
-  const bool onTime = pacer_->WaitFor(now);
+  if (afresh) pacer_->Restart();
+  const bool onTime = pacer_->WaitFor(refresh * machine::ticksPerRefresh);
   if (!onTime || (screen_.InAlternateScreen() && !screen_.Writable())) {
     ++counts_.dropped;
-    return;
+    return false;
   }
-  Draw(vga, CursorVisibleAt(refresh));
-  if (player_ != nullptr) player_->Shown(refresh);
+  return true;
 }
 
-void TerminalFrontEnd::ModeSet(const machine::Vga& vga, machine::Tick) {
-  if (vga.InTextMode() && !KeepsTheScreen()) HandBack();
-}
-
-void TerminalFrontEnd::ProgramEnded(const machine::Vga& vga, machine::Tick, int) {
-  if (!KeepsTheScreen() || !screen_.InAlternateScreen()) {
+bool TerminalFrontEnd::Shows(const machine::Vga& vga) {
+  if (vga.InTextMode() && !loop_) {
     HandBack();
-    return;
+    return false;
   }
-  // Between passes: the credit line in the picture, keys still read.
-  const WallClock::Time until = clock_.Now() + endingHold;
-  const WallClock::Time ended = clock_.Now();
-  constexpr double refreshesPerSecond =
-      static_cast<double>(machine::refreshRateNumerator) / machine::refreshRateDenominator;
-  while (clock_.Now() < until) {
-    const auto blink = static_cast<uint64_t>(std::chrono::duration<double>(clock_.Now() - ended).count() * refreshesPerSecond);
-    Draw(vga, CursorVisibleAt(blink));
-    keys_.Wait(longestKeyWait);
-    TakeKeys();
+  return true;
+}
+
+std::optional<FinalScreen> TerminalFrontEnd::ProgramEnded(const machine::Vga&, int) {
+  if (!loop_ || !screen_.InAlternateScreen()) {
+    HandBack();
+    return std::nullopt;
   }
+  return FinalScreen{endingHold, false, {}};  // between passes: the credit line in the picture, keys still read
 }
 
-void TerminalFrontEnd::TakeKeys() {
-  if (player_ == nullptr || !screen_.InAlternateScreen()) return;  // the user's own screen: keys stay theirs
-  for (const PlayerKey key : keys_.Take()) player_->Press(key);
+void TerminalFrontEnd::ReadKeys(KeyQueue& queue) {
+  if (!screen_.InAlternateScreen()) return;  // the user's own screen: keys stay theirs
+  for (const PlayerKey key : keys_.Take()) queue.Push(HostKey{HostKey::Kind::Key, key, std::nullopt, false});
 }
 
-void TerminalFrontEnd::Hold(const machine::Vga& vga, uint64_t refresh) {
-  while (player_->Holding()) {
-    auto wait = longestKeyWait;
-    if (const auto change = player_->OverlayChangesAt()) {
-      wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(*change - clock_.Now()), std::chrono::milliseconds(1),
-                        longestKeyWait);
-    }
-    keys_.Wait(wait);
-    TakeKeys();
-    if (TerminalScreen::TakeRepaint()) repaint_ = true;
-    if (TerminalScreen::TakeResize()) measureNext_ = true;
-    if (repaint_ || measureNext_ || CurrentOverlay() != overlay_) Draw(vga, CursorVisibleAt(refresh));
-  }
-  pacer_->Restart();  // real time goes on from the moment play resumes
+bool TerminalFrontEnd::NeedsRedraw() {
+  if (TerminalScreen::TakeRepaint()) repaint_ = true;
+  if (TerminalScreen::TakeResize()) measureNext_ = true;
+  return repaint_ || measureNext_;
 }
 
-std::vector<std::string> TerminalFrontEnd::CurrentOverlay() {
-  return player_ != nullptr ? player_->OverlayLines(clock_.Now()) : std::vector<std::string>{};
-}
-
-void TerminalFrontEnd::Draw(const machine::Vga& vga, bool cursorVisible) {
+void TerminalFrontEnd::Draw(const IndexedPicture& picture, std::span<const std::string> lines) {
+  if (TerminalScreen::TakeRepaint()) repaint_ = true;
   bool measure = TerminalScreen::TakeResize() || std::exchange(measureNext_, false);
   const bool repaint = std::exchange(repaint_, false);
   if (!screen_.InAlternateScreen()) {
     screen_.Enter();
     measure = true;
   }
-  TakePicture(vga, cursorVisible, picture_);
+  picture_ = picture;
   output_.clear();
   if (graphics_ == TerminalGraphics::blocks) {
     // The cells under the last frame's lines show the picture again; this frame's go over it.
@@ -176,10 +139,9 @@ void TerminalFrontEnd::Draw(const machine::Vga& vga, bool cursorVisible) {
       encoder_.Forget(static_cast<int>(row), 0, static_cast<int>(overlay_[row].size()) + 2);
     }
     DrawCells(measure, repaint);
-    WriteOverlay(fit_.columns, fit_.rows);
+    WriteOverlay(lines, fit_.columns, fit_.rows);
   } else {
-    const std::vector<std::string> lines = CurrentOverlay();
-    const bool linesChanged = lines != overlay_;
+    const bool linesChanged = !std::ranges::equal(lines, overlay_);
     if (linesChanged && !measure && !repaint) {
       // The last frame's lines are blanked; a sixel image drawn over them again, a kitty one
       // shows through (it lies under the text).
@@ -193,7 +155,7 @@ void TerminalFrontEnd::Draw(const machine::Vga& vga, bool cursorVisible) {
     }
     const bool drawn = DrawPixels(measure, repaint);
     if (drawn || linesChanged) {
-      WriteOverlay(textArea_.columns, textArea_.rows - (graphics_ == TerminalGraphics::sixel ? 1 : 0));
+      WriteOverlay(lines, textArea_.columns, textArea_.rows - (graphics_ == TerminalGraphics::sixel ? 1 : 0));
     }
   }
   if (!output_.empty()) screen_.Write(output_);
@@ -201,18 +163,15 @@ void TerminalFrontEnd::Draw(const machine::Vga& vga, bool cursorVisible) {
   counts_.bytes += output_.size();
 }
 
-void TerminalFrontEnd::WriteOverlay(int columns, int rows) {
-  overlay_.clear();
-  if (player_ == nullptr) return;
-  std::vector<std::string> lines = CurrentOverlay();
-  for (std::size_t row = 0; row < lines.size() && static_cast<int>(row) < rows; ++row) {
-    std::string& line = lines[row];
+void TerminalFrontEnd::WriteOverlay(std::span<const std::string> lines, int columns, int rows) {
+  overlay_.assign(lines.begin(), lines.end());
+  for (std::size_t row = 0; row < overlay_.size() && static_cast<int>(row) < rows; ++row) {
+    std::string line = overlay_[row];
     const auto room = static_cast<std::size_t>(std::max(columns - 2, 0));
     if (line.size() > room) line.resize(room);
     MoveTo(output_, static_cast<int>(row), 0);
     output_ += "\x1b[0;1;33;40m " + line + " \x1b[0m";
   }
-  overlay_ = std::move(lines);
 }
 
 void TerminalFrontEnd::DrawCells(bool measure, bool repaint) {

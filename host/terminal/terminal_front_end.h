@@ -3,13 +3,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "host/pacing/pacer.h"
 #include "host/picture/dac_colours.h"
 #include "host/picture/scaler.h"
-#include "host/player/player.h"
+#include "host/player/driver.h"
 #include "host/terminal/cell_encoder.h"
 #include "host/terminal/half_block_canvas.h"
 #include "host/terminal/kitty_encoder.h"
@@ -19,7 +20,6 @@
 #include "host/terminal/terminal_graphics.h"
 #include "host/terminal/terminal_keys.h"
 #include "host/terminal/terminal_screen.h"
-#include "machine/front_end.h"
 
 namespace host::terminal {
 
@@ -29,6 +29,7 @@ struct TerminalSettings {
   ColourDepth colours = ColourDepth::Direct;
   TerminalGraphics graphics = TerminalGraphics::blocks;
   Scale scale = Scale::nearest;
+  bool loop = false;  // the player loops: between passes the text screen stays in the picture
 };
 
 // Draws mode 13h in the alternate screen, scaled to the terminal and following its size, at the
@@ -37,9 +38,9 @@ struct TerminalSettings {
 // (the last frame took the terminal too long) or when the terminal has not yet taken the last
 // frame. Text mode is the user's own screen: on the switch back to mode 03h the picture is taken
 // away and the terminal handed back, so the console's text appears there; a loop instead keeps
-// the alternate screen and draws the text screen in it between passes. With a player connected,
-// its keys are read from the terminal and its lines written over the picture, in cells.
-class TerminalFrontEnd final : public machine::FrontEnd {
+// the alternate screen and draws the text screen in it between passes. The player's keys are read
+// from the terminal and its lines written over the picture, in cells.
+class TerminalFrontEnd final : public Driver {
  public:
   TerminalFrontEnd(int fd, host::WallClock& clock, TerminalSettings settings);
   ~TerminalFrontEnd() override;
@@ -48,11 +49,13 @@ class TerminalFrontEnd final : public machine::FrontEnd {
   TerminalFrontEnd(int fd, host::WallClock& clock, ColourDepth depth)
       : TerminalFrontEnd(fd, clock, TerminalSettings{depth, TerminalGraphics::blocks, Scale::nearest}) {}
 
-  void ConnectPlayer(Player& player) { player_ = &player; }
-
-  void Refresh(const machine::Vga& vga, uint64_t refresh, machine::Tick now) override;
-  void ModeSet(const machine::Vga& vga, machine::Tick now) override;
-  void ProgramEnded(const machine::Vga& vga, machine::Tick now, int exitCode) override;
+  bool Pace(uint64_t refresh, bool afresh) override;
+  void Wait(std::chrono::milliseconds longest) override { keys_.Wait(longest); }
+  void Draw(const IndexedPicture& picture, std::span<const std::string> lines) override;
+  bool NeedsRedraw() override;
+  bool Shows(const machine::Vga& vga) override;
+  void ReadKeys(KeyQueue& queue) override;
+  std::optional<FinalScreen> ProgramEnded(const machine::Vga& vga, int exitCode) override;
 
   // What the picture is drawn with: never automatic.
   TerminalGraphics Graphics() const { return graphics_; }
@@ -65,20 +68,13 @@ class TerminalFrontEnd final : public machine::FrontEnd {
   const Counts& Statistics() const { return counts_; }
 
  private:
-  void Draw(const machine::Vga& vga, bool cursorVisible);
   void DrawCells(bool measure, bool repaint);
   // True when the terminal was sent a new image (the cells over it were drawn over).
   bool DrawPixels(bool measure, bool repaint);
   PixelArea MeasurePixels() const;
   void HandBack();  // the terminal as it was, no answer left waiting on its input
-  bool KeepsTheScreen() const;  // between the passes of a loop, the text screen stays in the picture
-
-  // ---- the player's keys and lines, apart from the drawing ----
-  void TakeKeys();  // may throw the player's RunAgain or ProgramStop
-  // The refresh's picture held while the player is paused, redrawn when a line changes.
-  void Hold(const machine::Vga& vga, uint64_t refresh);
-  std::vector<std::string> CurrentOverlay();
-  void WriteOverlay(int columns, int rows);  // this frame's lines, in cells over the picture
+  // `lines` in cells over the picture, as this frame's.
+  void WriteOverlay(std::span<const std::string> lines, int columns, int rows);
 
   TerminalScreen screen_;
   TerminalKeys keys_;
@@ -89,11 +85,10 @@ class TerminalFrontEnd final : public machine::FrontEnd {
   TerminalReport report_;             // what the terminal answered, when it was asked
   TerminalGraphics graphics_;
   Scale scale_;
+  bool loop_;
   IndexedPicture picture_;  // the latest graphics picture drawn
   std::string output_;
   Counts counts_;
-  Player* player_ = nullptr;
-  uint64_t pacingEpoch_ = 0;
   std::vector<std::string> overlay_;  // the lines written over the latest frame
 
   // Half blocks.

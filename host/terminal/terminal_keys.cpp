@@ -26,29 +26,6 @@ std::optional<PlayerKey> SequenceKey(std::string_view sequence) {
   return std::nullopt;
 }
 
-std::optional<PlayerKey> CharacterKey(char c) {
-  switch (c) {
-    case ' ':
-      return PlayerKey::Pause;
-    case '.':
-      return PlayerKey::StepForward;
-    case ',':
-      return PlayerKey::StepBack;
-    case '+':
-    case '=':
-      return PlayerKey::Faster;
-    case '-':
-      return PlayerKey::Slower;
-    case 'q':
-    case 'Q':
-      return PlayerKey::Quit;
-    case '?':
-      return PlayerKey::Help;
-    default:
-      return std::nullopt;
-  }
-}
-
 }  // namespace
 
 std::vector<PlayerKey> ParsePlayerKeys(std::string_view bytes) {
@@ -57,7 +34,7 @@ std::vector<PlayerKey> ParsePlayerKeys(std::string_view bytes) {
   while (at < bytes.size()) {
     const char c = bytes[at];
     if (c != escape) {
-      if (const auto key = CharacterKey(c)) keys.push_back(*key);
+      if (const auto key = PlayerKeyOf(static_cast<unsigned char>(c))) keys.push_back(*key);
       ++at;
       continue;
     }

@@ -13,7 +13,7 @@
 
 namespace host::terminal {
 
-// The bytes a terminal sends, as the player's keys: Space, . , + - q ?, Esc alone, and the
+// The bytes a terminal sends, as the player's keys: the characters of host::characterKeys, Esc alone, and the
 // escape sequences of Left, Right, Home and F1 in either cursor-key mode. Everything else is
 // dropped (the keys read are consumed).
 std::vector<PlayerKey> ParsePlayerKeys(std::string_view bytes);

@@ -29,24 +29,8 @@ std::optional<PlayerKey> WindowPlayerKey(int key, int32_t character, KeyModifier
     default:
       break;
   }
-  switch (character) {
-    case '.':
-      return PlayerKey::StepForward;
-    case ',':
-      return PlayerKey::StepBack;
-    case '+':
-    case '=':  // + is Shift and = on a US keyboard
-      return PlayerKey::Faster;
-    case '-':
-      return PlayerKey::Slower;
-    case 'q':
-      return PlayerKey::Quit;
-    case '?':
-    case '/':  // ? is Shift and / on a US keyboard
-      return PlayerKey::Help;
-    default:
-      return std::nullopt;
-  }
+  // The layout's characters, through the table every front end shares.
+  return character > 0 ? PlayerKeyOf(static_cast<char32_t>(character)) : std::nullopt;
 }
 
 }  // namespace host

@@ -11,12 +11,15 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/terminal/terminal_front_end.h"
 #include "machine/clock.h"
 #include "host/host_error.h"
 #include "host/pacing/pacer.h"
+#include "host/player/player.h"
+#include "machine/host.h"
 #include "machine/vga.h"
 #include "tests/support/screen_model.h"
 
@@ -96,20 +99,28 @@ int LitCells(const terminal_model::ScreenModel& screen, int columns, int rows) {
 
 class TerminalFrontEndTest : public testing::Test {
  protected:
+  // The machine's display as it reaches `frontEnd`: through a player.
+  machine::FrontEnd& Driving(TerminalFrontEnd& frontEnd) {
+    player.emplace(host::PlayerSettings{}, machine::DefaultHost(), std::vector<machine::FrontEnd*>{}, clock, &frontEnd);
+    return player->Screen();
+  }
+
   PseudoTerminal terminal{80, 25};
   FakeWallClock clock;
   terminal_model::ScreenModel screen{80, 25};
+  std::optional<host::Player> player;
 };
 
 TEST_F(TerminalFrontEndTest, DrawsGraphicsInTheAlternateScreenAndHandsTheTerminalBackForText) {
   TerminalFrontEnd frontEnd(terminal.slave, clock, ColourDepth::Direct);
+  machine::FrontEnd& display = Driving(frontEnd);
   machine::Vga vga;  // text mode, as the machine starts
-  frontEnd.Refresh(vga, 0, 0);
+  display.Refresh(vga, 0, 0);
   EXPECT_EQ(terminal.Read(), "");  // the user's screen is left alone
 
   vga = PointOnBlack();
-  frontEnd.ModeSet(vga, 0);
-  frontEnd.Refresh(vga, 1, ticksPerRefresh);
+  display.ModeSet(vga, 0);
+  display.Refresh(vga, 1, ticksPerRefresh);
   screen.Feed(terminal.Read());
   ASSERT_TRUE(screen.Errors().empty()) << screen.Errors().front();
   EXPECT_TRUE(screen.InAlternateScreen());
@@ -118,29 +129,30 @@ TEST_F(TerminalFrontEndTest, DrawsGraphicsInTheAlternateScreenAndHandsTheTermina
   EXPECT_EQ(screen.CellsWritten(), 80 * 25);
   EXPECT_EQ(LitCells(screen, 80, 25), 1);
 
-  frontEnd.Refresh(vga, 2, 2 * ticksPerRefresh);
+  display.Refresh(vga, 2, 2 * ticksPerRefresh);
   EXPECT_EQ(terminal.Read(), "");  // nothing changed, nothing written
 
   vga.SetMode(0x03);
-  frontEnd.ModeSet(vga, 2 * ticksPerRefresh);
+  display.ModeSet(vga, 2 * ticksPerRefresh);
   screen.Feed(terminal.Read());
   EXPECT_FALSE(screen.InAlternateScreen());
   EXPECT_TRUE(screen.CursorVisible());
   EXPECT_TRUE(screen.AutoWrap());
-  frontEnd.Refresh(vga, 3, 3 * ticksPerRefresh);
-  frontEnd.ProgramEnded(vga, 3 * ticksPerRefresh, 0);
+  display.Refresh(vga, 3, 3 * ticksPerRefresh);
+  display.ProgramEnded(vga, 3 * ticksPerRefresh, 0);
   EXPECT_EQ(terminal.Read(), "");
   EXPECT_EQ(frontEnd.Statistics().drawn, 2u);
 }
 
 TEST_F(TerminalFrontEndTest, DropsTheRefreshesWhoseMomentHasPassed) {
   TerminalFrontEnd frontEnd(terminal.slave, clock, ColourDepth::Direct);
+  machine::FrontEnd& display = Driving(frontEnd);
   const machine::Vga vga = PointOnBlack();
-  frontEnd.Refresh(vga, 0, 0);  // on time: the pacing starts here
+  display.Refresh(vga, 0, 0);  // on time: the pacing starts here
   EXPECT_EQ(frontEnd.Statistics().drawn, 1u);
 
   clock.now += 100ms;  // the terminal took 100 ms for that frame: seven refreshes have passed
-  for (uint64_t refresh = 1; refresh <= 8; ++refresh) frontEnd.Refresh(vga, refresh, refresh * ticksPerRefresh);
+  for (uint64_t refresh = 1; refresh <= 8; ++refresh) display.Refresh(vga, refresh, refresh * ticksPerRefresh);
   EXPECT_EQ(frontEnd.Statistics().dropped, 7u);
   EXPECT_EQ(frontEnd.Statistics().drawn, 2u);  // refresh 8, at 114 ms, is on time again
   // Real time was kept: the clock stands at refresh 8's moment, not 100 ms behind it.
@@ -151,13 +163,14 @@ TEST_F(TerminalFrontEndTest, DropsTheRefreshesWhoseMomentHasPassed) {
 // show it missed.
 TEST_F(TerminalFrontEndTest, AfterAStopAndContinueRepaintsAndPacesAfresh) {
   TerminalFrontEnd frontEnd(terminal.slave, clock, ColourDepth::Direct);
+  machine::FrontEnd& display = Driving(frontEnd);
   const machine::Vga vga = PointOnBlack();
-  frontEnd.Refresh(vga, 0, 0);
+  display.Refresh(vga, 0, 0);
   screen.Feed(terminal.Read());
 
   clock.now += 500ms;
   raise(SIGCONT);
-  frontEnd.Refresh(vga, 1, ticksPerRefresh);
+  display.Refresh(vga, 1, ticksPerRefresh);
   EXPECT_EQ(frontEnd.Statistics().dropped, 0u);
   EXPECT_EQ(frontEnd.Statistics().drawn, 2u);
   screen.Feed(terminal.Read());
@@ -166,13 +179,14 @@ TEST_F(TerminalFrontEndTest, AfterAStopAndContinueRepaintsAndPacesAfresh) {
 
 TEST_F(TerminalFrontEndTest, RedrawsWholeAtTheNewSizeAfterAResize) {
   TerminalFrontEnd frontEnd(terminal.slave, clock, ColourDepth::Palette256);
+  machine::FrontEnd& display = Driving(frontEnd);
   const machine::Vga vga = PointOnBlack();
-  frontEnd.Refresh(vga, 0, 0);
+  display.Refresh(vga, 0, 0);
   terminal.Read();
 
   terminal.Resize(120, 40);
   raise(SIGWINCH);  // what the terminal sends its foreground process
-  frontEnd.Refresh(vga, 1, ticksPerRefresh);
+  display.Refresh(vga, 1, ticksPerRefresh);
   terminal_model::ScreenModel resized(120, 40);
   resized.Feed("\x1b[?7l" + terminal.Read());
   ASSERT_TRUE(resized.Errors().empty()) << resized.Errors().front();
@@ -182,7 +196,7 @@ TEST_F(TerminalFrontEndTest, RedrawsWholeAtTheNewSizeAfterAResize) {
 
 TEST_F(TerminalFrontEndTest, GivesTheTerminalBackWhenDestroyedMidShow) {
   auto frontEnd = std::make_unique<TerminalFrontEnd>(terminal.slave, clock, ColourDepth::Direct);
-  frontEnd->Refresh(PointOnBlack(), 0, 0);
+  Driving(*frontEnd).Refresh(PointOnBlack(), 0, 0);
   frontEnd.reset();  // as when an error unwinds the stack
   screen.Feed(terminal.Read());
   EXPECT_FALSE(screen.InAlternateScreen());
@@ -204,10 +218,11 @@ TEST_F(TerminalFrontEndTest, HandsTheTerminalBackWhileStopped) {
   if (child == 0) {
     setpgid(0, 0);  // a process group of its own whose parent is outside it, so it may stop
     TerminalFrontEnd frontEnd(terminal.slave, clock, ColourDepth::Direct);
+    machine::FrontEnd& display = Driving(frontEnd);
     const machine::Vga vga = PointOnBlack();
-    frontEnd.Refresh(vga, 0, 0);
+    display.Refresh(vga, 0, 0);
     raise(SIGTSTP);
-    frontEnd.Refresh(vga, 1, ticksPerRefresh);
+    display.Refresh(vga, 1, ticksPerRefresh);
     _exit(frontEnd.Statistics().drawn == 2 ? 0 : 1);
   }
   int status = 0;

@@ -19,6 +19,7 @@ TEST(TerminalKeys, BytesBecomeThePlayersKeysAndTheRestIsDropped) {
       {" .,+=-q?", {PlayerKey::Pause, PlayerKey::StepForward, PlayerKey::StepBack, PlayerKey::Faster, PlayerKey::Faster,
                     PlayerKey::Slower, PlayerKey::Quit, PlayerKey::Help}},
       {"abc\r\n", {}},
+      {"/Q", {PlayerKey::Help, PlayerKey::Quit}},  // as the window and the page take them
       {"\x1b", {PlayerKey::Quit}},  // Esc alone
       {"\x1b\x1b", {PlayerKey::Quit, PlayerKey::Quit}},
       {"\x1b[D\x1b[C\x1b[H", {PlayerKey::SeekBack, PlayerKey::SeekForward, PlayerKey::SeekStart}},

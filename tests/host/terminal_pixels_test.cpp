@@ -65,11 +65,12 @@ ShowOnTerminal RunShow(terminal_images::ScriptedTerminal& terminal) {
   KeepingUpClock clock(terminal);
   PresentedPictures presented;
   host::terminal::TerminalFrontEnd frontEnd(terminal.Slave(), clock, TerminalSettings{{}, TerminalGraphics::automatic, {}});
-  machine::Settings settings;
-  settings.fixedTime = platform::TimeOfDay{12, 0, 0, 0};
-  settings.frameTicks = machine::ticksPerSecond / 1000;
-  machine::Machine pc(settings, {&presented.witness, &frontEnd});
-  EXPECT_EQ(pc.Run(ProgramEntry), 0);
+  host::PlayerSettings settings;
+  settings.machine.fixedTime = platform::TimeOfDay{12, 0, 0, 0};
+  settings.machine.frameTicks = machine::ticksPerSecond / 1000;
+  ResetShowState();
+  host::Player player(settings, machine::DefaultHost(), {&presented.witness}, clock, &frontEnd);
+  EXPECT_EQ(player.Play(host::Program{ProgramEntry, ResetShowState}), 0);
   return ShowOnTerminal{terminal.Output(), std::move(presented.pictures), frontEnd.Graphics(), frontEnd.Statistics()};
 }
 

@@ -6,10 +6,12 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/host_error.h"
+#include "host/player/key_queue.h"
 #include "host/player/player.h"
 #include "host/picture/indexed_picture.h"
 #include "host/picture/picture_placement.h"
@@ -180,16 +182,25 @@ class WindowFrontEndTest : public ::testing::Test {
     machine::Keyboard::TakeBreak();
   }
   ~WindowFrontEndTest() override {
+    player.reset();
     window.reset();
     FakeWindow::current = nullptr;
     machine::Keyboard::TakeBreak();
   }
 
   // Nearest unless a test says otherwise: the picture then comes at its own size.
-  void Open(host::WindowSettings settings = Nearest()) {
+  // The window driven by a player: `display` is what the machine's refreshes reach it through.
+  void Open(host::WindowSettings settings = Nearest(), host::PlayerSettings playerSettings = {}) {
     settings.screenshotDirectory = directory;
     window = std::make_unique<host::WindowFrontEnd>(fakeModule, settings, clock);
-    window->ConnectKeyboard(keyboard);
+    player.emplace(playerSettings, machine::DefaultHost(), std::vector<machine::FrontEnd*>{}, clock, window.get());
+    display = &player->Screen();
+  }
+
+  // The PC's keyboard, with every key the player has passed on to it.
+  machine::Keyboard& Pc() {
+    while (const std::optional<uint16_t> key = player->PendingPcKey()) keyboard.Type(*key);
+    return keyboard;
   }
 
   static host::WindowSettings Nearest() {
@@ -201,7 +212,7 @@ class WindowFrontEndTest : public ::testing::Test {
   // A refresh, always shown on the fake's fast display.
   void ShowRefresh() {
     refresh += 10;
-    window->Refresh(vga, refresh, refresh * machine::ticksPerRefresh);
+    display->Refresh(vga, refresh, refresh * machine::ticksPerRefresh);
   }
 
   std::vector<uint32_t> Expected() {
@@ -216,6 +227,8 @@ class WindowFrontEndTest : public ::testing::Test {
   scratch::TemporaryDirectory scratchDirectory;
   const fs::path& directory = scratchDirectory.Path();
   std::unique_ptr<host::WindowFrontEnd> window;
+  std::optional<host::Player> player;
+  machine::FrontEnd* display = nullptr;
   uint64_t refresh = 0;
 };
 
@@ -327,7 +340,7 @@ TEST_P(WindowPacing, ShowsWhatTheDisplaysVsyncsCanShowInTheShowsOwnTime) {
   Open();
   constexpr uint64_t refreshes = 701;  // ten seconds and a little
   const host::WallClock::Time start = clock.Now();
-  for (uint64_t r = 0; r < refreshes; ++r) window->Refresh(vga, r, r * machine::ticksPerRefresh);
+  for (uint64_t r = 0; r < refreshes; ++r) display->Refresh(vga, r, r * machine::ticksPerRefresh);
   const host::RefreshSchedule::Statistics& statistics = window->Statistics();
   EXPECT_EQ(statistics.shown + statistics.Dropped(), refreshes);
   EXPECT_EQ(fake.shown.size(), statistics.shown);
@@ -348,7 +361,7 @@ TEST_F(WindowFrontEndTest, AsksTheDisplaysRateAgainWhenTheWindowMoves) {
   Open();
   fake.framePeriod = 1'000'000'000 / 144;
   fake.events.push_back(IntroWindowEvent{INTRO_WINDOW_EVENT_DISPLAY_CHANGED, 0, 0, 0, 0});
-  for (uint64_t r = 0; r < 100; ++r) window->Refresh(vga, r, r * machine::ticksPerRefresh);
+  for (uint64_t r = 0; r < 100; ++r) display->Refresh(vga, r, r * machine::ticksPerRefresh);
   EXPECT_GE(window->Statistics().shown, 99u) << "a 144 Hz display shows every refresh";
 }
 
@@ -357,21 +370,27 @@ TEST_F(WindowFrontEndTest, KeysGoIntoTheBiosBufferAndCtrlCOrCtrlPauseIsCtrlBreak
   fake.Key(keyA);
   fake.Key(keyA, INTRO_WINDOW_MOD_LSHIFT);
   fake.Key(keyLeftShift, INTRO_WINDOW_MOD_LSHIFT);  // a modifier alone stores nothing
-  fake.Key(keyEscape);
   ShowRefresh();
-  EXPECT_EQ(keyboard.Count(), 3);
+  EXPECT_EQ(Pc().Count(), 2);
   EXPECT_EQ(keyboard.ReadKey(), 0x1E61);
   EXPECT_EQ(keyboard.ReadKey(), 0x1E41);
-  EXPECT_EQ(keyboard.ReadKey(), 0x011B);
   EXPECT_FALSE(machine::Keyboard::TakeBreak());
+  // Esc is read as the PC's word and as the player's Quit, which takes it.
+  fake.Key(keyEscape);
+  host::KeyQueue queue;
+  window->ReadKeys(queue);
+  const std::optional<host::HostKey> escape = queue.Take();
+  ASSERT_TRUE(escape.has_value());
+  EXPECT_EQ(escape->bios, std::optional<uint16_t>(0x011B));
+  EXPECT_EQ(escape->player, std::optional(host::PlayerKey::Quit));
 
   fake.Key(keyC, INTRO_WINDOW_MOD_LCTRL);
-  window->ScreenWritten(vga, 0);
+  display->ScreenWritten(vga, 0);
   EXPECT_TRUE(machine::Keyboard::TakeBreak()) << "between refreshes too";
   fake.Key(keyPause, INTRO_WINDOW_MOD_RCTRL);
   ShowRefresh();
   EXPECT_TRUE(machine::Keyboard::TakeBreak());
-  EXPECT_EQ(keyboard.Count(), 0) << "Ctrl-Break is not a key in the buffer";
+  EXPECT_EQ(Pc().Count(), 0) << "Ctrl-Break is not a key in the buffer";
 }
 
 TEST_F(WindowFrontEndTest, ClosingTheWindowStopsTheProgramAtOnceWith255) {
@@ -382,7 +401,7 @@ TEST_F(WindowFrontEndTest, ClosingTheWindowStopsTheProgramAtOnceWith255) {
       if (atRefresh) {
         ShowRefresh();
       } else {
-        window->ScreenWritten(vga, 0);
+        display->ScreenWritten(vga, 0);
       }
       ADD_FAILURE() << "the program went on, " << (atRefresh ? "at a refresh" : "at a screen write");
     } catch (const machine::ProgramStop& stop) {
@@ -398,7 +417,7 @@ TEST_F(WindowFrontEndTest, F11AndAltEnterToggleFullscreenButNotWhenRepeated) {
   fake.Key(INTRO_WINDOW_KEY_RETURN, INTRO_WINDOW_MOD_RALT);
   ShowRefresh();
   EXPECT_EQ(fake.fullscreenToggles, 2);
-  EXPECT_EQ(keyboard.Count(), 0) << "the window's keys, not the PC's";
+  EXPECT_EQ(Pc().Count(), 0) << "the window's keys, not the PC's";
 
   fake.fullscreenFails = true;  // reported, and the show goes on
   fake.Key(INTRO_WINDOW_KEY_F11);
@@ -414,10 +433,10 @@ TEST_F(WindowFrontEndTest, F12WritesTheShownPictureNotTheVgaAsItIsNow) {
   fake.Key(INTRO_WINDOW_KEY_F12);
   fake.Key(INTRO_WINDOW_KEY_F12, 0, true);  // a held key writes one
   fake.Key(INTRO_WINDOW_KEY_F12);
-  window->ScreenWritten(vga, 0);
+  display->ScreenWritten(vga, 0);
   EXPECT_EQ(scratch::SortedNames(directory), (std::vector<std::string>{"intro-0001.png", "intro-0002.png"}));
   EXPECT_EQ(window->ShownPicture(), shown);
-  EXPECT_EQ(keyboard.Count(), 0) << "F12 is the window's, not the PC's";
+  EXPECT_EQ(Pc().Count(), 0) << "F12 is the window's, not the PC's";
 }
 
 TEST_F(WindowFrontEndTest, AfterTheEndTheLastScreenStaysUntilAKeyThatThePcWouldSee) {
@@ -431,13 +450,13 @@ TEST_F(WindowFrontEndTest, AfterTheEndTheLastScreenStaysUntilAKeyThatThePcWouldS
   fake.Key(INTRO_WINDOW_KEY_F11);
   const host::WallClock::Time ended = clock.Now();
   fake.later.push_back({ended + 2s, IntroWindowEvent{INTRO_WINDOW_EVENT_KEY_DOWN, keyX, 0, 0, 0}});
-  window->ProgramEnded(vga, 0, 0);
+  display->ProgramEnded(vga, 0, 0);
 
   EXPECT_GE(clock.Now(), ended + 2s) << "it waited for the key";
   EXPECT_LT(clock.Now(), ended + 2s + 150ms) << "and ended soon after it";
   EXPECT_TRUE(fs::exists(directory / "intro-0001.png")) << "F12 still works after the end";
   EXPECT_EQ(fake.fullscreenToggles, 1);
-  EXPECT_EQ(keyboard.Count(), 0) << "keys after the end are nobody's";
+  EXPECT_EQ(Pc().Count(), 0) << "keys after the end are nobody's";
   // The credit line at once, then again at each blink of the cursor: 16 refreshes on, 16 off.
   ASSERT_GE(fake.shown.size(), 2u + 2 * 70 / 16 - 1);
   EXPECT_EQ(fake.shownSize, (host::Size{640, 400}));
@@ -448,13 +467,13 @@ TEST_F(WindowFrontEndTest, AfterTheEndClosingOrCtrlBreakEndsTheWait) {
   Open();
   const host::WallClock::Time ended = clock.Now();
   fake.later.push_back({ended + 1s, IntroWindowEvent{INTRO_WINDOW_EVENT_CLOSE, 0, 0, 0, 0}});
-  window->ProgramEnded(vga, 0, 0);
+  display->ProgramEnded(vga, 0, 0);
   EXPECT_GE(clock.Now(), ended + 1s);
   EXPECT_LT(clock.Now(), ended + 1s + 150ms);
 
   machine::Keyboard::PressBreak();  // Ctrl-C on the terminal
   const int waits = fake.waits;
-  window->ProgramEnded(vga, 0, 0);
+  display->ProgramEnded(vga, 0, 0);
   EXPECT_EQ(fake.waits, waits) << "it did not wait";
 }
 
@@ -465,7 +484,7 @@ TEST_F(WindowFrontEndTest, ExitAtEndKeepsTheLastScreenUpForThreeSecondsThenClose
   vga.SetMode(0x03);
   vga.Text().Write("the credit line\r\n");
   const host::WallClock::Time ended = clock.Now();
-  window->ProgramEnded(vga, 0, 0);
+  display->ProgramEnded(vga, 0, 0);
   EXPECT_GE(clock.Now(), ended + 3s);
   EXPECT_LT(clock.Now(), ended + 3s + 150ms);
   // The credit line (text row 0) as the screen has it; the closing hint is at the bottom.
@@ -491,6 +510,20 @@ bool HasOverlayText(const std::vector<uint32_t>& words) {
   return std::find(words.begin(), words.begin() + overlayRows * 320, 0xFFFF55u) != words.begin() + overlayRows * 320;
 }
 
+// The player's rule, whichever driver read the key: a held key repeats a step, never a toggle.
+TEST_F(WindowFrontEndTest, AHeldKeyRepeatsAStepButNeverPauseOrQuit) {
+  Open();
+  fake.Key(INTRO_WINDOW_KEY_SPACE, 0, false, ' ');
+  const host::WallClock::Time now = clock.Now();
+  for (const int key : {int{INTRO_WINDOW_KEY_SPACE}, keyEscape}) {
+    fake.later.push_back({now + 10ms, IntroWindowEvent{INTRO_WINDOW_EVENT_KEY_DOWN, key, 0, 1, 0}});
+  }
+  fake.later.push_back({now + 20ms, IntroWindowEvent{INTRO_WINDOW_EVENT_KEY_DOWN, keyPeriod, 0, 1, '.'}});
+  EXPECT_NO_THROW(ShowRefresh()) << "a held Esc quit";
+  EXPECT_TRUE(player->Paused()) << "a held Space played on";
+  EXPECT_GE(clock.Now(), now + 20ms) << "the held '.' stepped out of the hold";
+}
+
 class WindowPlayerTest : public WindowFrontEndTest {
  protected:
   WindowPlayerTest() { fake.keepEveryPicture = false; }
@@ -498,18 +531,15 @@ class WindowPlayerTest : public WindowFrontEndTest {
   // Plays the show at noon in the window; `atEachPicture` sees every picture handed over.
   int Play(host::WindowSettings settings = Nearest(), machine::Tick frameTicks = machine::ticksPerRefresh,
            std::optional<machine::Tick> from = std::nullopt) {
-    Open(settings);
     host::PlayerSettings playerSettings;
     playerSettings.from = from.value_or(0);
     playerSettings.fromAsked = from.has_value();
     playerSettings.machine.fixedTime = platform::TimeOfDay{12, 0, 0, 0};
     playerSettings.machine.frameTicks = frameTicks;
+    Open(settings, playerSettings);
     ResetShowState();
-    host::Player player(playerSettings, machine::DefaultHost(), {window.get()}, clock);
-    window->ConnectPlayer(player);
-    const int exitCode = player.Play(host::Program{ProgramEntry, ResetShowState},
-                                     [&](machine::Machine& pc) { window->ConnectKeyboard(pc.Keys()); });
-    passes = player.Passes();
+    const int exitCode = player->Play(host::Program{ProgramEntry, ResetShowState});
+    passes = player->Passes();
     return exitCode;
   }
 
@@ -550,7 +580,7 @@ TEST_F(WindowPlayerTest, PausedTheHeldPictureSaysSoAndDotAndCommaStepOneRefresh)
   EXPECT_EQ(passes, 2u) << "',' ran the program again";
   EXPECT_TRUE(HasOverlayText(fake.shown.back())) << "'paused' is over the held picture";
   EXPECT_EQ(fake.title, "intro - 0:02 - paused");
-  EXPECT_EQ(keyboard.Count(), 0) << "the player's keys are not the PC's";
+  EXPECT_EQ(Pc().Count(), 0) << "the player's keys are not the PC's";
 }
 
 TEST_F(WindowPlayerTest, LeftShowsWhatARunStartedThereShows) {
@@ -586,7 +616,7 @@ TEST_F(WindowPlayerTest, CtrlCTwiceIsOneCtrlBreakWithANoteInTheNextPicture) {
     ++firstWithText;
   }
   EXPECT_EQ(firstWithText, 22u) << "the note is in the picture drawn right after the key";
-  EXPECT_EQ(keyboard.Count(), 0);
+  EXPECT_EQ(Pc().Count(), 0);
 }
 
 // Drawn at the window's size (sharp at 960 x 720 is three times 320 x 200), the lines grow with

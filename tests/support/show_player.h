@@ -1,4 +1,4 @@
-// The show played through the player on one front end that takes the player's keys, at noon as
+// The show played through the player on one driver, at noon as
 // the tests' other runs are, as the program plays it.
 #pragma once
 
@@ -10,12 +10,10 @@
 namespace harness {
 
 // Returns the show's exit code; `settings` gives the rest (the frames' pace, a start).
-template <typename PlayerFrontEnd>
-int PlayTheShow(PlayerFrontEnd& frontEnd, host::WallClock& clock, host::PlayerSettings settings = {}) {
+inline int PlayTheShow(host::Driver& driver, host::WallClock& clock, host::PlayerSettings settings = {}) {
   settings.machine.fixedTime = platform::TimeOfDay{12, 0, 0, 0};
   ResetShowState();
-  host::Player player(settings, machine::DefaultHost(), {&frontEnd}, clock);
-  frontEnd.ConnectPlayer(player);
+  host::Player player(settings, machine::DefaultHost(), {}, clock, &driver);
   return player.Play(host::Program{ProgramEntry, ResetShowState});
 }
 

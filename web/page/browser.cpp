@@ -1,6 +1,8 @@
 // The JavaScript side of browser.h: each function calls the page object that page.js sets up.
 #include "web/page/browser.h"
 
+#include <array>
+
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
@@ -12,11 +14,13 @@ EM_ASYNC_JS(void, PageSleep, (double milliseconds), { await Module.page.sleep(mi
 EM_ASYNC_JS(void, PageNextFrame, (), { await Module.page.nextFrame(); });
 EM_JS(double, PageFrameTime, (), { return Module.page.frameTime(); });
 EM_JS(void, PageTitle, (const char* text, std::size_t length), { document.title = UTF8ToString(text, length); });
-EM_JS(int, PageTakePlayerKey, (), { return Module.page.takePlayerKey(); });
+EM_JS(int, PageTakeKey, (), { return Module.page.takeKey(); });
+EM_JS(void, PageCharacterKeys, (const char* characters, const uint8_t* keys, std::size_t count), {
+  Module.page.characterKeys(UTF8ToString(characters, count), Array.from(HEAPU8.subarray(keys, keys + count)));
+});
 EM_JS(void, PageOverlay, (const char* text, std::size_t length), { Module.page.overlay(UTF8ToString(text, length)); });
 EM_JS(void, PagePaused, (int paused), { Module.page.paused(paused !== 0); });
 EM_JS(void, PagePassStarted, (), { Module.page.passStarted(); });
-EM_JS(int, PageTakeBreak, (), { return Module.page.takeBreak() ? 1 : 0; });
 EM_JS(void, PageDraw, (const uint32_t* rgba, int width, int height, int graphics), {
   Module.page.draw(rgba, width, height, graphics);
 });
@@ -45,13 +49,26 @@ double NowMilliseconds() { return emscripten_get_now(); }
 void Sleep(double milliseconds) { PageSleep(milliseconds); }
 void WaitForAnimationFrame() { PageNextFrame(); }
 double LatestAnimationFrameMilliseconds() { return PageFrameTime(); }
-bool TakeBreakPress() { return PageTakeBreak() != 0; }
+void ShareCharacterKeys() {
+  std::array<char, host::characterKeys.size()> characters{};
+  std::array<uint8_t, host::characterKeys.size()> keys{};
+  for (std::size_t i = 0; i < host::characterKeys.size(); ++i) {
+    characters[i] = host::characterKeys[i].character;
+    keys[i] = static_cast<uint8_t>(host::characterKeys[i].key);
+  }
+  PageCharacterKeys(characters.data(), keys.data(), characters.size());
+}
 
-std::optional<host::PlayerKey> TakePlayerKey() {
-  // page.js's numbers are the keys' places in PlayerKey, Pause first; -1 when none is waiting.
-  const int key = PageTakePlayerKey();
-  if (key < 0 || key > static_cast<int>(host::PlayerKey::Help)) return std::nullopt;
-  return static_cast<host::PlayerKey>(key);
+std::optional<host::HostKey> TakeKey() {
+  // page.js's numbers: a player key's place in PlayerKey, Pause first, plus pageKeyRepeated when
+  // held; pageKeyBreak for Ctrl-Break; -1 when none is waiting.
+  constexpr int pageKeyRepeated = 16, pageKeyBreak = 32;
+  const int key = PageTakeKey();
+  if (key == pageKeyBreak) return host::HostKey{host::HostKey::Kind::CtrlBreak, std::nullopt, std::nullopt, false};
+  const int player = key & ~pageKeyRepeated;
+  if (key < 0 || player > static_cast<int>(host::PlayerKey::Help)) return std::nullopt;
+  return host::HostKey{host::HostKey::Kind::Key, static_cast<host::PlayerKey>(player), std::nullopt,
+                       (key & pageKeyRepeated) != 0};
 }
 
 void ShowOverlay(std::string_view lines) { PageOverlay(lines.data(), lines.size()); }

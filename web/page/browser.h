@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "host/picture/picture_placement.h"
-#include "host/player/player_key.h"
+#include "host/player/key_queue.h"
 #include "platform/runtime.h"
 
 namespace web::browser {
@@ -29,11 +29,12 @@ void WaitForAnimationFrame();
 // before the first).
 double LatestAnimationFrameMilliseconds();
 
-// Whether Ctrl+Break or Ctrl+C was pressed in the page since the last call.
-bool TakeBreakPress();
+// Tells the page which characters are the player's keys (host::characterKeys), before any is read.
+void ShareCharacterKeys();
 
-// The player's next key pressed in the page (Space, the arrows, ...), or nothing.
-std::optional<host::PlayerKey> TakePlayerKey();
+// The next key pressed in the page, in the order pressed: the player's (Space, the arrows, ...), or
+// Ctrl+Break (Ctrl+C too); nothing when none is waiting.
+std::optional<host::HostKey> TakeKey();
 
 // The player's lines over the canvas, one a line (empty: none).
 void ShowOverlay(std::string_view lines);

@@ -41,7 +41,6 @@
       requestAnimationFrame((time) => take(time, true));
     }).then(() => document.hidden && new Promise((resolve) => { wake = resolve; }));
 
-  let breakPressed = false;
   let fullscreenFallback = false;
   const fullscreenOn = () => document.fullscreenElement != null;
   const toggleFullscreen = () => {
@@ -50,44 +49,52 @@
     else root.requestFullscreen().catch(() => { fullscreenFallback = true; });
   };
 
-  // The player's keys wait here until the program takes them, each as its place in the
-  // program's list: pause, step on, step back, faster, slower, 5 s back, 5 s on, the start,
-  // quit, the keys' help.
+  // The keys wait here, in the order pressed, until the program takes them: a player key as its
+  // place in the program's list (pause, step on, step back, faster, slower, 5 s back, 5 s on, the
+  // start, quit, the keys' help), plus 16 when held down and repeating; Ctrl-Break as 32. Whether
+  // a repeat counts is the player's.
   const playerKeys = ['pause', 'stepForward', 'stepBack', 'faster', 'slower', 'seekBack', 'seekForward',
                       'seekStart', 'quit', 'help'];
+  const repeated = 16;
+  const breakKey = 32;
   const waiting = [];
-  const press = (name) => () => { if (waiting.length < 32) waiting.push(playerKeys.indexOf(name)); };
+  const push = (code) => { if (waiting.length < 32) waiting.push(code); };
+  const press = (name) => (repeat) => push(playerKeys.indexOf(name) + (repeat ? repeated : 0));
 
   // What each action does; keys, the touch bar and the double-click all go through these.
   const actions = {
-    break: () => { breakPressed = true; },
+    break: () => push(breakKey),
     fullscreen: toggleFullscreen,
   };
   for (const name of playerKeys) actions[name] = press(name);
-  // The page's keys: Ctrl+Break and Ctrl+C are Ctrl-Break, F11 is fullscreen; the player's keys
-  // are taken without Ctrl, Alt or Meta. A held key repeats steps, speed and seeks, never a
-  // toggle (pause, quit, help).
+  // The characters the player takes come from the program (its one table, shared by every front
+  // end); the named keys are the page's: Ctrl+Break and Ctrl+C are Ctrl-Break, F11 is
+  // fullscreen; the player's keys are taken without Ctrl, Alt or Meta.
+  const characterKeys = new Map();
   const plain = (e) => !e.ctrlKey && !e.altKey && !e.metaKey;
   const keyTable = [
     { matches: (e) => e.ctrlKey && (e.code === 'Pause' || e.key === 'Cancel' || e.code === 'KeyC'), action: 'break' },
     { matches: (e) => e.key === 'F11' && !e.ctrlKey && !e.altKey, action: 'fullscreen' },
-    { matches: (e) => plain(e) && (e.key === ' ' || e.code === 'Pause'), action: 'pause', toggle: true },
-    { matches: (e) => plain(e) && e.key === '.', action: 'stepForward' },
-    { matches: (e) => plain(e) && e.key === ',', action: 'stepBack' },
-    { matches: (e) => plain(e) && (e.key === '+' || e.key === '=' || e.code === 'NumpadAdd'), action: 'faster' },
-    { matches: (e) => plain(e) && (e.key === '-' || e.code === 'NumpadSubtract'), action: 'slower' },
+    { matches: (e) => plain(e) && e.code === 'Pause', action: 'pause' },
+    { matches: (e) => plain(e) && e.code === 'NumpadAdd', action: 'faster' },
+    { matches: (e) => plain(e) && e.code === 'NumpadSubtract', action: 'slower' },
     { matches: (e) => plain(e) && e.key === 'ArrowLeft', action: 'seekBack' },
     { matches: (e) => plain(e) && e.key === 'ArrowRight', action: 'seekForward' },
     { matches: (e) => plain(e) && e.key === 'Home', action: 'seekStart' },
-    { matches: (e) => plain(e) && (e.key === 'Escape' || e.key === 'q' || e.key === 'Q'), action: 'quit', toggle: true },
-    { matches: (e) => plain(e) && (e.key === '?' || e.key === 'F1'), action: 'help', toggle: true },
+    { matches: (e) => plain(e) && e.key === 'Escape', action: 'quit' },
+    { matches: (e) => plain(e) && e.key === 'F1', action: 'help' },
+    { matches: (e) => plain(e) && characterKeys.has(e.key), action: (e) => characterKeys.get(e.key) },
   ];
   addEventListener('keydown', (event) => {
     const row = keyTable.find((candidate) => candidate.matches(event));
     if (!row) return;
     event.preventDefault();
-    if (event.repeat && row.toggle) return;
-    actions[row.action]();
+    if (row.action === 'break' || row.action === 'fullscreen') {
+      actions[row.action]();
+      return;
+    }
+    const name = typeof row.action === 'function' ? row.action(event) : row.action;
+    actions[name](event.repeat);
   });
 
   // The bar shows itself on a tap or when the mouse moves, and hides again after a while.
@@ -102,13 +109,13 @@
   canvas.addEventListener('pointerup', (event) => {
     lastPointer = event.pointerType;
     if (event.pointerType !== 'touch') return;
-    actions.pause();  // a tap pauses, and the bar gives the rest
+    actions.pause(false);  // a tap pauses, and the bar gives the rest
     showBar();
   });
   canvas.addEventListener('dblclick', () => { if (lastPointer !== 'touch') actions.fullscreen(); });
   addEventListener('mousemove', showBar);
   for (const [id, action] of [['pause', 'pause'], ['back', 'seekBack'], ['start', 'seekStart'], ['forward', 'seekForward']]) {
-    element(id).addEventListener('click', () => actions[action]());
+    element(id).addEventListener('click', () => actions[action](false));
   }
   element('fullscreen').addEventListener('click', () => actions.fullscreen());
   element('fullscreen').hidden = !document.fullscreenEnabled || fullscreenFallback;
@@ -121,7 +128,11 @@
         () => document.hidden && new Promise((resolve) => { wake = resolve; })),
     nextFrame,
     frameTime: () => frameTime,
-    takePlayerKey: () => (waiting.length > 0 ? waiting.shift() : -1),
+    takeKey: () => (waiting.length > 0 ? waiting.shift() : -1),
+    characterKeys: (characters, keys) => {
+      characterKeys.clear();
+      for (let i = 0; i < characters.length; ++i) characterKeys.set(characters[i], playerKeys[keys[i]]);
+    },
     overlay: (lines) => {
       element('overlay').textContent = lines;
       element('overlay').hidden = lines === '';
@@ -140,11 +151,6 @@
       const box = canvas.getBoundingClientRect();
       const ratio = window.devicePixelRatio || 1;
       return { width: Math.round(box.width * ratio), height: Math.round(box.height * ratio) };
-    },
-    takeBreak: () => {
-      const pressed = breakPressed;
-      breakPressed = false;
-      return pressed;
     },
     draw: (address, width, height, graphics) => {
       if (canvas.width !== width || canvas.height !== height || image === null) {

@@ -30,16 +30,16 @@ int main(int argc, char** argv) {
 
   try {
     web::BrowserWallClock clock;
-    web::CanvasFrontEnd canvas(clock, options.scale);
+    web::browser::ShareCharacterKeys();
+    web::CanvasFrontEnd canvas(options.scale);
     host::MonitorHashes hashes([](std::string_view line) { web::browser::AddHashLine(line); });
-    // The hashes first: the final screen's line is in the list before the canvas holds it.
+    // The hashes come before the canvas, as every front end does before the driver: the final
+    // screen's line is in the list before the canvas holds it.
     std::vector<machine::FrontEnd*> frontEnds;
     if (options.hashes) frontEnds.push_back(&hashes);
-    frontEnds.push_back(&canvas);
     web::PageHost pageHost;
     const host::PlayerSettings playerSettings{options.machine, options.from, options.from > 0, false, false};
-    host::Player player(playerSettings, pageHost, frontEnds, clock);
-    canvas.ConnectPlayer(player);
+    host::Player player(playerSettings, pageHost, frontEnds, clock, &canvas);
     // A pass's end holds its final screen inside the pass; Play returns when a key ends the show.
     const int exitCode = player.Play(host::Program{ProgramEntry, ResetShowState},
                                      [&canvas](machine::Machine&) { canvas.PassStarted(); });
