@@ -20,7 +20,9 @@
 #include "host/front_end_choice.h"
 #include "host/headless/realtime_headless.h"
 #include "host/headless/picture_capture.h"
-#include "host/options.h"
+#include "host/command_line/command_line.h"
+#include "host/command_line/quoted.h"
+#include "host/program_name.h"
 #include "host/player/player.h"
 #include "host/record/recording.h"
 #include "host/terminal/terminal_detection.h"
@@ -80,8 +82,9 @@ int Run(int argc, char** argv) {
     if (decision.frontEnd == host::FrontEndChoice::Window && options.window.display) {
       const int monitors = host::DisplayCount();
       if (*options.window.display >= monitors) {
-        std::cerr << "intro: --display " << *options.window.display << ": there is no such monitor; this desktop has "
-                  << monitors << " (0 is the first) (see intro --help)\n";
+        std::cerr << host::UsageErrorText("--display " + std::to_string(*options.window.display) +
+                                          ": there is no such monitor; this desktop has " + std::to_string(monitors) +
+                                          " (0 is the first)");
         return host::usageExitCode;
       }
     }
@@ -180,14 +183,14 @@ int Run(int argc, char** argv) {
     }
     return recording ? recording->Finish(exitCode) : exitCode;
   } catch (const host::Interrupted& interruption) {
-    std::cerr << "intro: " << interruption.what() << '\n';
+    std::cerr << host::programName << ": " << host::command_line::Escaped(interruption.what()) << '\n';
     return interruption.exitCode;
   } catch (const host::HostError& error) {
-    std::cerr << "intro: " << error.what() << '\n';
+    std::cerr << host::programName << ": " << host::command_line::Escaped(error.what()) << '\n';
     return host::hostFailureExitCode;
   } catch (const std::exception& error) {
     // Caught so that the stack unwinds and every front end gives back what it holds.
-    std::cerr << "intro: internal error: " << error.what() << '\n';
+    std::cerr << host::programName << ": internal error: " << host::command_line::Escaped(error.what()) << '\n';
     return host::hostFailureExitCode;
   }
 }
