@@ -70,8 +70,10 @@ int Run(int argc, char** argv) {
     const host::FrontEndDecision decision =
         host::ChooseFrontEnd(wanted, displayReachable, ::isatty(STDOUT_FILENO) == 1);
     if (decision.error) throw host::HostError(std::string(*decision.error));
-    if (decision.note) std::cerr << *decision.note << '\n';
-    if (const auto unused = host::UnusedOptionsNote(decision.frontEnd, options.frontEndOptions)) std::cerr << *unused << '\n';
+    if (decision.note) std::cerr << host::programName << ": " << *decision.note << '\n';
+    if (const auto unused = host::UnusedOptionsNote(decision.frontEnd, options.frontEndOptions)) {
+      std::cerr << host::programName << ": " << *unused << '\n';
+    }
     if (decision.frontEnd == host::FrontEndChoice::Terminal) {
       if (const std::optional<std::string> codeset = host::terminal::NonUtf8Codeset()) {
         throw host::HostError("the terminal needs a UTF-8 locale for the half blocks and the text screen, and this "
@@ -183,14 +185,14 @@ int Run(int argc, char** argv) {
     }
     return recording ? recording->Finish(exitCode) : exitCode;
   } catch (const host::Interrupted& interruption) {
-    std::cerr << host::programName << ": " << host::command_line::Escaped(interruption.what()) << '\n';
+    std::cerr << host::programName << ": " << host::command_line::EscapedLines(interruption.what()) << '\n';
     return interruption.exitCode;
   } catch (const host::HostError& error) {
-    std::cerr << host::programName << ": " << host::command_line::Escaped(error.what()) << '\n';
+    std::cerr << host::programName << ": " << host::command_line::EscapedLines(error.what()) << '\n';
     return host::hostFailureExitCode;
   } catch (const std::exception& error) {
     // Caught so that the stack unwinds and every front end gives back what it holds.
-    std::cerr << host::programName << ": internal error: " << host::command_line::Escaped(error.what()) << '\n';
+    std::cerr << host::programName << ": internal error: " << host::command_line::EscapedLines(error.what()) << '\n';
     return host::hostFailureExitCode;
   }
 }

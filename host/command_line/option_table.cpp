@@ -165,7 +165,9 @@ std::span<const ExitCodeDescription> ExitCodes() { return exitCodes; }
 std::span<const ExampleDescription> Examples() { return examples; }
 
 const OptionDescription* FindOption(std::string_view name) {
-  const auto found = std::ranges::find(options, name, &OptionDescription::name);
+  // The web build's libc++ has no std::ranges algorithms.
+  const auto found =
+      std::find_if(options.begin(), options.end(), [name](const OptionDescription& option) { return option.name == name; });
   return found == options.end() ? nullptr : &*found;
 }
 

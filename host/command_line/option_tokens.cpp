@@ -2,7 +2,6 @@
 #include "host/command_line/option_tokens.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "host/command_line/quoted.h"
 
@@ -25,7 +24,9 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
   return d[a.size()][b.size()];
 }
 
-bool Accepts(std::span<const Option> accepted, Option option) { return std::ranges::find(accepted, option) != accepted.end(); }
+bool Accepts(std::span<const Option> accepted, Option option) {
+  return std::find(accepted.begin(), accepted.end(), option) != accepted.end();
+}
 
 // A name no option of `accepted` has: the refusal, with the nearest that it has.
 Refusal Unrecognized(std::string_view name, std::span<const Option> accepted) {
@@ -53,7 +54,10 @@ Option NearestOption(std::string_view typed, std::span<const Option> accepted) {
   for (const Option option : accepted) {
     if (NameOf(option).starts_with(typed)) return option;
   }
-  return *std::ranges::min_element(accepted, std::less<>(), [typed](Option option) { return EditDistance(typed, NameOf(option)); });
+  // The web build's libc++ has no std::ranges algorithms.
+  return *std::min_element(accepted.begin(), accepted.end(), [typed](Option a, Option b) {
+    return EditDistance(typed, NameOf(a)) < EditDistance(typed, NameOf(b));
+  });
 }
 
 Parsed<GivenOptions> Tokenize(std::span<const std::string_view> words, std::span<const Option> accepted) {

@@ -145,7 +145,7 @@ Parsed<Scale> ParseScale(std::string_view text) {
 Parsed<std::size_t> ParseChoice(Option option, std::string_view text) {
   const OptionDescription& description = Describe(option);
   const std::vector<std::string_view> choices = Choices(description);
-  const auto found = std::ranges::find(choices, text);
+  const auto found = std::find(choices.begin(), choices.end(), text);
   if (found == choices.end()) {
     if (choices.size() == 2) return Refusal{Quoted(text) + " is neither " + std::string(choices[0]) + " nor " + std::string(choices[1])};
     return Refusal{Quoted(text) + " is none of " + Alternatives(description)};

@@ -2,6 +2,7 @@
 // some terminals obey as they obey ESC).
 #include "host/command_line/quoted.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace host::command_line {
@@ -34,6 +35,17 @@ std::string Escaped(std::string_view text) {
     } else {
       out += text[i];
     }
+  }
+  return out;
+}
+
+std::string EscapedLines(std::string_view text) {
+  std::string out;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    out += Escaped(text.substr(start, end - start));
+    if (end < text.size()) out += '\n';
+    start = end + 1;
   }
   return out;
 }

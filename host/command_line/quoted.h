@@ -14,4 +14,8 @@ std::string Quoted(std::string_view text);
 // The text alone, escaped as Quoted escapes it.
 std::string Escaped(std::string_view text);
 
+// A message of several lines (what failed, with an encoder's complaints below): each line escaped,
+// the line breaks kept.
+std::string EscapedLines(std::string_view text);
+
 }  // namespace host::command_line

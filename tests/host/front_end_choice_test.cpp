@@ -106,8 +106,8 @@ TEST(FrontEndOptions, LeftToTheChoiceAreNotedWhereUnused) {
   ASSERT_TRUE(parsed.options);
   const auto& given = parsed.options->frontEndOptions;
   EXPECT_EQ(host::UnusedOptionsNote(FrontEndChoice::Terminal, given),
-            "intro: no display is reachable: the show is in the terminal, so --aspect, --stats go unused");
-  EXPECT_EQ(host::UnusedOptionsNote(FrontEndChoice::Window, given), "intro: the show is in the window, so --colors goes unused");
+            "no display is reachable: the show is in the terminal, so --aspect, --stats go unused");
+  EXPECT_EQ(host::UnusedOptionsNote(FrontEndChoice::Window, given), "the show is in the window, so --colors goes unused");
   EXPECT_EQ(host::UnusedOptionsNote(FrontEndChoice::Window, {}), std::nullopt);
   EXPECT_TRUE(Parse({"--headless"}).options->frontEndOptions.empty());
 }

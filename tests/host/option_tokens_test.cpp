@@ -88,6 +88,7 @@ TEST(OptionTokens, EchoedValuesShowControlCharactersEscaped) {
   EXPECT_EQ(Quoted("\x7f\t"), "'\\x7f\\x09'");
   EXPECT_EQ(Quoted("\xc2\x9b" "2J"), "'\\xc2\\x9b2J'");  // C1's CSI as UTF-8 writes it
   EXPECT_EQ(Quoted("caf\xc3\xa9 \xc2\xa0"), "'caf\xc3\xa9 \xc2\xa0'");  // other characters are kept
+  EXPECT_EQ(host::command_line::EscapedLines("'a\x1b' failed:\n  \x1b[31mno\n"), "'a\\e' failed:\n  \\e[31mno\n");
 }
 
 TEST(OptionTokens, ARefusalIsItsLineAndWhereTheHelpIs) {

@@ -32,7 +32,7 @@ TEST(NodeShow, RefusesWhatTheCommandLineRefuses) {
   const child::Result twice = child::Run("/usr/bin/node", {"--no-experimental-fetch", nodeShow, "--speed", "max", "--speed=5"});
   EXPECT_EQ(twice.exitCode, 2);
   EXPECT_EQ(twice.standardError, "intro-node: option '--speed' is given more than once\n");
-  const child::Result empty = child::Run("/usr/bin/node", {"--no-experimental-fetch", nodeShow, "--hashes=", "--time", "x"});
+  const child::Result empty = child::Run("/usr/bin/node", {"--no-experimental-fetch", nodeShow, "--hashes=", "--speed", "max"});
   EXPECT_EQ(empty.exitCode, 2);
   EXPECT_EQ(empty.standardError, "intro-node: --hashes: the file name is empty\n");
   const child::Result other = child::Run("/usr/bin/node", {"--no-experimental-fetch", nodeShow, "--scale", "crt"});
