@@ -275,10 +275,16 @@ ParseResult Refused(std::string message) { return ParseResult{std::nullopt, usag
 }  // namespace
 
 ParseResult ReadCommandLine(std::span<const std::string_view> arguments) {
+  // --help or --version anywhere is what is asked for, whatever else is wrong.
+  for (const std::string_view word : arguments) {
+    if (word == "--") break;
+    if (word == command_line::NameOf(Option::Help) || word == command_line::helpShortName) {
+      return ParseResult{std::nullopt, 0, command_line::HelpText(), "the help", {}};
+    }
+    if (word == command_line::NameOf(Option::Version)) return ParseResult{std::nullopt, 0, VersionText(), "the version", {}};
+  }
   const command_line::Parsed<GivenOptions> given = command_line::Tokenize(arguments, command_line::AllOptions());
   if (!given) return Refused(given.Why());
-  if (given->Has(Option::Help)) return ParseResult{std::nullopt, 0, command_line::HelpText(), "the help", {}};
-  if (given->Has(Option::Version)) return ParseResult{std::nullopt, 0, VersionText(), "the version", {}};
   Options options;
   if (Problem problem = ReadSettings(*given, options)) return Refused(std::move(*problem));
   return ParseResult{std::move(options), 0, {}, {}, {}};

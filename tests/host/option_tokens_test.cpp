@@ -98,7 +98,9 @@ TEST(OptionTokens, ARefusalIsItsLineAndWhereTheHelpIs) {
 }
 
 TEST(OptionTokens, HelpAndVersionAreOutputNotErrors) {
-  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"}, {"-h"}, {"--time", "bad", "--help"}}) {
+  // Anywhere on the line, whatever else is wrong with it.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--help"}, {"-h"}, {"--time", "bad", "--help"}, {"--bogus", "-h"}}) {
     const host::ParseResult parsed = harness::Parse(arguments);
     EXPECT_FALSE(parsed.options);
     EXPECT_EQ(parsed.exitCode, 0);
