@@ -23,7 +23,7 @@ std::optional<std::string> UnusedOptionsNote(FrontEndChoice chosen, std::span<co
   const std::string_view where = chosen == FrontEndChoice::Window     ? "the show is in the window"
                                  : chosen == FrontEndChoice::Terminal ? "no display is reachable: the show is in the terminal"
                                                                       : "nothing is shown";
-  return "intro: " + std::string(where) + ", so " + unused + (count == 1 ? " goes" : " go") + " unused";
+  return std::string(where) + ", so " + unused + (count == 1 ? " goes" : " go") + " unused";
 }
 
 }  // namespace host

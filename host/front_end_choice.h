@@ -16,8 +16,9 @@ struct FrontEndDecision {
   std::optional<std::string_view> error;  // the forced choice cannot be met: the run stops with this
 };
 
+// The notes are printed after the program's name.
 inline constexpr std::string_view nothingShownNote =
-    "intro: nothing is shown (no display, and standard output is not a terminal); "
+    "nothing is shown (no display, and standard output is not a terminal); "
     "--record FILE saves it as a video, --frames DIR as pictures";
 
 inline constexpr std::string_view noDisplayError =

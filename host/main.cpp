@@ -1,4 +1,4 @@
-// intro: the show on its virtual PC, with the front ends the command line chose.
+// The program: the show on its virtual PC, with the front ends the command line chose.
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,7 +20,9 @@
 #include "host/front_end_choice.h"
 #include "host/headless/realtime_headless.h"
 #include "host/headless/picture_capture.h"
-#include "host/options.h"
+#include "host/command_line/command_line.h"
+#include "host/command_line/quoted.h"
+#include "host/program_name.h"
 #include "host/player/player.h"
 #include "host/record/recording.h"
 #include "host/terminal/terminal_detection.h"
@@ -58,8 +60,10 @@ std::optional<host::FrontEndChoice> DecideFrontEnd(const host::Options& options,
   const bool displayReachable = mayShowWindow && host::DisplayReachable();
   const host::FrontEndDecision decision = host::ChooseFrontEnd(wanted, displayReachable, ::isatty(STDOUT_FILENO) == 1);
   if (decision.error) throw host::HostError(std::string(*decision.error));
-  if (decision.note) std::cerr << *decision.note << '\n';
-  if (const auto unused = host::UnusedOptionsNote(decision.frontEnd, options.frontEndOptions)) std::cerr << *unused << '\n';
+  if (decision.note) std::cerr << host::programName << ": " << *decision.note << '\n';
+  if (const auto unused = host::UnusedOptionsNote(decision.frontEnd, options.frontEndOptions)) {
+    std::cerr << host::programName << ": " << *unused << '\n';
+  }
   if (decision.frontEnd == host::FrontEndChoice::Terminal) {
     if (const std::optional<std::string> codeset = host::terminal::NonUtf8Codeset()) {
       throw host::HostError("the terminal needs a UTF-8 locale for the half blocks and the text screen, and this "
@@ -69,8 +73,9 @@ std::optional<host::FrontEndChoice> DecideFrontEnd(const host::Options& options,
   if (decision.frontEnd == host::FrontEndChoice::Window && options.window.display) {
     const int monitors = host::DisplayCount();
     if (*options.window.display >= monitors) {
-      std::cerr << "intro: --display " << *options.window.display << ": there is no such monitor; this desktop has "
-                << monitors << " (0 is the first) (see intro --help)\n";
+      std::cerr << host::UsageErrorText("--display " + std::to_string(*options.window.display) +
+                                        ": there is no such monitor; this desktop has " + std::to_string(monitors) +
+                                        " (0 is the first)");
       return std::nullopt;
     }
   }
@@ -202,14 +207,14 @@ int Run(int argc, char** argv) {
     if (!frontEnd) return host::usageExitCode;
     return PlayTheShow(options, *frontEnd, capturing);
   } catch (const host::Interrupted& interruption) {
-    std::cerr << "intro: " << interruption.what() << '\n';
+    std::cerr << host::programName << ": " << host::command_line::EscapedLines(interruption.what()) << '\n';
     return interruption.exitCode;
   } catch (const host::HostError& error) {
-    std::cerr << "intro: " << error.what() << '\n';
+    std::cerr << host::programName << ": " << host::command_line::EscapedLines(error.what()) << '\n';
     return host::hostFailureExitCode;
   } catch (const std::exception& error) {
     // Caught so that the stack unwinds and every front end gives back what it holds.
-    std::cerr << "intro: internal error: " << error.what() << '\n';
+    std::cerr << host::programName << ": internal error: " << host::command_line::EscapedLines(error.what()) << '\n';
     return host::hostFailureExitCode;
   }
 }

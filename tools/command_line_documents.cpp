@@ -38,7 +38,9 @@ std::string Roff(std::string_view text) {
 // The option as the manual's entry heads it: its name in bold, a value to type in italics, the
 // words of a choice in bold.
 std::string ManualHead(const OptionDescription& option) {
-  std::string head = "\\fB" + Roff(option.name == "--help" ? "-h, --help" : option.name) + "\\fR";
+  const std::string name = option.id == Option::Help ? std::string(helpShortName) + ", " + std::string(option.name)
+                                                     : std::string(option.name);
+  std::string head = "\\fB" + Roff(name) + "\\fR";
   if (option.value == Value::None) return head;
   head += ' ';
   if (option.value != Value::Choice) return head + "\\fI" + Roff(option.valueName) + "\\fR";
@@ -82,8 +84,10 @@ std::string Manual(const std::string& manualTemplate) {
          return ManualList(codes);
        }()},
       {"@EXAMPLES@", [] {
+         std::vector<std::string> commands;
+         for (const auto& example : Examples()) commands.push_back(ExampleCommand(example));
          std::vector<std::pair<std::string_view, std::string_view>> examples;
-         for (const auto& example : Examples()) examples.emplace_back(example.command, example.help);
+         for (std::size_t i = 0; i < commands.size(); ++i) examples.emplace_back(commands[i], Examples()[i].help);
          return ManualList(examples);
        }()},
   };
@@ -124,8 +128,9 @@ std::string BashCompletion() {
     }
   }
   auto alternatives = [](const std::vector<std::string_view>& words) { return Joined(words, '|'); };
-  return "# bash completion for intro, made from its command line's description.\n"
-         "_intro() {\n"
+  const std::string program(host::programName);
+  return "# bash completion for " + program + ", made from its command line's description.\n"
+         "_" + program + "() {\n"
          "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
          "  # --option=value: bash splits at the equals sign.\n"
          "  if [[ $cur == = ]]; then cur=''; elif [[ $prev == = ]]; then prev=${COMP_WORDS[COMP_CWORD-2]}; fi\n"
@@ -139,7 +144,7 @@ std::string BashCompletion() {
          "  esac\n"
          "  COMPREPLY=($(compgen -W '" + Words(names) + "' -- \"$cur\"))\n"
          "}\n"
-         "complete -F _intro intro\n";
+         "complete -F _" + program + " " + program + "\n";
 }
 
 // Text inside a single-quoted _arguments spec: the quote closed and reopened, and the brackets
@@ -158,13 +163,15 @@ std::string ZshQuoted(std::string_view text, bool colons) {
 }
 
 std::string ZshCompletion() {
-  std::string out = "#compdef intro\n# zsh completion for intro, made from its command line's description.\n_arguments \\\n";
+  const std::string program(host::programName);
+  std::string out = "#compdef " + program + "\n# zsh completion for " + program +
+                    ", made from its command line's description.\n_arguments \\\n";
   for (const OptionDescription& option : Options()) {
     // The description's first sentence, which is what a menu has room for.
     std::string_view help = option.help;
     if (const auto end = help.find(". "); end != std::string_view::npos) help = help.substr(0, end + 1);
     out += "  '";
-    if (option.name == "--help" || option.name == "--version") out += "(- *)";  // nothing else then
+    if (option.id == Option::Help || option.id == Option::Version) out += "(- *)";  // nothing else then
     out += option.name;
     out += '[';
     out += ZshQuoted(help, false);

@@ -1,78 +1,44 @@
 // The web programs' settings, checked by the command line's rules before anything of the show runs.
 #include "web/web_options.h"
 
-#include <algorithm>
 #include <array>
-#include <set>
 
-#include "host/option_values.h"
+#include "host/command_line/option_tokens.h"
+#include "host/command_line/option_values.h"
 
 namespace web {
 
 namespace {
 
-bool Takes(Surface surface, std::string_view name) {
-  static constexpr std::array<std::string_view, 5> page = {"time", "speed", "scale", "from", "hashes"};
-  static constexpr std::array<std::string_view, 3> node = {"time", "speed", "hashes"};
-  return surface == Surface::Page ? std::find(page.begin(), page.end(), name) != page.end()
-                                  : std::find(node.begin(), node.end(), name) != node.end();
-}
+using host::command_line::Option;
 
-std::string Named(Surface surface, std::string_view name) {
-  return surface == Surface::Page ? "?" + std::string(name) + "=" : "--" + std::string(name);
-}
+constexpr std::array pageOptions = {Option::Time, Option::Speed, Option::Scale, Option::From, Option::Hashes};
+constexpr std::array nodeOptions = {Option::Time, Option::Speed, Option::Hashes};
 
 }  // namespace
 
-WebParse ParseSettings(std::span<const Setting> settings, Surface surface) {
+WebParse ParseArguments(std::span<const std::string_view> arguments, Surface surface) {
+  namespace command_line = host::command_line;
+  const std::span<const Option> accepted = surface == Surface::Page ? std::span<const Option>(pageOptions) : nodeOptions;
+  const command_line::Parsed<command_line::GivenOptions> given = command_line::Tokenize(arguments, accepted);
+  if (!given) return WebParse{std::nullopt, given.Why()};
   WebOptions options;
-  std::set<std::string> seen;
-  for (const Setting& setting : settings) {
-    const std::string named = Named(surface, setting.name);
-    auto fail = [&](const std::string& why) { return WebParse{std::nullopt, named + ": " + why}; };
-    if (!Takes(surface, setting.name)) return WebParse{std::nullopt, named + " is not a setting of this program"};
-    if (!seen.insert(setting.name).second) return fail("given more than once");
-    const std::string& value = setting.value;
-    if (setting.name == "time") {
-      options.machine.fixedTime = host::ParseTimeOfDay(value);
-      if (!options.machine.fixedTime) return fail("'" + value + "' is not a time of day HH:MM:SS.hh");
-    } else if (setting.name == "speed") {
-      const auto frameTicks = host::ParseSpeed(value);
-      if (!frameTicks) return fail("'" + value + "' is neither a number of frames a second of at least 1 nor max");
-      options.machine.frameTicks = *frameTicks;
-    } else if (setting.name == "from") {
-      const auto ticks = host::ParseSeconds(value);
-      if (!ticks) return fail("'" + value + "' is not a number of seconds from 0 to 86400");
-      options.from = *ticks;
-    } else if (setting.name == "scale") {
-      const std::optional<host::Scale> scale = host::ScaleNamed(value);
-      if (!scale) return fail("'" + value + "' is none of nearest, sharp, crt");
-      options.scale = *scale;
-    } else if (setting.name == "hashes") {
-      if (surface == Surface::Node && value.empty()) return fail("the file name is empty");
-      options.hashes = value;
-    }
+  const auto fileName = [](std::string_view text) { return command_line::ParseName(text, command_line::Value::File); };
+  for (const command_line::Problem& problem :
+       {command_line::ReadInto(*given, Option::Time, command_line::ParseTimeOfDay, options.machine.fixedTime),
+        command_line::ReadInto(*given, Option::Speed, command_line::ParseSpeed, options.machine.frameTicks),
+        command_line::ReadInto(*given, Option::Scale, command_line::ParseScale, options.scale),
+        command_line::ReadInto(*given, Option::From, command_line::ParseSeconds, options.from),
+        command_line::ReadInto(*given, Option::Hashes, fileName, options.hashes)}) {
+    if (problem) return WebParse{std::nullopt, *problem};
   }
   return WebParse{options, {}};
 }
 
-WebParse ParseArguments(std::span<const std::string_view> arguments) {
-  std::vector<Setting> settings;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    std::string_view argument = arguments[i];
-    if (!argument.starts_with("--") || argument.size() == 2) {
-      return WebParse{std::nullopt, "'" + std::string(argument) + "' is not an option"};
-    }
-    argument.remove_prefix(2);
-    const std::size_t equals = argument.find('=');
-    if (equals != std::string_view::npos) {
-      settings.push_back({std::string(argument.substr(0, equals)), std::string(argument.substr(equals + 1))});
-      continue;
-    }
-    if (i + 1 == arguments.size()) return WebParse{std::nullopt, "--" + std::string(argument) + " needs a value"};
-    settings.push_back({std::string(argument), std::string(arguments[++i])});
-  }
-  return ParseSettings(settings, Surface::Node);
+std::string PageArgument(std::string_view name, std::string_view value) {
+  const std::string word = "--" + std::string(name);
+  if (word == host::command_line::NameOf(Option::Hashes) && value.empty()) return word + "=-";
+  return word + "=" + std::string(value);
 }
 
 }  // namespace web

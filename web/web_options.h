@@ -1,6 +1,6 @@
-// The web programs' settings: the page's address parameters (?time=, ?speed=, ?scale=, ?from=)
-// and the node program's arguments, parsed by the command line's own value parsers, so the rules
-// (and what is refused) are the same as for intro.
+// The web programs' settings: the page's address parameters (?time=, ?speed=, ?scale=, ?from=,
+// ?hashes) and the node program's arguments, read by the command line's own tokenizer and value
+// parsers, so the rules, what is refused and the messages are the same as for the program.
 #pragma once
 
 #include <optional>
@@ -13,11 +13,6 @@
 
 namespace web {
 
-struct Setting {
-  std::string name;   // without "--" or "?"
-  std::string value;
-};
-
 struct WebOptions {
   machine::Settings machine;
   host::Scale scale = host::Scale::sharp;  // as the window's default
@@ -25,21 +20,23 @@ struct WebOptions {
   std::optional<std::string> hashes;  // node: FILE or "-"; the page: the list is put in the page
 };
 
-// Which settings a program takes, and how its messages name them.
+// Which settings a program takes.
 enum class Surface {
-  Page,  // time, speed, scale, from, hashes; named "?time=" in messages
-  Node,  // time, speed, hashes; named "--time"
+  Page,  // --time, --speed, --scale, --from, --hashes
+  Node,  // --time, --speed, --hashes
 };
 
-// The options, or the one-line message that says what is wrong (a name not known, one given
-// twice, a value out of its rules).
+// The options, or the command line's one-line message that says what is wrong.
 struct WebParse {
   std::optional<WebOptions> options;
   std::string error;
 };
-WebParse ParseSettings(std::span<const Setting> settings, Surface surface);
 
-// The node program's argv (without the program's name): "--name value" or "--name=value".
-WebParse ParseArguments(std::span<const std::string_view> arguments);
+// Words as the program's command line has them: "--name value" or "--name=value".
+WebParse ParseArguments(std::span<const std::string_view> arguments, Surface surface);
+
+// The page's address parameter `name` with its `value` as such a word ("--time=12:00:00.00"); a
+// ?hashes without a value is the list's "-" (in the page, as standard output is the program's).
+std::string PageArgument(std::string_view name, std::string_view value);
 
 }  // namespace web

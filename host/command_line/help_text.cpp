@@ -22,7 +22,8 @@ void AppendEntry(std::string& out, std::string_view name, std::string_view text,
 }
 
 std::string OptionHead(const OptionDescription& option) {
-  std::string head(option.name == "--help" ? "-h, --help" : option.name);
+  std::string head = option.id == Option::Help ? std::string(helpShortName) + ", " : std::string();
+  head += option.name;
   if (option.value != Value::None) {
     head += ' ';
     head += option.valueName;
@@ -66,7 +67,7 @@ std::string Wrapped(std::string_view text, std::size_t indent, std::size_t colum
 }
 
 std::string HelpText() {
-  std::string out = "Usage: intro [OPTION]...\n\n";
+  std::string out = "Usage: " + std::string(programName) + " [OPTION]...\n\n";
   out += Wrapped(programSummary, 0, 0);
   for (const SectionDescription& section : Sections()) {
     out += '\n';
@@ -82,11 +83,11 @@ std::string HelpText() {
   out += "\nExamples:\n";
   for (const ExampleDescription& example : Examples()) {
     out.append(nameIndent, ' ');
-    out += example.command;
+    out += ExampleCommand(example);
     out += '\n';
     out += Wrapped(example.help, 6, 0);
   }
-  out += "\nThe manual, man intro, says more.\n";
+  out += "\nThe manual, man " + std::string(programName) + ", says more.\n";
   return out;
 }
 

@@ -18,86 +18,86 @@ constexpr FrontEndChoice terminal = FrontEndChoice::Terminal;
 constexpr FrontEndChoice headless = FrontEndChoice::Headless;
 
 constexpr std::array options = {
-    OptionDescription{"--window", None, "", FrontEnds, any,
+    OptionDescription{Option::Window, "--window", None, "", FrontEnds, any,
                       "Show it in a window (the default when a display is reachable)."},
-    OptionDescription{"--terminal", None, "", FrontEnds, any,
+    OptionDescription{Option::Terminal, "--terminal", None, "", FrontEnds, any,
                       "Show it in this terminal (the default without a display when standard output is a "
                       "terminal)."},
-    OptionDescription{"--headless", None, "", FrontEnds, any, "Show nothing (for tests, benchmarks and scripts)."},
+    OptionDescription{Option::Headless, "--headless", None, "", FrontEnds, any, "Show nothing (for tests, benchmarks and scripts)."},
 
-    OptionDescription{"--time", Text, "HH:MM:SS.hh", Machine, any,
+    OptionDescription{Option::Time, "--time", Text, "HH:MM:SS.hh", Machine, any,
                       "The time of day DOS reports, which seeds the show: a fixed time gives the same show "
                       "every run."},
-    OptionDescription{"--speed", Text, "FPS|max", Machine, any,
+    OptionDescription{Option::Speed, "--speed", Text, "FPS|max", Machine, any,
                       "Frames the processor computes a second (at least 1), or max (default: one a display "
                       "refresh, about 70.086)."},
-    OptionDescription{"--realtime", None, "", Machine, headless,
+    OptionDescription{Option::Realtime, "--realtime", None, "", Machine, headless,
                       "Pace a headless run by the wall clock (it otherwise goes flat out)."},
-    OptionDescription{"--free-memory", Text, "BYTES", Machine, any,
+    OptionDescription{Option::FreeMemory, "--free-memory", Text, "BYTES", Machine, any,
                       "Bytes of free conventional memory (default 606208); below 65000 the show stops with "
                       "run-time error 203."},
 
-    OptionDescription{"--from", Text, "SECONDS", Player, any,
+    OptionDescription{Option::From, "--from", Text, "SECONDS", Player, any,
                       "Start at this moment of the show's virtual time (default 0); with --record, record "
                       "from it."},
-    OptionDescription{"--loop", None, "", Player, any,
+    OptionDescription{Option::Loop, "--loop", None, "", Player, any,
                       "When the show ends, run it again at the time of day the machine's clock has reached "
                       "(not with --record, --frames or --picture)."},
-    OptionDescription{"--display", Text, "N", Player, window,
+    OptionDescription{Option::Display, "--display", Text, "N", Player, window,
                       "The monitor for the window and for fullscreen, 0 the first."},
 
-    OptionDescription{"--frames", Folder, "DIR", FramesAndVideo, any,
+    OptionDescription{Option::Frames, "--frames", Folder, "DIR", FramesAndVideo, any,
                       "Write every frame written to video memory as a PNG into DIR (frame-00001.png on)."},
-    OptionDescription{"--record", File, "FILE", FramesAndVideo, any,
+    OptionDescription{Option::Record, "--record", File, "FILE", FramesAndVideo, any,
                       "Record a video into FILE, flat out, one frame per display refresh; the extension "
                       "chooses: .mp4 (H.264, 1600x1200), .mkv (lossless FFV1, 640x400) or .gif (640x480, 20 "
                       "frames a second). .mp4 and .mkv need ffmpeg."},
-    OptionDescription{"--record-size", Text, "WxH|NAME", FramesAndVideo, any,
+    OptionDescription{Option::RecordSize, "--record-size", Text, "WxH|NAME", FramesAndVideo, any,
                       "The frame size of an .mp4 (default 1600x1200), or 720p, 1080p, 1440p, 2160p, 4k; the "
                       "picture keeps 4:3, centred on black."},
-    OptionDescription{"--record-rate", Choice, "60|50", FramesAndVideo, any,
+    OptionDescription{Option::RecordRate, "--record-rate", Choice, "60|50", FramesAndVideo, any,
                       "Frames a second of an .mp4 for players and sites that do not take 70.086 (default: "
                       "one a refresh)."},
-    OptionDescription{"--to", Text, "SECONDS", FramesAndVideo, any,
+    OptionDescription{Option::To, "--to", Text, "SECONDS", FramesAndVideo, any,
                       "Record up to this moment of virtual time, and end the show there."},
-    OptionDescription{"--tail", Text, "SECONDS", FramesAndVideo, any,
+    OptionDescription{Option::Tail, "--tail", Text, "SECONDS", FramesAndVideo, any,
                       "Seconds the recording holds the final screen after the program's exit (default 3)."},
-    OptionDescription{"--hashes", File, "FILE", FramesAndVideo, any,
+    OptionDescription{Option::Hashes, "--hashes", File, "FILE", FramesAndVideo, any,
                       "Write one line per display refresh at which the picture changed (the refresh, G or "
                       "T, the FNV-1a hash of what the monitor shows) into FILE, - for standard output."},
-    OptionDescription{"--force", None, "", FramesAndVideo, any,
+    OptionDescription{Option::Force, "--force", None, "", FramesAndVideo, any,
                       "Let --record, --frames, --picture and --hashes replace the files already there."},
 
-    OptionDescription{"--picture", File, "FILE", Picture, any,
+    OptionDescription{Option::Picture, "--picture", File, "FILE", Picture, any,
                       "Write what the monitor showed at --at as a PNG into FILE, and end there; no window."},
-    OptionDescription{"--at", Text, "SECONDS", Picture, any,
+    OptionDescription{Option::At, "--at", Text, "SECONDS", Picture, any,
                       "The moment --picture shows, in seconds of virtual time (default 0)."},
-    OptionDescription{"--picture-size", Text, "WxH", Picture, any,
+    OptionDescription{Option::PictureSize, "--picture-size", Text, "WxH", Picture, any,
                       "The size of the --picture PNG, each side from 1 to 8192 (default 1600x1200)."},
-    OptionDescription{"--scale", Choice, "nearest|sharp|crt", Picture, any,
+    OptionDescription{Option::Scale, "--scale", Choice, "nearest|sharp|crt", Picture, any,
                       "How the picture grows in the window, screenshots, .mp4 and --picture: nearest "
                       "(pixels repeated), sharp (whole factors, then smoothed; the default) or crt (as a VGA "
                       "monitor showed it). The terminal's pixels are exact unless it is given."},
 
-    OptionDescription{"--aspect", Choice, "4:3|square", Window, window,
+    OptionDescription{Option::Aspect, "--aspect", Choice, "4:3|square", Window, window,
                       "The pixels' shape: 4:3 as on a VGA monitor (the default), or square."},
-    OptionDescription{"--fullscreen", None, "", Window, window, "Start in fullscreen (Alt+Enter or F11 toggles)."},
-    OptionDescription{"--exit-at-end", None, "", Window, window,
+    OptionDescription{Option::Fullscreen, "--fullscreen", None, "", Window, window, "Start in fullscreen (Alt+Enter or F11 toggles)."},
+    OptionDescription{Option::ExitAtEnd, "--exit-at-end", None, "", Window, window,
                       "Close the window when the program ends (it otherwise waits for a key)."},
-    OptionDescription{"--screenshot-dir", Folder, "DIR", Window, window,
+    OptionDescription{Option::ScreenshotDir, "--screenshot-dir", Folder, "DIR", Window, window,
                       "Where F12 writes screenshots (default: the working folder)."},
-    OptionDescription{"--stats", None, "", Window, window,
+    OptionDescription{Option::Stats, "--stats", None, "", Window, window,
                       "At the end, the refreshes shown and dropped and the lag, on standard error."},
 
-    OptionDescription{"--colors", Choice, "24bit|256|16", Terminal, terminal,
+    OptionDescription{Option::Colors, "--colors", Choice, "24bit|256|16", Terminal, terminal,
                       "The terminal's colours: 24-bit, the 256-colour palette or the 16 text colours "
                       "(default: what COLORTERM and TERM say it has)."},
-    OptionDescription{"--terminal-graphics", Choice, "auto|sixel|kitty|blocks", Terminal, terminal,
+    OptionDescription{Option::TerminalGraphics, "--terminal-graphics", Choice, "auto|sixel|kitty|blocks", Terminal, terminal,
                       "How the terminal draws: auto asks it (sixel or kitty pixels where it has them, else "
                       "half blocks), or sixel, kitty, blocks."},
 
-    OptionDescription{"--help", None, "", Information, any, "Print this help and exit."},
-    OptionDescription{"--version", None, "", Information, any, "Print the version and the licence, and exit."},
+    OptionDescription{Option::Help, "--help", None, "", Information, any, "Print this help and exit."},
+    OptionDescription{Option::Version, "--version", None, "", Information, any, "Print the version and the licence, and exit."},
 };
 
 constexpr std::array sections = {
@@ -123,11 +123,32 @@ constexpr std::array exitCodes = {
 };
 
 constexpr std::array examples = {
-    ExampleDescription{"intro", "Play the show in a window, or in the terminal without a display."},
-    ExampleDescription{"intro --record show.mp4", "Record the whole show and 3 s of the credit line."},
-    ExampleDescription{"intro --time 12:00:00.00 --frames /tmp/show",
+    ExampleDescription{"", "Play the show in a window, or in the terminal without a display."},
+    ExampleDescription{"--record show.mp4", "Record the whole show and 3 s of the credit line."},
+    ExampleDescription{"--time 12:00:00.00 --frames /tmp/show",
                        "Write the frames of one fixed show as PNG files."},
 };
+
+// The words between the bars of a value name: "nearest|sharp|crt".
+std::vector<std::string_view> Words(std::string_view valueName) {
+  std::vector<std::string_view> words;
+  std::string_view rest = valueName;
+  while (!rest.empty()) {
+    const std::size_t bar = rest.find('|');
+    words.push_back(rest.substr(0, bar));
+    rest = bar == std::string_view::npos ? std::string_view{} : rest.substr(bar + 1);
+  }
+  return words;
+}
+
+// Each entry at its enumerator's place, so that Describe is an index.
+constexpr bool InEnumOrder() {
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    if (static_cast<std::size_t>(options[i].id) != i) return false;
+  }
+  return options.size() == optionCount;
+}
+static_assert(InEnumOrder(), "the options' table and the Option enum list the same options in the same order");
 
 }  // namespace
 
@@ -144,20 +165,34 @@ std::span<const ExitCodeDescription> ExitCodes() { return exitCodes; }
 std::span<const ExampleDescription> Examples() { return examples; }
 
 const OptionDescription* FindOption(std::string_view name) {
-  const auto found = std::ranges::find(options, name, &OptionDescription::name);
+  // The web build's libc++ has no std::ranges algorithms.
+  const auto found =
+      std::find_if(options.begin(), options.end(), [name](const OptionDescription& option) { return option.name == name; });
   return found == options.end() ? nullptr : &*found;
 }
 
+const OptionDescription& Describe(Option option) { return options[static_cast<std::size_t>(option)]; }
+std::string_view NameOf(Option option) { return Describe(option).name; }
+
 std::vector<std::string_view> Choices(const OptionDescription& option) {
-  std::vector<std::string_view> words;
-  if (option.value != Value::Choice) return words;
-  std::string_view rest = option.valueName;
-  while (!rest.empty()) {
-    const std::size_t bar = rest.find('|');
-    words.push_back(rest.substr(0, bar));
-    rest = bar == std::string_view::npos ? std::string_view{} : rest.substr(bar + 1);
+  if (option.value != Value::Choice) return {};
+  return Words(option.valueName);
+}
+
+std::string Alternatives(const OptionDescription& option) {
+  const std::vector<std::string_view> words = Words(option.valueName);
+  std::string out;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) out += i + 1 == words.size() ? " or " : ", ";
+    out += words[i];
   }
-  return words;
+  return out;
+}
+
+std::string ExampleCommand(const ExampleDescription& example) {
+  std::string command(programName);
+  if (!example.arguments.empty()) command += ' ' + std::string(example.arguments);
+  return command;
 }
 
 }  // namespace host::command_line

@@ -3,13 +3,33 @@
 // --help, the manual's sections and the shell completions are all made from it.
 #pragma once
 
+#include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/front_end_choice.h"
+#include "host/program_name.h"
 
 namespace host::command_line {
+
+// Every option, in the description's order (option_table.cpp holds the compiler to it): the code
+// names an option by these, never by the text the user types.
+enum class Option {
+  Window, Terminal, Headless,
+  Time, Speed, Realtime, FreeMemory,
+  From, Loop, Display,
+  Frames, Record, RecordSize, RecordRate, To, Tail, Hashes, Force,
+  Picture, At, PictureSize, Scale,
+  Aspect, Fullscreen, ExitAtEnd, ScreenshotDir, Stats,
+  Colors, TerminalGraphics,
+  Help, Version,
+};
+inline constexpr std::size_t optionCount = static_cast<std::size_t>(Option::Version) + 1;
+
+// --help's one short form.
+inline constexpr std::string_view helpShortName = "-h";
 
 // The sections of --help and of the manual's OPTIONS, in the order shown.
 enum class Section { FrontEnds, Machine, Player, FramesAndVideo, Picture, Window, Terminal, Information };
@@ -24,6 +44,7 @@ enum class Value {
 };
 
 struct OptionDescription {
+  Option id;
   std::string_view name;       // "--scale"
   Value value;
   std::string_view valueName;  // "SECONDS", "WxH|NAME", or the choices of a Choice
@@ -49,7 +70,7 @@ struct ExitCodeDescription {
 };
 
 struct ExampleDescription {
-  std::string_view command;
+  std::string_view arguments;  // after the program's name: "--record show.mp4"
   std::string_view help;
 };
 
@@ -65,10 +86,19 @@ std::vector<KeyDescription> Keys();
 std::span<const ExitCodeDescription> ExitCodes();
 std::span<const ExampleDescription> Examples();
 
-// The option of that name ("--scale"), or null.
+// The option of that name as typed ("--scale"), or null.
 const OptionDescription* FindOption(std::string_view name);
+
+const OptionDescription& Describe(Option option);
+std::string_view NameOf(Option option);  // "--scale"
 
 // The words of a Choice's value name, in order.
 std::vector<std::string_view> Choices(const OptionDescription& option);
+
+// The value name's alternatives for a person: "nearest, sharp or crt", "FPS or max", "FILE".
+std::string Alternatives(const OptionDescription& option);
+
+// The command an example shows: "intro --record show.mp4".
+std::string ExampleCommand(const ExampleDescription& example);
 
 }  // namespace host::command_line

@@ -15,7 +15,9 @@
 #include <optional>
 #include <string>
 
-#include "host/option_values.h"
+#include "host/command_line/option_values.h"
+#include "host/command_line/quoted.h"
+#include "host/program_name.h"
 #include "show/show_facts.h"
 
 namespace host {
@@ -33,7 +35,7 @@ std::string Seconds(machine::Tick ticks) {
 std::chrono::milliseconds EncoderStallLimit() {
   const char* text = std::getenv("INTRO_ENCODER_STALL_SECONDS");
   if (text == nullptr) return FfmpegEncoder::defaultStallLimit;
-  const std::optional<machine::Tick> ticks = ParseSeconds(text);
+  const auto ticks = command_line::ParseSeconds(text);
   if (!ticks || *ticks == 0) {
     throw HostError(std::string("INTRO_ENCODER_STALL_SECONDS: '") + text +
                     "' is not a number of seconds above 0 and up to 86400");
@@ -119,7 +121,8 @@ void Recording::Complete(int exitCode) {
   const FrameRate rate = options_.rate.value_or(RateOf(options_.format));
   const machine::Tick length = static_cast<machine::Tick>(recorder_.FramesWritten()) * rate.denominator *
                                machine::ticksPerSecond / rate.numerator;
-  std::fprintf(stderr, "intro: recorded %s: %s, %llu frames%s\n", options_.output.c_str(), Seconds(length).c_str(),
+  std::fprintf(stderr, "%s: recorded %s: %s, %llu frames%s\n", std::string(programName).c_str(),
+               command_line::Escaped(options_.output.native()).c_str(), Seconds(length).c_str(),
                static_cast<unsigned long long>(recorder_.FramesWritten()), error ? "" : (", " + FileSize(bytes)).c_str());
 }
 

@@ -1,4 +1,5 @@
-// Bad command lines: a one-line error naming what is wrong, exit code 2, and nothing of the show.
+// Bad command lines: a line saying what is wrong and one saying where the help is, exit code 2,
+// and nothing of the show.
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
@@ -14,21 +15,19 @@ namespace {
 struct BadCommandLine {
   const char* name;
   std::vector<std::string> arguments;
-  std::string named;  // what the error message must mention
+  std::string message;  // the line that says what is wrong, after "intro: "
 };
 
 void PrintTo(const BadCommandLine& c, std::ostream* out) { *out << c.name; }
 
 class BadOptions : public ::testing::TestWithParam<BadCommandLine> {};
 
-TEST_P(BadOptions, GetAOneLineErrorAndExitCode2) {
+TEST_P(BadOptions, GetTheirMessageWhereTheHelpIsAndExitCode2) {
   const BadCommandLine& c = GetParam();
   const child::Result result = child::Run(INTRO_BINARY, c.arguments);
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.standardOutput, "");
-  EXPECT_THAT(result.standardError, ::testing::HasSubstr(c.named));
-  EXPECT_EQ(std::count(result.standardError.begin(), result.standardError.end(), '\n'), 1) << result.standardError;
-  EXPECT_EQ(result.standardError.back(), '\n');
+  EXPECT_EQ(result.standardError, "intro: " + c.message + "\nTry 'intro --help' for more information.\n");
 }
 
 // Had the show run, its credit line would reach the terminal.
@@ -41,37 +40,44 @@ TEST_P(BadOptions, RunNothingOfTheShow) {
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, BadOptions,
     ::testing::Values(
-        BadCommandLine{"UnknownOption", {"--bogus"}, "--bogus"},
-        BadCommandLine{"AnArgument", {"--headless", "show.exe"}, "show.exe"},
-        BadCommandLine{"HourOutOfRange", {"--time", "25:00:00.00"}, "--time"},
-        BadCommandLine{"MinuteOutOfRange", {"--time", "12:60:00.00"}, "--time"},
-        BadCommandLine{"TimeWithoutHundredths", {"--time", "12:00:00"}, "--time"},
-        BadCommandLine{"TimeGarbage", {"--time", "garbage"}, "garbage"},
-        BadCommandLine{"TimeEmpty", {"--time", ""}, "--time"},
-        BadCommandLine{"TimeMissing", {"--time"}, "--time"},
-        BadCommandLine{"SpeedZero", {"--speed", "0"}, "--speed"},
-        BadCommandLine{"SpeedNegative", {"--speed", "-3"}, "--speed"},
-        BadCommandLine{"SpeedNotANumber", {"--speed", "abc"}, "abc"},
-        BadCommandLine{"SpeedTooSlow", {"--speed", "1e-300"}, "--speed"},
-        BadCommandLine{"SpeedInfinite", {"--speed", "inf"}, "--speed"},
-        BadCommandLine{"FreeMemoryNegative", {"--free-memory", "-1"}, "--free-memory"},
-        BadCommandLine{"FreeMemoryNotANumber", {"--free-memory", "lots"}, "lots"},
-        BadCommandLine{"FreeMemoryTooLarge", {"--free-memory", "4294967297"}, "--free-memory"},
-        BadCommandLine{"FromNegative", {"--from", "-1"}, "--from"},
-        BadCommandLine{"DisplayNegative", {"--display", "-1"}, "--display"},
-        BadCommandLine{"LoopWithRecord", {"--loop", "--record", "show.mp4"}, "--loop"},
-        BadCommandLine{"LoopWithFrames", {"--loop", "--frames", "frames"}, "--loop"},
-        BadCommandLine{"OptionGivenTwice", {"--time", "01:00:00.00", "--time", "02:00:00.00"}, "--time"},
-        BadCommandLine{"OptionGivenTwiceOnceWithEquals", {"--time=01:00:00.00", "--time", "02:00:00.00"}, "--time"},
-        BadCommandLine{"FlagGivenTwice", {"--headless", "--headless"}, "--headless is given more than once"},
-        BadCommandLine{"ForceGivenTwice", {"--force", "--force", "--frames", "f"}, "--force is given more than once"},
-        BadCommandLine{"FlagWithFalse", {"--headless=false"}, "--headless is a flag and takes no value"},
-        BadCommandLine{"FlagWithZero", {"--force=0", "--frames", "f"}, "--force is a flag and takes no value"},
-        BadCommandLine{"FlagWithEmptyValue", {"--fullscreen="}, "--fullscreen is a flag"},
-        BadCommandLine{"LongOptionWithOneDash", {"-headless"}, "did you mean --headless?"},
+        BadCommandLine{"UnknownOption", {"--bogus"}, "unrecognized option '--bogus'; did you mean '--loop'?"},
+        BadCommandLine{"AnArgument", {"--headless", "show.exe"}, "extra operand 'show.exe'"},
+        BadCommandLine{"HourOutOfRange", {"--time", "25:00:00.00"}, "--time: '25:00:00.00' is not a time of day HH:MM:SS.hh"},
+        BadCommandLine{"MinuteOutOfRange", {"--time", "12:60:00.00"}, "--time: '12:60:00.00' is not a time of day HH:MM:SS.hh"},
+        BadCommandLine{"TimeWithoutHundredths", {"--time", "12:00:00"}, "--time: '12:00:00' is not a time of day HH:MM:SS.hh"},
+        BadCommandLine{"TimeGarbage", {"--time", "garbage"}, "--time: 'garbage' is not a time of day HH:MM:SS.hh"},
+        BadCommandLine{"TimeEmpty", {"--time", ""}, "--time: '' is not a time of day HH:MM:SS.hh"},
+        BadCommandLine{"TimeMissing", {"--time"}, "option '--time' needs a value: HH:MM:SS.hh"},
+        BadCommandLine{"SpeedZero", {"--speed", "0"}, "--speed: '0' is neither a number of frames a second of at least 1 nor max"},
+        BadCommandLine{"SpeedNegative", {"--speed", "-3"}, "--speed: '-3' is neither a number of frames a second of at least 1 nor max"},
+        BadCommandLine{"SpeedNotANumber", {"--speed", "abc"}, "--speed: 'abc' is neither a number of frames a second of at least 1 nor max"},
+        BadCommandLine{"SpeedTooSlow", {"--speed", "1e-300"}, "--speed: '1e-300' is neither a number of frames a second of at least 1 nor max"},
+        BadCommandLine{"SpeedInfinite", {"--speed", "inf"}, "--speed: 'inf' is neither a number of frames a second of at least 1 nor max"},
+        BadCommandLine{"FreeMemoryNegative", {"--free-memory", "-1"}, "--free-memory: '-1' is not a number of bytes from 0 to 4294967296"},
+        BadCommandLine{"FreeMemoryNotANumber", {"--free-memory", "lots"}, "--free-memory: 'lots' is not a number of bytes from 0 to 4294967296"},
+        BadCommandLine{"FreeMemoryTooLarge", {"--free-memory", "4294967297"}, "--free-memory: '4294967297' is not a number of bytes from 0 to 4294967296"},
+        BadCommandLine{"FromNegative", {"--from", "-1"}, "--from: '-1' is not a number of seconds from 0 to 86400"},
+        BadCommandLine{"DisplayNegative", {"--display", "-1"}, "--display: '-1' is not a monitor's number, 0 the first"},
+        BadCommandLine{"LoopWithRecord", {"--loop", "--record", "show.mp4"}, "--loop runs the show again and again: it does not go with --record, --frames or --picture"},
+        BadCommandLine{"LoopWithFrames", {"--loop", "--frames", "frames"}, "--loop runs the show again and again: it does not go with --record, --frames or --picture"},
+        BadCommandLine{"OptionGivenTwice", {"--time", "01:00:00.00", "--time", "02:00:00.00"}, "option '--time' is given more than once"},
+        BadCommandLine{"OptionGivenTwiceOnceWithEquals", {"--time=01:00:00.00", "--time", "02:00:00.00"}, "option '--time' is given more than once"},
+        BadCommandLine{"FlagGivenTwice", {"--headless", "--headless"}, "option '--headless' is given more than once"},
+        BadCommandLine{"ForceGivenTwice", {"--force", "--force", "--frames", "f"}, "option '--force' is given more than once"},
+        BadCommandLine{"FlagWithFalse", {"--headless=false"}, "option '--headless' is a flag and takes no value"},
+        BadCommandLine{"FlagWithZero", {"--force=0", "--frames", "f"}, "option '--force' is a flag and takes no value"},
+        BadCommandLine{"FlagWithEmptyValue", {"--fullscreen="}, "option '--fullscreen' is a flag and takes no value"},
+        BadCommandLine{"LongOptionWithOneDash", {"-headless"}, "unrecognized option '-headless'; did you mean '--headless'?"},
         BadCommandLine{"ForceWithNothingToReplace", {"--force"}, "--force needs --record FILE, --frames DIR, --picture FILE or --hashes FILE"},
-        BadCommandLine{"LoopWithPicture", {"--loop", "--picture", "moment.png"}, "--loop"},
-        BadCommandLine{"FromWithPicture", {"--from", "10", "--picture", "moment.png"}, "--from"}),
+        BadCommandLine{"LoopWithPicture", {"--loop", "--picture", "moment.png"}, "--loop runs the show again and again: it does not go with --record, --frames or --picture"},
+        BadCommandLine{"FromWithPicture", {"--from", "10", "--picture", "moment.png"}, "--picture shows the moment --at names; --from does not go with it"},
+        BadCommandLine{"UnrecognizedWithTheNearest", {"--scal", "crt"}, "unrecognized option '--scal'; did you mean '--scale'?"},
+        BadCommandLine{"NearestOfAnUnknownOption", {"--hel"}, "unrecognized option '--hel'; did you mean '--help'?"},
+        BadCommandLine{"AMissingChoice", {"--scale"}, "option '--scale' needs a value: nearest, sharp or crt"},
+        BadCommandLine{"AMissingValueIsNotTheNextOption", {"--hashes", "--headless"}, "option '--hashes' needs a value: FILE"},
+        BadCommandLine{"AnEmptyValueAfterEquals", {"--hashes=", "--headless"}, "--hashes: the file name is empty"},
+        BadCommandLine{"AnEmptySpeedAfterEquals", {"--speed=", "--headless"}, "--speed: '' is neither a number of frames a second of at least 1 nor max"},
+        BadCommandLine{"ControlCharactersEscaped", {"--time", "\x1b]0;pwned\a\x1b[2J"}, "--time: '\\e]0;pwned\\x07\\e[2J' is not a time of day HH:MM:SS.hh"}),
     [](const ::testing::TestParamInfo<BadCommandLine>& info) { return std::string(info.param.name); });
 
 }  // namespace

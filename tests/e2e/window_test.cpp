@@ -115,11 +115,12 @@ TEST(WindowModule, RunsTheShowOnOffscreenVideo) {
 }
 
 // The offscreen video has one monitor, 0.
-TEST(WindowModule, ADisplayThatIsNotThereIsAUsageErrorOfOneLine) {
+TEST(WindowModule, ADisplayThatIsNotThereIsAUsageError) {
   const child::Result result = child::Run(INTRO_BINARY, {"--window", "--display", "99"}, {"SDL_VIDEODRIVER=offscreen"});
   EXPECT_EQ(result.exitCode, 2);
-  EXPECT_THAT(result.standardError, HasSubstr("--display 99"));
-  EXPECT_EQ(std::count(result.standardError.begin(), result.standardError.end(), '\n'), 1) << result.standardError;
+  EXPECT_EQ(result.standardError,
+            "intro: --display 99: there is no such monitor; this desktop has 1 (0 is the first)\n"
+            "Try 'intro --help' for more information.\n");
 }
 
 const std::vector<std::string> noDisplay = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};

@@ -5,19 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "host/options.h"
+#include "host/command_line/command_line.h"
+#include "tests/support/command_line.h"
 
 namespace {
 
-std::optional<host::Options> Parse(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), "intro");
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  const host::ParseResult result = host::ParseCommandLine(static_cast<int>(arguments.size()), argv.data());
-  if (!result.options) {
-    EXPECT_EQ(result.exitCode, 2);
-  }
+std::optional<host::Options> Parse(const std::vector<std::string>& arguments) {
+  const host::ParseResult result = harness::Parse(arguments);
+  EXPECT_EQ(result.message, "");
   return result.options;
 }
 

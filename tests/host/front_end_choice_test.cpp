@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/front_end_choice.h"
-#include "host/options.h"
+#include "host/command_line/command_line.h"
 #include "tests/support/command_line.h"
 
 namespace {
@@ -72,45 +72,30 @@ TEST(FrontEndOptions, ForceAChoiceAndTheTerminalColours) {
 }
 
 TEST(FrontEndOptions, RejectTwoChoicesAndUnknownColours) {
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"--terminal", "--headless"}, {"--window", "--terminal"}, {"--headless", "--window"},
-        {"--colors", "8"}}) {
-    testing::internal::CaptureStderr();
-    const host::ParseResult result = Parse(arguments);
-    const std::string error = testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(result.options) << arguments[0] << ' ' << arguments[1];
-    EXPECT_EQ(result.exitCode, 2);
-    EXPECT_NE(error.find("intro: "), std::string::npos);
-  }
+  harness::ExpectEachRefused({
+      {{"--terminal", "--headless"}, "--headless and --terminal do not go together: the show goes to one"},
+      {{"--window", "--terminal"}, "--window and --terminal do not go together: the show goes to one"},
+      {{"--headless", "--window"}, "--headless and --window do not go together: the show goes to one"},
+      {{"--colors", "8"}, "--colors: '8' is none of 24bit, 256 or 16"},
+  });
 }
 
 // An option of one front end with another front end, forced or implied by a capture, is an
 // error naming the option; left to the program's choice, it waits for the note below.
 TEST(FrontEndOptions, OfAnotherFrontEndAreAnErrorNamingTheOption) {
-  const struct {
-    std::vector<std::string> arguments;
-    const char* named;
-  } cases[] = {
+  harness::ExpectEachRefused({
       {{"--headless", "--aspect", "square"}, "--aspect is for the window, which --headless does not use"},
-      {{"--headless", "--stats"}, "--stats"},
-      {{"--headless", "--fullscreen"}, "--fullscreen"},
-      {{"--headless", "--screenshot-dir", "/tmp/x"}, "--screenshot-dir"},
-      {{"--headless", "--colors", "256"}, "--colors is for the terminal"},
+      {{"--headless", "--stats"}, "--stats is for the window, which --headless does not use"},
+      {{"--headless", "--fullscreen"}, "--fullscreen is for the window, which --headless does not use"},
+      {{"--headless", "--screenshot-dir", "/tmp/x"}, "--screenshot-dir is for the window, which --headless does not use"},
+      {{"--headless", "--colors", "256"}, "--colors is for the terminal, which --headless does not use"},
       {{"--window", "--colors", "256"}, "--colors is for the terminal, which --window does not use"},
-      {{"--window", "--terminal-graphics", "sixel"}, "--terminal-graphics"},
-      {{"--terminal", "--exit-at-end"}, "--exit-at-end is for the window"},
-      {{"--window", "--realtime"}, "--realtime is for a headless run"},
-      {{"--frames", "f", "--aspect", "square"}, "--aspect is for the window, which --frames without --window"},
-      {{"--picture", "a.png", "--colors", "16"}, "--colors"},
-  };
-  for (const auto& c : cases) {
-    testing::internal::CaptureStderr();
-    const host::ParseResult result = Parse(c.arguments);
-    const std::string error = testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(result.options) << c.named;
-    EXPECT_EQ(result.exitCode, 2) << c.named;
-    EXPECT_NE(error.find(c.named), std::string::npos) << error;
-  }
+      {{"--window", "--terminal-graphics", "sixel"}, "--terminal-graphics is for the terminal, which --window does not use"},
+      {{"--terminal", "--exit-at-end"}, "--exit-at-end is for the window, which --terminal does not use"},
+      {{"--window", "--realtime"}, "--realtime is for a headless run, which --window does not use"},
+      {{"--frames", "f", "--aspect", "square"}, "--aspect is for the window, which --frames without --window or --terminal does not use"},
+      {{"--picture", "a.png", "--colors", "16"}, "--colors is for the terminal, which --picture without --window or --terminal does not use"},
+  });
   EXPECT_TRUE(Parse({"--frames", "f", "--realtime"}).options);  // a capture is a headless run
   EXPECT_TRUE(Parse({"--frames", "f", "--window", "--stats"}).options);
   EXPECT_TRUE(Parse({"--terminal", "--colors", "16", "--terminal-graphics", "blocks"}).options);
@@ -121,8 +106,8 @@ TEST(FrontEndOptions, LeftToTheChoiceAreNotedWhereUnused) {
   ASSERT_TRUE(parsed.options);
   const auto& given = parsed.options->frontEndOptions;
   EXPECT_EQ(host::UnusedOptionsNote(FrontEndChoice::Terminal, given),
-            "intro: no display is reachable: the show is in the terminal, so --aspect, --stats go unused");
-  EXPECT_EQ(host::UnusedOptionsNote(FrontEndChoice::Window, given), "intro: the show is in the window, so --colors goes unused");
+            "no display is reachable: the show is in the terminal, so --aspect, --stats go unused");
+  EXPECT_EQ(host::UnusedOptionsNote(FrontEndChoice::Window, given), "the show is in the window, so --colors goes unused");
   EXPECT_EQ(host::UnusedOptionsNote(FrontEndChoice::Window, {}), std::nullopt);
   EXPECT_TRUE(Parse({"--headless"}).options->frontEndOptions.empty());
 }

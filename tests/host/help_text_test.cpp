@@ -71,29 +71,30 @@ TEST(KeyHelp, HelpAndTheScreensListsComeFromTheOneTable) {
 }
 
 // Each option of the description, given alone, is known to the parser: whatever is wrong with
-// it then is its value or its company, never its name.
+// it then is its value or its company, never its name; and each is found by its name.
 TEST(OptionDescription, EveryOptionIsOneTheParserTakes) {
   for (const auto& option : host::command_line::Options()) {
     std::vector<std::string> arguments = {std::string(option.name)};
     if (option.value != host::command_line::Value::None) arguments.push_back("x");
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    harness::Parse(arguments);
-    testing::internal::GetCapturedStdout();
-    const std::string error = testing::internal::GetCapturedStderr();
-    EXPECT_THAT(error, Not(HasSubstr("not expected"))) << option.name;
-    EXPECT_THAT(error, Not(HasSubstr("not an option"))) << option.name;
+    const host::ParseResult parsed = harness::Parse(arguments);
+    EXPECT_THAT(parsed.message, Not(HasSubstr("unrecognized"))) << option.name;
+    EXPECT_THAT(parsed.message, Not(HasSubstr("not one this program takes"))) << option.name;
+    EXPECT_EQ(host::command_line::FindOption(option.name), &option);
+    EXPECT_EQ(&host::command_line::Describe(option.id), &option);
   }
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(harness::Parse({"--no-such-option"}).options);
-  EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("--no-such-option"));
+  EXPECT_EQ(harness::Parse({"--no-such-option"}).message,
+            "unrecognized option '--no-such-option'; did you mean '--version'?");
 }
 
-TEST(OptionDescription, ChoicesAreTheValueNamesWords) {
-  const auto* scale = host::command_line::FindOption("--scale");
-  ASSERT_NE(scale, nullptr);
-  EXPECT_THAT(host::command_line::Choices(*scale), ::testing::ElementsAre("nearest", "sharp", "crt"));
+TEST(OptionDescription, ChoicesAndAlternativesAreTheValueNamesWords) {
+  using host::command_line::Describe;
+  using host::command_line::Option;
+  EXPECT_THAT(host::command_line::Choices(Describe(Option::Scale)), ::testing::ElementsAre("nearest", "sharp", "crt"));
   EXPECT_EQ(host::command_line::FindOption("--scal"), nullptr);
+  EXPECT_EQ(host::command_line::Alternatives(Describe(Option::Scale)), "nearest, sharp or crt");
+  EXPECT_EQ(host::command_line::Alternatives(Describe(Option::Aspect)), "4:3 or square");
+  EXPECT_EQ(host::command_line::Alternatives(Describe(Option::Speed)), "FPS or max");
+  EXPECT_EQ(host::command_line::Alternatives(Describe(Option::Record)), "FILE");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/options.h"
+#include "host/command_line/command_line.h"
 #include "machine/clock.h"
 #include "tests/support/command_line.h"
 #include "host/host_error.h"
@@ -38,11 +38,13 @@ TEST(FramesOption, AbsentMeansNoCapture) {
 }
 
 TEST(FramesOption, AnEmptyOrMissingDirectoryIsAUsageError) {
-  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--frames", ""}, {"--frames"}}) {
-    const host::ParseResult parsed = Parse(arguments);
-    EXPECT_FALSE(parsed.options);
-    EXPECT_EQ(parsed.exitCode, host::usageExitCode);
-  }
+  harness::ExpectEachRefused({
+      {{"--frames", ""}, "--frames: the directory name is empty"},
+      {{"--frames="}, "--frames: the directory name is empty"},
+      {{"--frames=", "--force"}, "--frames: the directory name is empty"},  // never the next word
+      {{"--frames"}, "option '--frames' needs a value: DIR"},
+      {{"--frames", "--force"}, "option '--frames' needs a value: DIR"},
+  });
 }
 
 }  // namespace
@@ -66,12 +68,17 @@ TEST(PlayerOptions, FromLoopAndDisplaySetThePlayer) {
 }
 
 TEST(PlayerOptions, BadValuesAndClashesAreUsageErrors) {
-  const std::vector<std::vector<std::string>> refused = {
-      {"--from", "-1"},       {"--from", "x"},          {"--from", ""},
-      {"--display", "-1"},    {"--display", "one"},     {"--display", ""},
-      {"--loop", "--record", "a.mp4"}, {"--loop", "--frames", "/tmp/f"}, {"--from", "3", "--frames", "/tmp/f"},
-  };
-  harness::ExpectEachRefused(refused);
+  harness::ExpectEachRefused({
+      {{"--from", "-1"}, "--from: '-1' is not a number of seconds from 0 to 86400"},
+      {{"--from", "x"}, "--from: 'x' is not a number of seconds from 0 to 86400"},
+      {{"--from", ""}, "--from: '' is not a number of seconds from 0 to 86400"},
+      {{"--display", "-1"}, "--display: '-1' is not a monitor's number, 0 the first"},
+      {{"--display", "one"}, "--display: 'one' is not a monitor's number, 0 the first"},
+      {{"--display", ""}, "--display: '' is not a monitor's number, 0 the first"},
+      {{"--loop", "--record", "a.mp4"}, "--loop runs the show again and again: it does not go with --record, --frames or --picture"},
+      {{"--loop", "--frames", "/tmp/f"}, "--loop runs the show again and again: it does not go with --record, --frames or --picture"},
+      {{"--from", "3", "--frames", "/tmp/f"}, "--from does not go with --frames, which writes every frame"},
+  });
 }
 
 }  // namespace

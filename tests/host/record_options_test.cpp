@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/options.h"
+#include "host/command_line/command_line.h"
 #include "tests/support/command_line.h"
 #include "host/host_error.h"
 
@@ -99,43 +99,43 @@ TEST(RecordOptions, RecordingTakesTheTerminalAndCtrlCFromTheShow) {
 }
 
 TEST(RecordOptions, RefusedWithAUsageError) {
-  const std::vector<std::vector<std::string>> refused = {
-      {"--record", "show.avi"},
-      {"--record", "show"},
-      {"--record", ""},
-      {"--record", "show.gif", "--record-size", "320x240"},
-      {"--record", "show.mp4", "--record-size", "801x600"},
-      {"--record", "show.mp4", "--record-size", "0x0"},
-      {"--record", "show.mp4", "--record-size", "800x600x2"},
-      {"--record", "show.mp4", "--record-size", ""},
-      {"--record", "show.mp4", "--from", "-1"},
-      {"--record", "show.mp4", "--from", "nan"},
-      {"--record", "show.mp4", "--to", "1e9"},
-      {"--record", "show.mp4", "--tail", "3s"},
-      {"--record", "show.mp4", "--from", "2", "--to", "2"},
-      {"--record", "show.mp4", "--realtime"},
-      {"--to", "2"},
-      {"--tail", "2"},
-      {"--force"},
-      {"--force", "--headless"},
-      {"--record-size", "800x600"},
-      {"--record-rate", "60"},
-      {"--record", "show.mp4", "--scale", "blur"},
-      {"--record", "show.mp4", "--record-rate", "0"},
-      {"--record", "show.mp4", "--record-rate", "30"},
-      {"--record", "show.mp4", "--record-size", "8192x8192"},
-      {"--record", "show.mp4", "--record-size", "8k"},
-      {"--record", "show.gif", "--scale", "crt"},
-      {"--record", "show.gif", "--scale", "sharp"},
-      {"--record", "show.mkv", "--scale", "crt"},
-      {"--record", "show.mkv", "--record-rate", "60"},
-      {"--record", "show.gif", "--record-rate", "50"},
-      {"--picture", "a.png", "--record", "show.mp4"},
-      {"--picture", "a.png", "--at", "-1"},
-      {"--picture", "a.png", "--picture-size", "0x10"},
-      {"--picture", ""},
-      {"--at", "3"},
-      {"--picture-size", "640x480"},
+  const std::vector<harness::Refused> refused = {
+      {{"--record", "show.avi"}, "--record: 'show.avi' has an extension this program cannot record; use one of .mp4, .mkv, .gif"},
+      {{"--record", "show"}, "--record: 'show' has an extension this program cannot record; use one of .mp4, .mkv, .gif"},
+      {{"--record", ""}, "--record: the file name is empty"},
+      {{"--record", "show.gif", "--record-size", "320x240"}, "--record-size applies to .mp4 only: .gif is drawn by nearest neighbour at its own size, 640x480"},
+      {{"--record", "show.mp4", "--record-size", "801x600"}, "--record-size: '801x600' is neither WxH with even sizes from 2 to 8192 nor one of 720p, 1080p, 1440p, 2160p, 4k"},
+      {{"--record", "show.mp4", "--record-size", "0x0"}, "--record-size: '0x0' is neither WxH with even sizes from 2 to 8192 nor one of 720p, 1080p, 1440p, 2160p, 4k"},
+      {{"--record", "show.mp4", "--record-size", "800x600x2"}, "--record-size: '800x600x2' is neither WxH with even sizes from 2 to 8192 nor one of 720p, 1080p, 1440p, 2160p, 4k"},
+      {{"--record", "show.mp4", "--record-size", ""}, "--record-size: '' is neither WxH with even sizes from 2 to 8192 nor one of 720p, 1080p, 1440p, 2160p, 4k"},
+      {{"--record", "show.mp4", "--from", "-1"}, "--from: '-1' is not a number of seconds from 0 to 86400"},
+      {{"--record", "show.mp4", "--from", "nan"}, "--from: 'nan' is not a number of seconds from 0 to 86400"},
+      {{"--record", "show.mp4", "--to", "1e9"}, "--to: '1e9' is not a number of seconds from 0 to 86400"},
+      {{"--record", "show.mp4", "--tail", "3s"}, "--tail: '3s' is not a number of seconds from 0 to 86400"},
+      {{"--record", "show.mp4", "--from", "2", "--to", "2"}, "--to must come after --from"},
+      {{"--record", "show.mp4", "--realtime"}, "--record runs at full speed; --realtime does not go with it"},
+      {{"--to", "2"}, "--to needs --record FILE"},
+      {{"--tail", "2"}, "--tail needs --record FILE"},
+      {{"--force"}, "--force needs --record FILE, --frames DIR, --picture FILE or --hashes FILE"},
+      {{"--force", "--headless"}, "--force needs --record FILE, --frames DIR, --picture FILE or --hashes FILE"},
+      {{"--record-size", "800x600"}, "--record-size needs --record FILE"},
+      {{"--record-rate", "60"}, "--record-rate needs --record FILE"},
+      {{"--record", "show.mp4", "--scale", "blur"}, "--scale: 'blur' is none of nearest, sharp or crt"},
+      {{"--record", "show.mp4", "--record-rate", "0"}, "--record-rate: '0' is neither 60 nor 50"},
+      {{"--record", "show.mp4", "--record-rate", "30"}, "--record-rate: '30' is neither 60 nor 50"},
+      {{"--record", "show.mp4", "--record-size", "8192x8192"}, "--record-size: 8192x8192 is larger than H.264 encodes (139,264 macroblocks of 16 x 16, e.g. 8192x4320)"},
+      {{"--record", "show.mp4", "--record-size", "8k"}, "--record-size: '8k' is neither WxH with even sizes from 2 to 8192 nor one of 720p, 1080p, 1440p, 2160p, 4k"},
+      {{"--record", "show.gif", "--scale", "crt"}, "--scale crt applies to the window and .mp4 only: .gif is drawn by nearest neighbour at its own size, 640x480"},
+      {{"--record", "show.gif", "--scale", "sharp"}, "--scale sharp applies to the window and .mp4 only: .gif is drawn by nearest neighbour at its own size, 640x480"},
+      {{"--record", "show.mkv", "--scale", "crt"}, "--scale crt applies to the window and .mp4 only: .mkv is the exact archive, 640x400 at one frame per refresh"},
+      {{"--record", "show.mkv", "--record-rate", "60"}, "--record-rate applies to .mp4 only: .mkv is the exact archive, 640x400 at one frame per refresh"},
+      {{"--record", "show.gif", "--record-rate", "50"}, "--record-rate applies to .mp4 only: .gif is drawn by nearest neighbour at its own size, 640x480"},
+      {{"--picture", "a.png", "--record", "show.mp4"}, "--picture ends the show at its moment; --record does not go with it"},
+      {{"--picture", "a.png", "--at", "-1"}, "--at: '-1' is not a number of seconds from 0 to 86400"},
+      {{"--picture", "a.png", "--picture-size", "0x10"}, "--picture-size: '0x10' is not WxH with sizes from 1 to 8192"},
+      {{"--picture", ""}, "--picture: the file name is empty"},
+      {{"--at", "3"}, "--at needs --picture FILE"},
+      {{"--picture-size", "640x480"}, "--picture-size needs --picture FILE"},
   };
   harness::ExpectEachRefused(refused);
 }

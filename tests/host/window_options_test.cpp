@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/options.h"
+#include "host/command_line/command_line.h"
 #include "tests/support/command_line.h"
 #include "host/host_error.h"
 
@@ -37,13 +37,13 @@ TEST(WindowOptions, EachSetsItsOwn) {
 }
 
 TEST(WindowOptions, BadValuesAreUsageErrors) {
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"--aspect", "16:9"}, {"--aspect", ""}, {"--aspect"}, {"--screenshot-dir", ""},
-        {"--window", "--headless"}}) {
-    const host::ParseResult parsed = Parse(arguments);
-    EXPECT_FALSE(parsed.options) << arguments[0];
-    EXPECT_EQ(parsed.exitCode, host::usageExitCode) << arguments[0];
-  }
+  harness::ExpectEachRefused({
+      {{"--aspect", "16:9"}, "--aspect: '16:9' is neither 4:3 nor square"},
+      {{"--aspect", ""}, "--aspect: '' is neither 4:3 nor square"},
+      {{"--aspect"}, "option '--aspect' needs a value: 4:3 or square"},
+      {{"--screenshot-dir", ""}, "--screenshot-dir: the directory name is empty"},
+      {{"--window", "--headless"}, "--headless and --window do not go together: the show goes to one"},
+  });
 }
 
 }  // namespace

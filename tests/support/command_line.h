@@ -1,31 +1,38 @@
-// Parses a command line given as words, as intro's main would receive it.
+// Reads a command line given as words, as intro's main would receive them after its name.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "host/command_line/command_line.h"
 #include "host/host_error.h"
-#include "host/options.h"
 
 namespace harness {
 
-inline host::ParseResult Parse(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), "intro");
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  return host::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+inline host::ParseResult Parse(const std::vector<std::string>& arguments) {
+  const std::vector<std::string_view> words(arguments.begin(), arguments.end());
+  return host::ReadCommandLine(words);
 }
 
-// Each command line is refused with a usage error, nothing to run; a failure names the line.
-inline void ExpectEachRefused(const std::vector<std::vector<std::string>>& commandLines) {
-  for (const auto& arguments : commandLines) {
+// A command line and the one line it is refused with (without the program's name).
+struct Refused {
+  std::vector<std::string> arguments;
+  std::string message;
+};
+
+// Each command line is refused with a usage error and its message, nothing to run; a failure
+// names the line.
+inline void ExpectEachRefused(const std::vector<Refused>& commandLines) {
+  for (const auto& [arguments, message] : commandLines) {
     const host::ParseResult parsed = Parse(arguments);
     std::string shown;
     for (const std::string& argument : arguments) shown += argument + " ";
     EXPECT_FALSE(parsed.options) << shown;
     EXPECT_EQ(parsed.exitCode, host::usageExitCode) << shown;
+    EXPECT_EQ(parsed.message, message) << shown;
   }
 }
 

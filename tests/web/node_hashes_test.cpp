@@ -31,7 +31,13 @@ TEST(NodeShow, RefusesWhatTheCommandLineRefuses) {
   EXPECT_EQ(badTime.standardError, "intro-node: --time: '24:00:00.00' is not a time of day HH:MM:SS.hh\n");
   const child::Result twice = child::Run("/usr/bin/node", {"--no-experimental-fetch", nodeShow, "--speed", "max", "--speed=5"});
   EXPECT_EQ(twice.exitCode, 2);
-  EXPECT_EQ(twice.standardError, "intro-node: --speed: given more than once\n");
+  EXPECT_EQ(twice.standardError, "intro-node: option '--speed' is given more than once\n");
+  const child::Result empty = child::Run("/usr/bin/node", {"--no-experimental-fetch", nodeShow, "--hashes=", "--speed", "max"});
+  EXPECT_EQ(empty.exitCode, 2);
+  EXPECT_EQ(empty.standardError, "intro-node: --hashes: the file name is empty\n");
+  const child::Result other = child::Run("/usr/bin/node", {"--no-experimental-fetch", nodeShow, "--scale", "crt"});
+  EXPECT_EQ(other.exitCode, 2);
+  EXPECT_EQ(other.standardError, "intro-node: option '--scale' is not one this program takes\n");
 }
 
 }  // namespace

@@ -198,11 +198,15 @@ TEST_P(BadSettings, ShowTheirMessageAndPlayNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Address, BadSettings,
     ::testing::Values(
-        BadAddress{"HourOutOfRange", "?time=25:00:00.00", "?time=: '25:00:00.00' is not a time of day HH:MM:SS.hh"},
+        // The command line's own messages.
+        BadAddress{"HourOutOfRange", "?time=25:00:00.00", "--time: '25:00:00.00' is not a time of day HH:MM:SS.hh"},
         BadAddress{"SpeedBelowOne", "?time=12:00:00.00&speed=0.5",
-                   "?speed=: '0.5' is neither a number of frames a second of at least 1 nor max"},
-        BadAddress{"UnknownScale", "?scale=blur", "?scale=: 'blur' is none of nearest, sharp, crt"},
-        BadAddress{"UnknownSetting", "?volume=11", "?volume= is not a setting of this program"}),
+                   "--speed: '0.5' is neither a number of frames a second of at least 1 nor max"},
+        BadAddress{"UnknownScale", "?scale=blur", "--scale: 'blur' is none of nearest, sharp or crt"},
+        BadAddress{"UnknownSetting", "?volume=11", "unrecognized option '--volume'; did you mean '--time'?"},
+        BadAddress{"AnOptionThePageHasNot", "?record=a.mp4", "option '--record' is not one this program takes"},
+        BadAddress{"GivenTwice", "?speed=max&speed=5", "option '--speed' is given more than once"},
+        BadAddress{"AnEmptyValue", "?time=", "--time: '' is not a time of day HH:MM:SS.hh"}),
     [](const ::testing::TestParamInfo<BadAddress>& info) { return std::string(info.param.name); });
 
 // The screenshot's pixels, RGB rows from the top.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/hashes/monitor_hashes.h"
+#include "host/program_name.h"
 #include "machine/machine.h"
 #include "show/show.h"
 #include "web/web_options.h"
@@ -16,6 +17,9 @@
 namespace {
 
 constexpr int usageExitCode = 2, hostFailureExitCode = 3;  // as the native program's
+
+// The program's name with "-node": what its messages start with.
+const std::string name = std::string(host::programName) + "-node";
 
 struct FileClose {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -25,9 +29,9 @@ struct FileClose {
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  const web::WebParse parsed = web::ParseArguments(arguments);
+  const web::WebParse parsed = web::ParseArguments(arguments, web::Surface::Node);
   if (!parsed.options) {
-    std::fprintf(stderr, "intro-node: %s\n", parsed.error.c_str());
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), parsed.error.c_str());
     return usageExitCode;
   }
   const web::WebOptions& options = *parsed.options;
@@ -40,7 +44,7 @@ int main(int argc, char** argv) {
     } else {
       hashFile.reset(std::fopen(options.hashes->c_str(), "wb"));
       if (!hashFile) {
-        std::fprintf(stderr, "intro-node: cannot write the hashes into '%s': %s\n", options.hashes->c_str(),
+        std::fprintf(stderr, "%s: cannot write the hashes into '%s': %s\n", name.c_str(), options.hashes->c_str(),
                      std::strerror(errno));
         return hostFailureExitCode;
       }
@@ -57,7 +61,7 @@ int main(int argc, char** argv) {
   machine::Machine pc(options.machine, frontEnds);
   const int exitCode = pc.Run(ProgramEntry);
   if (hashOut != nullptr && (std::fflush(hashOut) != 0 || std::ferror(hashOut))) {
-    std::fprintf(stderr, "intro-node: cannot write the hashes into '%s'\n", options.hashes->c_str());
+    std::fprintf(stderr, "%s: cannot write the hashes into '%s'\n", name.c_str(), options.hashes->c_str());
     return hostFailureExitCode;
   }
   return exitCode;

@@ -1,6 +1,7 @@
 // The page's program: the address's settings, then the show on its virtual PC drawn on the canvas,
 // run by the player (pause, step, speed, seek) as the window runs it.
-// page.js hands the parameters over as argv: name, value, name, value, ...
+// page.js hands the parameters over as argv: name, value, name, value, ...; they are read as the
+// program's command line, and refused in its words.
 #include <cstddef>
 #include <exception>
 #include <string>
@@ -19,9 +20,10 @@
 #include "web/web_options.h"
 
 int main(int argc, char** argv) {
-  std::vector<web::Setting> settings;
-  for (int i = 1; i + 1 < argc; i += 2) settings.push_back({argv[i], argv[i + 1]});
-  const web::WebParse parsed = web::ParseSettings(settings, web::Surface::Page);
+  std::vector<std::string> words;
+  for (int i = 1; i + 1 < argc; i += 2) words.push_back(web::PageArgument(argv[i], argv[i + 1]));
+  const std::vector<std::string_view> arguments(words.begin(), words.end());
+  const web::WebParse parsed = web::ParseArguments(arguments, web::Surface::Page);
   if (!parsed.options) {
     web::browser::ShowSettingError(parsed.error);
     return 2;
@@ -45,10 +47,7 @@ int main(int argc, char** argv) {
                                      [&canvas](machine::Machine&) { canvas.PassStarted(); });
     web::browser::ProgramEnded(exitCode);
   } catch (const host::HostError& error) {
-    // ?from= past the end of the show: said in the address's own terms.
-    std::string message = error.what();
-    if (const std::size_t at = message.find("--from "); at != std::string::npos) message.replace(at, 7, "?from=");
-    web::browser::ShowSettingError(message);
+    web::browser::ShowSettingError(error.what());  // ?from= past the end of the show
     return 2;
   } catch (const std::exception& error) {
     web::browser::ShowSettingError(std::string("internal error: ") + error.what());

@@ -1,4 +1,4 @@
-// The machine's settings as the command line gives them.
+// The settings of the machine, the front ends and the captures as the command line gives them.
 #pragma once
 
 #include <filesystem>
@@ -47,14 +47,5 @@ struct Options {
   bool mirrorConsoleToTerminal = true;  // copy console text to the controlling terminal, take its keys
   bool breakOnInterruptSignal = true;   // SIGINT presses Ctrl-Break while the program runs
 };
-
-// What parsing the command line came to: options to run with, or an exit code with its text
-// already printed (help, version, or a one-line error).
-struct ParseResult {
-  std::optional<Options> options;
-  int exitCode = 0;
-};
-
-ParseResult ParseCommandLine(int argc, char** argv);
 
 }  // namespace host

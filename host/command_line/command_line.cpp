@@ -1,0 +1,308 @@
+// The command line: the machine's settings, checked before anything of the show runs. The words
+// become options given by the one tokenizer (option_tokens.h), over the one description
+// (option_table.cpp); each group of settings is then read and checked by a function of its own,
+// and the rules between options last.
+#include "host/command_line/command_line.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "host/command_line/help_text.h"
+#include "host/command_line/option_table.h"
+#include "host/command_line/option_tokens.h"
+#include "host/command_line/option_values.h"
+#include "host/command_line/quoted.h"
+#include "host/host_error.h"
+#include "host/program_name.h"
+
+namespace host {
+
+namespace {
+
+using command_line::GivenOptions;
+using command_line::Option;
+using command_line::OptionDescription;
+using command_line::Problem;
+using command_line::ReadInto;
+using command_line::Value;
+
+std::string Name(Option option) { return std::string(command_line::NameOf(option)); }
+
+// "--record FILE": an option as it is used.
+std::string Usage(Option option) {
+  const OptionDescription& description = command_line::Describe(option);
+  return Name(option) + " " + std::string(description.valueName);
+}
+
+// The help or the version on standard output, which may be a full disk or a closed pipe: as GNU
+// tools do, a failed write is an error with a message, not a success.
+int PrintOnStandardOutput(std::string_view text, std::string_view what) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      std::cerr << programName << ": cannot write " << what << " to standard output: " << std::strerror(errno) << '\n';
+      return hostFailureExitCode;
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+std::string VersionText() {
+  const std::string name(programName);
+  return name + " " + INTRO_VERSION + "\nCopyright (C) 2026 the " + name +
+         " authors.\nLicense MIT <https://opensource.org/license/mit>.\n";
+}
+
+// A file's or a folder's name: not empty.
+auto PathName(Value kind) {
+  return [kind](std::string_view text) { return command_line::ParseName(text, kind); };
+}
+
+// A choice's word as what it means, `meanings` in the order of the value name's words.
+template <typename T, std::size_t count>
+auto Choice(Option option, const std::array<T, count>& meanings) {
+  return [option, meanings](std::string_view text) { return command_line::ParseChoice(option, text, meanings); };
+}
+
+Problem ReadMachine(const GivenOptions& given, Options& options) {
+  if (Problem problem = ReadInto(given, Option::Time, command_line::ParseTimeOfDay, options.machine.fixedTime)) return problem;
+  if (Problem problem = ReadInto(given, Option::Speed, command_line::ParseSpeed, options.machine.frameTicks)) return problem;
+  if (Problem problem = ReadInto(given, Option::FreeMemory, command_line::ParseBytes, options.machine.freeMemory)) return problem;
+  options.realtime = given.Has(Option::Realtime);
+  return std::nullopt;
+}
+
+// At most one front end is forced; the terminal's and the window's settings.
+Problem ReadFrontEnd(const GivenOptions& given, Options& options) {
+  constexpr std::pair<Option, FrontEndChoice> forcing[] = {
+      {Option::Headless, FrontEndChoice::Headless}, {Option::Window, FrontEndChoice::Window}, {Option::Terminal, FrontEndChoice::Terminal}};
+  std::optional<Option> forcedBy;
+  for (const auto& [option, choice] : forcing) {
+    if (!given.Has(option)) continue;
+    if (forcedBy) return Name(*forcedBy) + " and " + Name(option) + " do not go together: the show goes to one";
+    forcedBy = option;
+    options.frontEnd = choice;
+  }
+  using terminal::ColourDepth;
+  using terminal::TerminalGraphics;
+  constexpr std::array depths = {ColourDepth::Direct, ColourDepth::Palette256, ColourDepth::Palette16};  // 24bit|256|16
+  constexpr std::array graphics = {TerminalGraphics::automatic, TerminalGraphics::sixel, TerminalGraphics::kitty,
+                                   TerminalGraphics::blocks};  // auto|sixel|kitty|blocks
+  constexpr std::array aspects = {PixelAspect::Monitor, PixelAspect::Square};  // 4:3|square
+  for (const Problem& problem : {ReadInto(given, Option::Colors, Choice(Option::Colors, depths), options.terminalColours),
+                                 ReadInto(given, Option::TerminalGraphics, Choice(Option::TerminalGraphics, graphics),
+                                          options.terminalGraphics),
+                                 ReadInto(given, Option::Aspect, Choice(Option::Aspect, aspects), options.window.aspect),
+                                 ReadInto(given, Option::ScreenshotDir, PathName(Value::Folder), options.window.screenshotDirectory)}) {
+    if (problem) return problem;
+  }
+  options.window.fullscreen = given.Has(Option::Fullscreen);
+  options.window.exitAtEnd = given.Has(Option::ExitAtEnd);
+  options.stats = given.Has(Option::Stats);
+  return std::nullopt;
+}
+
+// --frames and --hashes, what --force replaces, and the scale every picture is drawn in.
+Problem ReadFramesAndScale(const GivenOptions& given, Options& options) {
+  if (Problem problem = ReadInto(given, Option::Frames, PathName(Value::Folder), options.frames)) return problem;
+  if (Problem problem = ReadInto(given, Option::Hashes, PathName(Value::File), options.hashes)) return problem;
+  const bool force = given.Has(Option::Force);
+  options.replaceHashes = force && options.hashes;
+  if (force && !given.Has(Option::Record) && !given.Has(Option::Frames) && !given.Has(Option::Picture) &&
+      !given.Has(Option::Hashes)) {
+    return Name(Option::Force) + " needs " + Usage(Option::Record) + ", " + Usage(Option::Frames) + ", " +
+           Usage(Option::Picture) + " or " + Usage(Option::Hashes);
+  }
+  options.replaceFrames = force && options.frames;
+  if (Problem problem = ReadInto(given, Option::Scale, command_line::ParseScale, options.window.scale)) return problem;
+  // Sixel and kitty pictures keep the VGA's own indices unless a scale is asked for by name.
+  if (given.Has(Option::Scale)) options.terminalScale = options.window.scale;
+  return std::nullopt;
+}
+
+// Options that only mean something with `owner` given.
+Problem NeedsOwner(const GivenOptions& given, Option owner, std::initializer_list<Option> dependents) {
+  if (given.Has(owner)) return std::nullopt;
+  for (const Option dependent : dependents) {
+    if (given.Has(dependent)) return Name(dependent) + " needs " + Usage(owner);
+  }
+  return std::nullopt;
+}
+
+Problem ReadPicture(const GivenOptions& given, Options& options) {
+  if (const Problem problem = NeedsOwner(given, Option::Picture, {Option::At, Option::PictureSize})) return problem;
+  if (!given.Has(Option::Picture)) return std::nullopt;
+  Options::Picture capture{{}, 0, {1600, 1200}, options.window.scale, given.Has(Option::Force)};
+  if (Problem problem = ReadInto(given, Option::Picture, PathName(Value::File), capture.path)) return problem;
+  if (given.Has(Option::Record)) return "--picture ends the show at its moment; --record does not go with it";
+  if (given.Has(Option::From)) return "--picture shows the moment --at names; --from does not go with it";
+  if (Problem problem = ReadInto(given, Option::At, command_line::ParseSeconds, capture.moment)) return problem;
+  if (Problem problem = ReadInto(given, Option::PictureSize, command_line::ParsePictureSize, capture.size)) return problem;
+  options.picture = capture;
+  return std::nullopt;
+}
+
+// The recording's size, rate and scale, which only an .mp4 can change.
+Problem ReadRecordingPicture(const GivenOptions& given, const VideoFormat& format, RecordOptions& recording) {
+  for (const Option mp4Only : {Option::RecordSize, Option::RecordRate}) {
+    if (given.Has(mp4Only) && !format.sizeCanChange) return Name(mp4Only) + " applies to .mp4 only: " + std::string(format.why);
+  }
+  Scale scale = Scale::sharp;
+  if (Problem problem = ReadInto(given, Option::Scale, command_line::ParseScale, scale)) return problem;
+  if (given.Has(Option::Scale) && scale != Scale::nearest && !format.sizeCanChange) {
+    return "--scale " + given.ValueOf(Option::Scale) + " applies to the window and .mp4 only: " + std::string(format.why);
+  }
+  recording.scale = format.sizeCanChange ? scale : Scale::nearest;
+  if (Problem problem = ReadInto(given, Option::RecordSize, command_line::ParseFrameSize, recording.size)) return problem;
+  if (given.Has(Option::RecordSize) && !FitsH264(recording.size)) {
+    return "--record-size: " + std::to_string(recording.size.width) + "x" + std::to_string(recording.size.height) +
+           " is larger than H.264 encodes (139,264 macroblocks of 16 x 16, e.g. 8192x4320)";
+  }
+  constexpr std::array rates = {FrameRate{60, 1}, FrameRate{50, 1}};  // 60|50
+  return ReadInto(given, Option::RecordRate, Choice(Option::RecordRate, rates), recording.rate);
+}
+
+// --from, --to and --tail.
+Problem ReadRecordingSpan(const GivenOptions& given, RecordingSpan& span) {
+  std::optional<machine::Tick> tail, from, to;
+  for (const auto& [option, ticks] : {std::pair{Option::Tail, &tail}, std::pair{Option::From, &from}, std::pair{Option::To, &to}}) {
+    if (Problem problem = ReadInto(given, option, command_line::ParseSeconds, *ticks)) return problem;
+  }
+  span = RecordingSpan{from.value_or(0), to, tail.value_or(defaultTail)};
+  if (span.to && *span.to <= span.from) return "--to must come after --from";
+  return std::nullopt;
+}
+
+Problem ReadRecording(const GivenOptions& given, Options& options) {
+  if (const Problem problem =
+          NeedsOwner(given, Option::Record, {Option::RecordSize, Option::RecordRate, Option::Tail, Option::To})) {
+    return problem;
+  }
+  if (!given.Has(Option::Record)) return std::nullopt;
+  std::string record;
+  if (Problem problem = ReadInto(given, Option::Record, PathName(Value::File), record)) return problem;
+  const std::optional<VideoFormat> format = FormatForPath(record);
+  if (!format) {
+    return "--record: " + command_line::Quoted(record) + " has an extension this program cannot record; use one of " +
+           SupportedExtensions();
+  }
+  RecordOptions recording{record, *format, format->defaultSize, RecordingSpan{}, given.Has(Option::Force), Scale::nearest,
+                          std::nullopt};
+  if (const Problem problem = ReadRecordingPicture(given, *format, recording)) return problem;
+  if (const Problem problem = ReadRecordingSpan(given, recording.span)) return problem;
+  if (options.realtime) return "--record runs at full speed; --realtime does not go with it";
+  options.record = recording;
+  return std::nullopt;
+}
+
+// Where the show starts (--from, a recording's own start otherwise), --loop and the monitor.
+Problem ReadPlayer(const GivenOptions& given, Options& options) {
+  if (given.Has(Option::From) && !given.Has(Option::Record)) {
+    if (given.Has(Option::Frames)) return "--from does not go with --frames, which writes every frame";
+    if (Problem problem = ReadInto(given, Option::From, command_line::ParseSeconds, options.from)) return problem;
+  }
+  options.loop = given.Has(Option::Loop);
+  if (options.loop && (given.Has(Option::Record) || given.Has(Option::Frames) || given.Has(Option::Picture))) {
+    return "--loop runs the show again and again: it does not go with --record, --frames or --picture";
+  }
+  return ReadInto(given, Option::Display, command_line::ParseMonitor, options.window.display);
+}
+
+std::string_view FrontEndName(FrontEndChoice frontEnd) {
+  switch (frontEnd) {
+    case FrontEndChoice::Window: return "the window";
+    case FrontEndChoice::Terminal: return "the terminal";
+    case FrontEndChoice::Headless: return "a headless run";
+    case FrontEndChoice::Automatic: break;
+  }
+  return "any front end";
+}
+
+// An option of one front end goes with that front end alone. When the program is left to
+// choose, a capture shows nothing and the others wait for the choice (and a note).
+Problem CheckFrontEndOptions(const GivenOptions& given, Options& options) {
+  using command_line::NameOf;
+  const std::string_view capture = options.record    ? NameOf(Option::Record)
+                                   : options.frames  ? NameOf(Option::Frames)
+                                   : options.picture ? NameOf(Option::Picture)
+                                   : options.hashes  ? NameOf(Option::Hashes)
+                                                     : "";
+  std::string_view forcedBy;
+  for (const Option option : {Option::Headless, Option::Window, Option::Terminal}) {
+    if (given.Has(option)) forcedBy = NameOf(option);
+  }
+  for (const OptionDescription& option : command_line::Options()) {
+    if (!given.Has(option.id) || option.frontEnd == FrontEndChoice::Automatic) continue;
+    if (forcedBy.empty() && capture.empty()) {
+      options.frontEndOptions.push_back(FrontEndOption{option.name, option.frontEnd});
+      continue;
+    }
+    const FrontEndChoice used = forcedBy.empty() ? FrontEndChoice::Headless : options.frontEnd;
+    if (used == option.frontEnd) continue;
+    const std::string by = forcedBy.empty() ? std::string(capture) + " without --window or --terminal" : std::string(forcedBy);
+    return std::string(option.name) + " is for " + std::string(FrontEndName(option.frontEnd)) + ", which " + by +
+           " does not use";
+  }
+  return std::nullopt;
+}
+
+// Every setting from the options given, checked: the options, or the first problem.
+Problem ReadSettings(const GivenOptions& given, Options& options) {
+  for (const auto read :
+       {ReadMachine, ReadFrontEnd, ReadFramesAndScale, ReadPicture, ReadPlayer, ReadRecording, CheckFrontEndOptions}) {
+    if (Problem problem = read(given, options)) return problem;
+  }
+  // A recording keeps the terminal for its progress bar and takes Ctrl-C to stop it: the
+  // console's text and Ctrl-Break go to the show only when nothing is recorded.
+  options.mirrorConsoleToTerminal = !options.record;
+  options.breakOnInterruptSignal = !options.record;
+  return std::nullopt;
+}
+
+ParseResult Refused(std::string message) { return ParseResult{std::nullopt, usageExitCode, {}, {}, std::move(message)}; }
+
+}  // namespace
+
+ParseResult ReadCommandLine(std::span<const std::string_view> arguments) {
+  // --help or --version anywhere is what is asked for, whatever else is wrong.
+  for (const std::string_view word : arguments) {
+    if (word == "--") break;
+    if (word == command_line::NameOf(Option::Help) || word == command_line::helpShortName) {
+      return ParseResult{std::nullopt, 0, command_line::HelpText(), "the help", {}};
+    }
+    if (word == command_line::NameOf(Option::Version)) return ParseResult{std::nullopt, 0, VersionText(), "the version", {}};
+  }
+  const command_line::Parsed<GivenOptions> given = command_line::Tokenize(arguments, command_line::AllOptions());
+  if (!given) return Refused(given.Why());
+  Options options;
+  if (Problem problem = ReadSettings(*given, options)) return Refused(std::move(*problem));
+  return ParseResult{std::move(options), 0, {}, {}, {}};
+}
+
+ParseResult ParseCommandLine(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+  ParseResult result = ReadCommandLine(arguments);
+  if (!result.message.empty()) std::cerr << UsageErrorText(result.message);
+  if (!result.output.empty()) {
+    result.exitCode = PrintOnStandardOutput(result.output, result.outputName);
+  }
+  return result;
+}
+
+std::string UsageErrorText(std::string_view message) {
+  const std::string name(programName);
+  return name + ": " + command_line::Escaped(message) + "\nTry '" + name + " --help' for more information.\n";
+}
+
+}  // namespace host
