@@ -312,18 +312,19 @@ INSTANTIATE_TEST_SUITE_P(
 // Takes the X screen until a pixel of the window is lit; false when the time runs out first.
 bool WaitForALitPixel(const std::string& display, const xserver::WindowGeometry& window,
                       std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    const std::optional<xserver::Screenshot> screen = xserver::CaptureScreen(display);
-    if (!screen) continue;
-    for (int y = std::max(window.y, 0); y < std::min(window.y + window.height, screen->height); ++y) {
-      for (int x = std::max(window.x, 0); x < std::min(window.x + window.width, screen->width); ++x) {
-        const uint8_t* pixel = &screen->rgb[(static_cast<std::size_t>(y) * screen->width + x) * 3];
-        if (std::max({pixel[0], pixel[1], pixel[2]}) >= 48) return true;
-      }
-    }
-  }
-  return false;
+  return harness::WaitUntil(
+      [&] {
+        const std::optional<xserver::Screenshot> screen = xserver::CaptureScreen(display);
+        if (!screen) return false;
+        for (int y = std::max(window.y, 0); y < std::min(window.y + window.height, screen->height); ++y) {
+          for (int x = std::max(window.x, 0); x < std::min(window.x + window.width, screen->width); ++x) {
+            const uint8_t* pixel = &screen->rgb[(static_cast<std::size_t>(y) * screen->width + x) * 3];
+            if (std::max({pixel[0], pixel[1], pixel[2]}) >= 48) return true;
+          }
+        }
+        return false;
+      },
+      limit);
 }
 
 TEST(EndingByDisplayLoss, TheXServerKilledMidShowIsAHostFailureWithOurOwnLine) {
