@@ -259,9 +259,8 @@ ScriptedTerminal::~ScriptedTerminal() {
 
 void ScriptedTerminal::Wake() const {
   const uint64_t one = 1;
-  if (write(wake_, &one, sizeof one) < 0) {
-    // Already signalled (the counter cannot overflow by ones in a test): the reader wakes anyway.
-  }
+  // It fails only with the counter at its top, when the reader wakes anyway.
+  if (write(wake_, &one, sizeof one) < 0) return;
 }
 
 void ScriptedTerminal::Serve() {
