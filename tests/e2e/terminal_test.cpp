@@ -8,9 +8,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "show/show.h"
@@ -258,13 +258,30 @@ TEST(TerminalRun, IsTheDefaultOnATerminalWithoutADisplay) {
 // It is the last thing a picture writes, so the picture under it is all there too. Only the
 // characters are compared: a blank cell keeps whatever foreground was set when it was written,
 // so the same picture drawn after another one can differ in attributes no one sees.
+bool StartsWithThePausedLine(const std::string& screen) {
+  // " paused m:ss.s ", the line's cells, then the picture's.
+  constexpr std::string_view start = " paused ";
+  if (screen.compare(0, start.size(), start) != 0) return false;
+  std::size_t at = start.size();
+  auto digits = [&](std::size_t least, std::size_t most) {
+    std::size_t count = 0;
+    while (at < screen.size() && count < most && screen[at] >= '0' && screen[at] <= '9') {
+      ++at;
+      ++count;
+    }
+    return count >= least;
+  };
+  auto mark = [&](char c) { return at < screen.size() && screen[at++] == c; };
+  return digits(1, 9) && mark(':') && digits(2, 2) && mark('.') && digits(1, 1) &&
+         (at == screen.size() || screen[at] == ' ' || screen[at] == '\n');
+}
+
 std::string HeldScreen(const child::TmuxPane& pane) {
-  static const std::regex pausedLine(R"(^ paused [0-9]+:[0-9]{2}\.[0-9]( |$))");
   std::string held;
   harness::WaitUntil(
       [&] {
         held = pane.Capture();
-        return std::regex_search(held.substr(0, held.find('\n')), pausedLine);
+        return StartsWithThePausedLine(held);
       },
       startLimit);
   return held;
