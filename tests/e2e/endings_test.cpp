@@ -20,6 +20,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/temporary_directory.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/x_server.h"
 
 namespace {
@@ -51,15 +52,6 @@ void ExpectOnlyWholeFrames(const fs::path& frames) {
     ASSERT_EQ(names[i], FrameName(static_cast<int>(i) + 1)) << "not a frame, or one missing";
     EXPECT_TRUE(WholePng(frames / names[i])) << names[i] << " is cut short";
   }
-}
-
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(2ms);
-  }
-  return true;
 }
 
 // An encoder that never reads its input: ffmpeg's place on the PATH, its pid in a file.
@@ -116,7 +108,7 @@ TEST_P(EndingBySignal, LeavesNothingHalfDoneAndEndsWithTheSignalsStatus) {
       std::vector<std::string> arguments = {"--frames", frames.string(), "--speed", "max"};
       arguments.insert(arguments.end(), fixedShow.begin(), fixedShow.end());
       child::InBackground run(INTRO_BINARY, arguments, {});
-      ASSERT_TRUE(WaitUntil([&] { return fs::exists(frames / FrameName(2)); }, 60s)) << "no capture";
+      ASSERT_TRUE(harness::WaitUntil([&] { return fs::exists(frames / FrameName(2)); }, 60s)) << "no capture";
       run.Signal(c.signalNumber);
       const child::Result result = run.Wait();
       EXPECT_EQ(result.exitCode, c.exitCode) << result.standardError;
@@ -136,7 +128,7 @@ TEST_P(EndingBySignal, LeavesNothingHalfDoneAndEndsWithTheSignalsStatus) {
       ASSERT_TRUE(run.WaitForOutput("recording ", 60s)) << "no progress line: " << run.Output();
       pid_t encoder = -1;
       if (c.kind == Kind::HungRecording) {
-        ASSERT_TRUE(WaitUntil([&] { return fake.Pid() > 0; }, 10s));
+        ASSERT_TRUE(harness::WaitUntil([&] { return fake.Pid() > 0; }));
         encoder = fake.Pid();
       } else {
         std::ifstream children("/proc/" + std::to_string(run.Pid()) + "/task/" + std::to_string(run.Pid()) + "/children");
@@ -148,7 +140,7 @@ TEST_P(EndingBySignal, LeavesNothingHalfDoneAndEndsWithTheSignalsStatus) {
       EXPECT_EQ(run.Wait(30s), c.exitCode) << run.Output();
       EXPECT_THAT(run.Output(), HasSubstr("the partial video was removed"));
       EXPECT_EQ(scratch::SortedNames(output), std::vector<std::string>{}) << "the partial video is left";
-      EXPECT_TRUE(WaitUntil([&] { return !child::Alive(encoder); }, 10s)) << "the encoder outlived the program";
+      EXPECT_TRUE(harness::WaitUntil([&] { return !child::Alive(encoder); })) << "the encoder outlived the program";
       break;
     }
     case Kind::Terminal: {
@@ -251,7 +243,7 @@ TEST_P(EndingByFault, EndsAsTheReadmeSays) {
   EXPECT_EQ(scratch::ReadWholeFile(scene.victim), "precious");
   if (c.check) c.check(scene);
   if (c.fakeEncoder && scene.fake.Pid() > 0) {
-    EXPECT_TRUE(WaitUntil([&] { return !child::Alive(scene.fake.Pid()); }, 10s)) << "the encoder outlived the program";
+    EXPECT_TRUE(harness::WaitUntil([&] { return !child::Alive(scene.fake.Pid()); })) << "the encoder outlived the program";
   }
 }
 
@@ -320,18 +312,19 @@ INSTANTIATE_TEST_SUITE_P(
 // Takes the X screen until a pixel of the window is lit; false when the time runs out first.
 bool WaitForALitPixel(const std::string& display, const xserver::WindowGeometry& window,
                       std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    const std::optional<xserver::Screenshot> screen = xserver::CaptureScreen(display);
-    if (!screen) continue;
-    for (int y = std::max(window.y, 0); y < std::min(window.y + window.height, screen->height); ++y) {
-      for (int x = std::max(window.x, 0); x < std::min(window.x + window.width, screen->width); ++x) {
-        const uint8_t* pixel = &screen->rgb[(static_cast<std::size_t>(y) * screen->width + x) * 3];
-        if (std::max({pixel[0], pixel[1], pixel[2]}) >= 48) return true;
-      }
-    }
-  }
-  return false;
+  return harness::WaitUntil(
+      [&] {
+        const std::optional<xserver::Screenshot> screen = xserver::CaptureScreen(display);
+        if (!screen) return false;
+        for (int y = std::max(window.y, 0); y < std::min(window.y + window.height, screen->height); ++y) {
+          for (int x = std::max(window.x, 0); x < std::min(window.x + window.width, screen->width); ++x) {
+            const uint8_t* pixel = &screen->rgb[(static_cast<std::size_t>(y) * screen->width + x) * 3];
+            if (std::max({pixel[0], pixel[1], pixel[2]}) >= 48) return true;
+          }
+        }
+        return false;
+      },
+      limit);
 }
 
 TEST(EndingByDisplayLoss, TheXServerKilledMidShowIsAHostFailureWithOurOwnLine) {

@@ -17,6 +17,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/temporary_directory.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -140,10 +141,7 @@ TEST_P(RecordingWhileTheNameIsSwapped, GoesOnIntoTheFileItselfAndPublishesNothin
   child::InBackground intro(INTRO_BINARY, Arguments({"--record", target.string(), "--from", "60", "--to", "62"}), {});
   // Stopped while its encoder runs: it publishes only after the encoder has ended, so the
   // temporary file is at its name and ffmpeg is at work on it.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (intro.Children().empty() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  harness::WaitUntil([&intro] { return !intro.Children().empty(); }, std::chrono::seconds(60));
   intro.Signal(SIGSTOP);
   ASSERT_FALSE(intro.Children().empty()) << "ffmpeg never ran, or ended first";
   std::vector<std::string> names = scratch::SortedNames(directory.Path());

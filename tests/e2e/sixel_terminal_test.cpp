@@ -16,6 +16,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/tmux_pane.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/x_server.h"
 
 namespace {
@@ -116,7 +117,7 @@ TEST_F(SixelTerminal, ShowsTheTunnelInPixelsThenTheCreditLineAsText) {
   const int top = window->y + ((usableHeight - height) / 2) / cellHeight * cellHeight;
 
   // Well into the stream: 1,200 frames (3 s), when the tunnel has filled.
-  ASSERT_TRUE(child::WaitUntil([&] { return Frames(frames.Path()).size() >= 1200; }, 60s)) << "the show did not start";
+  ASSERT_TRUE(harness::WaitUntil([&] { return Frames(frames.Path()).size() >= 1200; }, 60s)) << "the show did not start";
   Match best;
   for (int attempt = 0; attempt < 5 && best.ofFrame < 0.95; ++attempt) {
     const auto screen = xserver::CaptureScreen(server->Display());
@@ -135,7 +136,7 @@ TEST_F(SixelTerminal, ShowsTheTunnelInPixelsThenTheCreditLineAsText) {
   EXPECT_GE(best.ofFrame, 0.95) << "the screen does not show the frame's points";
   EXPECT_GE(best.ofScreen, 0.95) << "the screen shows points the frame does not have";
 
-  ASSERT_TRUE(child::WaitUntil([&] { return fs::exists(done); }, 120s)) << "the show did not end";
+  ASSERT_TRUE(harness::WaitUntil([&] { return fs::exists(done); }, 120s)) << "the show did not end";
   // Text now: xterm's own background everywhere but the credit line's letters in the first row
   // and the cursor below it.
   std::optional<xserver::Screenshot> screen;
@@ -164,7 +165,7 @@ TEST_F(SixelTerminal, ShowsTheTunnelInPixelsThenTheCreditLineAsText) {
     }
     return true;
   };
-  EXPECT_TRUE(child::WaitUntil(lettersMatch, 10s)) << "the screen is not the credit line alone: " << mismatch;
+  EXPECT_TRUE(harness::WaitUntil(lettersMatch)) << "the screen is not the credit line alone: " << mismatch;
 
 }
 

@@ -4,16 +4,18 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
+#include <string_view>
 #include <vector>
 
 #include "show/show.h"
 #include "tests/support/tmux_pane.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -62,6 +64,56 @@ int LitColourChanges(const std::string& capture) {
   return lit;
 }
 
+// Which rows of a capture with attributes show a colour other than black, in a cell's own colours
+// or in ones set on a row before it and still in force.
+std::vector<bool> LitRows(const std::string& capture) {
+  std::vector<bool> rows(1, false);
+  bool foregroundLit = false, backgroundLit = false;
+  for (std::size_t at = 0; at < capture.size();) {
+    if (capture.compare(at, 2, "\x1b[") == 0) {
+      const std::size_t end = capture.find('m', at);
+      if (end == std::string::npos) break;
+      std::vector<int> numbers;
+      std::istringstream parameters(capture.substr(at + 2, end - at - 2));
+      for (std::string number; std::getline(parameters, number, ';');) numbers.push_back(number.empty() ? 0 : std::stoi(number));
+      if (numbers.empty()) numbers.push_back(0);
+      for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const int code = numbers[i];
+        if (code == 0) {
+          foregroundLit = backgroundLit = false;
+        } else if ((code == 38 || code == 48) && i + 2 < numbers.size()) {
+          bool lit = false;
+          if (numbers[i + 1] == 5) {
+            lit = numbers[i + 2] != 0 && numbers[i + 2] != 16;
+            i += 2;
+          } else if (numbers[i + 1] == 2 && i + 4 < numbers.size()) {
+            lit = numbers[i + 2] + numbers[i + 3] + numbers[i + 4] > 0;
+            i += 4;
+          }
+          (code == 38 ? foregroundLit : backgroundLit) = lit;
+        } else if (code == 39 || code == 30) {
+          foregroundLit = false;
+        } else if (code == 49 || code == 40) {
+          backgroundLit = false;
+        } else if ((code > 30 && code <= 37) || (code >= 90 && code <= 97)) {
+          foregroundLit = true;
+        } else if ((code > 40 && code <= 47) || (code >= 100 && code <= 107)) {
+          backgroundLit = true;
+        }
+      }
+      at = end + 1;
+      continue;
+    }
+    const char c = capture[at++];
+    if (c == '\n') {
+      rows.push_back(false);
+    } else if (backgroundLit || (foregroundLit && c != ' ')) {
+      rows.back() = true;
+    }
+  }
+  return rows;
+}
+
 bool InAlternateScreen(const child::TmuxPane& pane) { return pane.Query("#{alternate_on}") == "1"; }
 
 // The line the wrapping shell prints after the run, and the row it is on.
@@ -72,7 +124,7 @@ struct Ending {
 
 Ending WaitForEnding(const child::TmuxPane& pane) {
   Ending ending;
-  child::WaitUntil(
+  harness::WaitUntil(
       [&] {
         ending.lines = pane.Lines();
         for (std::size_t row = 0; row < ending.lines.size(); ++row) {
@@ -111,7 +163,7 @@ TEST(TerminalRun, ShowsTheStreamInColourThenTheCreditLineOnTheUsersScreen) {
   // 1,000 frames a second: the stream lasts 4 s of the show's time instead of 57.
   const child::TmuxPane pane(80, 25, Wrapped({"--terminal", "--speed", "1000", "--time", "12:00:00.00"}));
   std::string picture;
-  ASSERT_TRUE(child::WaitUntil(
+  ASSERT_TRUE(harness::WaitUntil(
       [&] {
         picture = pane.Capture(true);
         return LitColourChanges(picture) >= 20;
@@ -124,7 +176,7 @@ TEST(TerminalRun, ShowsTheStreamInColourThenTheCreditLineOnTheUsersScreen) {
   // Keys typed during the show are the player's to read: taken, never echoed, not left for the shell.
   pane.SendKeys({"-l", "typedahead"});
   pane.SendKeys({"Enter"});
-  EXPECT_TRUE(child::WaitUntil([&] { return LitColourChanges(pane.Capture(true)) >= 20; }, 2s));
+  EXPECT_TRUE(harness::WaitUntil([&] { return LitColourChanges(pane.Capture(true)) >= 20; }));
   EXPECT_EQ(pane.Capture().find("typed"), std::string::npos) << "keys echoed into the picture";
 
   const Ending ending = WaitForEnding(pane);
@@ -136,7 +188,7 @@ TEST(TerminalRun, ShowsTheStreamInColourThenTheCreditLineOnTheUsersScreen) {
   pane.SendKeys({"Enter"});
   // The shell's read echoes the line, then the script prints what it read.
   std::string kept;
-  EXPECT_TRUE(child::WaitUntil(
+  EXPECT_TRUE(harness::WaitUntil(
       [&] {
         for (const std::string& line : pane.Lines()) {
           if (line.rfind("kept=", 0) == 0) kept = line;
@@ -150,7 +202,7 @@ TEST(TerminalRun, ShowsTheStreamInColourThenTheCreditLineOnTheUsersScreen) {
 
 TEST(TerminalRun, CtrlCEndsWithCaretCAfterTheCreditLineAndExitCode255) {
   const child::TmuxPane pane(200, 60, Wrapped({"--terminal", "--colors", "256", "--speed", "max"}));
-  ASSERT_TRUE(child::WaitUntil([&] { return InAlternateScreen(pane); }, startLimit)) << pane.Capture();
+  ASSERT_TRUE(harness::WaitUntil([&] { return InAlternateScreen(pane); }, startLimit)) << pane.Capture();
   pane.SendKeys({"C-c"});
   pane.SendKeys({"C-c"});  // twice: still one Ctrl-Break
   const Ending ending = WaitForEnding(pane);
@@ -166,7 +218,7 @@ class TerminalSignal : public testing::TestWithParam<int> {};
 TEST_P(TerminalSignal, MidShowLeavesTheTerminalRestored) {
   const int signalNumber = GetParam();
   const child::TmuxPane pane(80, 25, Wrapped({"--terminal", "--speed", "max"}));
-  ASSERT_TRUE(child::WaitUntil([&] { return InAlternateScreen(pane); }, startLimit)) << pane.Capture();
+  ASSERT_TRUE(harness::WaitUntil([&] { return InAlternateScreen(pane); }, startLimit)) << pane.Capture();
   const int intro = IntroPid(pane.ShellPid());
   ASSERT_GT(intro, 0);
   ASSERT_EQ(kill(intro, signalNumber), 0);
@@ -194,7 +246,7 @@ TEST(TerminalRun, RunTimeError203LeavesTheTerminalAsItWas) {
 
 TEST(TerminalRun, IsTheDefaultOnATerminalWithoutADisplay) {
   const child::TmuxPane pane(80, 25, Wrapped({"--speed", "max"}, "env -u DISPLAY -u WAYLAND_DISPLAY "));
-  EXPECT_TRUE(child::WaitUntil([&] { return InAlternateScreen(pane); }, startLimit)) << pane.Capture();
+  EXPECT_TRUE(harness::WaitUntil([&] { return InAlternateScreen(pane); }, startLimit)) << pane.Capture();
   const Ending ending = WaitForEnding(pane);
   ExpectTerminalRestored(pane, ending);
   EXPECT_EQ(ending.lines[0], creditLine);
@@ -202,39 +254,61 @@ TEST(TerminalRun, IsTheDefaultOnATerminalWithoutADisplay) {
 
 // ---- the player's keys ----
 
-// The pane's text while the show is held: it must stay the same for a while to count as held.
-// Only the characters are compared: a blank cell keeps whatever foreground was set when it was
-// written, so the same picture drawn after another one can differ in attributes no one sees.
+// The pane's text while the show is held: once the player's line "paused m:ss.s" is there whole.
+// It is the last thing a picture writes, so the picture under it is all there too. Only the
+// characters are compared: a blank cell keeps whatever foreground was set when it was written,
+// so the same picture drawn after another one can differ in attributes no one sees.
+bool StartsWithThePausedLine(const std::string& screen) {
+  // " paused m:ss.s ", the line's cells, then the picture's.
+  constexpr std::string_view start = " paused ";
+  if (screen.compare(0, start.size(), start) != 0) return false;
+  std::size_t at = start.size();
+  auto digits = [&](std::size_t least, std::size_t most) {
+    std::size_t count = 0;
+    while (at < screen.size() && count < most && screen[at] >= '0' && screen[at] <= '9') {
+      ++at;
+      ++count;
+    }
+    return count >= least;
+  };
+  auto mark = [&](char c) { return at < screen.size() && screen[at++] == c; };
+  return digits(1, 9) && mark(':') && digits(2, 2) && mark('.') && digits(1, 1) &&
+         (at == screen.size() || screen[at] == ' ' || screen[at] == '\n');
+}
+
 std::string HeldScreen(const child::TmuxPane& pane) {
   std::string held;
-  child::WaitUntil(
+  harness::WaitUntil(
       [&] {
-        const std::string first = pane.Capture();
-        std::this_thread::sleep_for(300ms);
         held = pane.Capture();
-        return first == held && held.find("paused") != std::string::npos;
+        return StartsWithThePausedLine(held);
       },
       startLimit);
   return held;
 }
 
 bool Shows(const child::TmuxPane& pane, const std::string& text) {
-  return child::WaitUntil([&] { return pane.Capture().find(text) != std::string::npos; }, startLimit);
+  return harness::WaitUntil([&] { return pane.Capture().find(text) != std::string::npos; }, startLimit);
 }
 
 TEST(TerminalPlayer, SpaceHoldsDotAndCommaStepALeftAndRightComeBackAndEscEndsWith255) {
   const child::TmuxPane pane(80, 25, Wrapped({"--terminal", "--time", "12:00:00.00", "--from", "10"}));
-  ASSERT_TRUE(child::WaitUntil([&] { return LitColourChanges(pane.Capture(true)) >= 20; }, startLimit)) << pane.Capture();
+  ASSERT_TRUE(harness::WaitUntil([&] { return LitColourChanges(pane.Capture(true)) >= 20; }, startLimit)) << pane.Capture();
   pane.SendKeys({"Space"});
   const std::string held = HeldScreen(pane);
   ASSERT_NE(held.find("paused 0:1"), std::string::npos) << held;
-  std::this_thread::sleep_for(1s);
-  EXPECT_EQ(pane.Capture(), held) << "the picture and the clock held";
+  // Held through redrawing: the keys' help put over the picture and taken away again leaves the
+  // same picture and the same clock.
+  pane.SendKeys({"?"});
+  ASSERT_TRUE(Shows(pane, "Ctrl-Break (after the end)")) << pane.Capture();
+  pane.SendKeys({"?"});
+  EXPECT_TRUE(harness::WaitUntil([&] { return pane.Capture() == held; }, startLimit))
+      << "the picture and the clock held:\n" << pane.Capture();
 
   pane.SendKeys({"."});
-  ASSERT_TRUE(child::WaitUntil([&] { return pane.Capture() != held; }, startLimit)) << "'.' showed nothing new";
+  ASSERT_TRUE(harness::WaitUntil([&] { return pane.Capture() != held; }, startLimit)) << "'.' showed nothing new";
   pane.SendKeys({","});
-  EXPECT_TRUE(child::WaitUntil([&] { return pane.Capture() == held; }, startLimit))
+  EXPECT_TRUE(harness::WaitUntil([&] { return pane.Capture() == held; }, startLimit))
       << "',' did not come back to the held refresh:\n" << pane.Capture();
 
   // 5 s back and 5 s on: the program run again to the same refresh shows the same picture, once
@@ -243,7 +317,7 @@ TEST(TerminalPlayer, SpaceHoldsDotAndCommaStepALeftAndRightComeBackAndEscEndsWit
   ASSERT_TRUE(Shows(pane, "back to")) << pane.Capture();
   pane.SendKeys({"Right"});
   ASSERT_TRUE(Shows(pane, "on to")) << pane.Capture();
-  EXPECT_TRUE(child::WaitUntil([&] { return pane.Capture() == held; }, startLimit))
+  EXPECT_TRUE(harness::WaitUntil([&] { return pane.Capture() == held; }, startLimit))
       << "the seek showed another picture:\n" << pane.Capture();
 
   pane.SendKeys({"Escape"});
@@ -255,7 +329,7 @@ TEST(TerminalPlayer, SpaceHoldsDotAndCommaStepALeftAndRightComeBackAndEscEndsWit
 
 TEST(TerminalPlayer, CtrlCShowsANoteAndStillWaitsForTheCreditLine) {
   const child::TmuxPane pane(80, 25, Wrapped({"--terminal", "--speed", "1000"}));
-  ASSERT_TRUE(child::WaitUntil([&] { return LitColourChanges(pane.Capture(true)) >= 20; }, startLimit)) << pane.Capture();
+  ASSERT_TRUE(harness::WaitUntil([&] { return LitColourChanges(pane.Capture(true)) >= 20; }, startLimit)) << pane.Capture();
   pane.SendKeys({"C-c"});
   EXPECT_TRUE(Shows(pane, "Esc or q quits now")) << pane.Capture();
   pane.SendKeys({"C-c"});
@@ -269,14 +343,26 @@ TEST(TerminalPlayer, CtrlCShowsANoteAndStillWaitsForTheCreditLine) {
 
 TEST(TerminalPlayer, LoopKeepsThePictureBetweenPassesAndQEndsIt) {
   const child::TmuxPane pane(80, 25, Wrapped({"--terminal", "--loop", "--speed", "max"}));
-  ASSERT_TRUE(child::WaitUntil([&] { return InAlternateScreen(pane); }, startLimit)) << pane.Capture();
-  // A pass at unlimited speed takes 2 s: the second is under way by now, and the screen was kept.
-  const auto start = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - start < 6s) {
-    ASSERT_TRUE(InAlternateScreen(pane)) << "the loop handed the terminal back between passes";
-    ASSERT_EQ(pane.Capture().find("status="), std::string::npos) << pane.Capture();
-    std::this_thread::sleep_for(200ms);
-  }
+  ASSERT_TRUE(harness::WaitUntil([&] { return InAlternateScreen(pane); }, startLimit)) << pane.Capture();
+  // The second pass is under way once the pictures lit in the middle rows (the show) have given
+  // way to one lit only at the top (the credit line) and come back; the screen kept all along.
+  enum class Seen { nothing, firstPass, creditLine } seen = Seen::nothing;
+  bool kept = true;
+  const bool secondPass = harness::WaitUntil(
+      [&] {
+        kept = InAlternateScreen(pane) && pane.Capture().find("status=") == std::string::npos;
+        if (!kept) return true;
+        const std::vector<bool> rows = LitRows(pane.Capture(true));
+        if (rows.size() < 12) return false;
+        const bool middleLit = std::find(rows.begin() + 4, rows.end() - 4, true) != rows.end() - 4;
+        if (middleLit && seen == Seen::creditLine) return true;
+        if (middleLit) seen = Seen::firstPass;
+        if (!middleLit && rows[0] && seen == Seen::firstPass) seen = Seen::creditLine;
+        return false;
+      },
+      showLimit);
+  ASSERT_TRUE(kept) << "the loop handed the terminal back between passes:\n" << pane.Capture();
+  ASSERT_TRUE(secondPass) << "no second pass after the credit line:\n" << pane.Capture();
   pane.SendKeys({"q"});
   const Ending ending = WaitForEnding(pane);
   ExpectTerminalRestored(pane, ending);

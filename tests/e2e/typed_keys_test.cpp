@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "tests/support/child_process.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ TEST(TypedKeys, AreStillWaitingAfterANormalExit) {
   child::OnTerminal run = ShellAround({"--headless", "--realtime", "--speed", "max"});
   run.Type("abc\n");
   EXPECT_TRUE(run.WaitForOutput("exit:0", 30s)) << run.Output();
-  EXPECT_TRUE(run.WaitForOutput("got:abc", 5s)) << run.Output();
+  EXPECT_TRUE(run.WaitForOutput("got:abc", harness::eventLimit)) << run.Output();
   EXPECT_EQ(run.Wait(), 0);
 }
 
@@ -35,13 +36,13 @@ TEST(TypedKeys, AreDiscardedWhenABreakIsActedOn) {
   run.Type("abc\n");
   // Until the program has taken SIGINT over it ignores it, as the shell does (on a loaded machine
   // that can take a while); a press counts once.
-  for (int press = 0; press < 200; ++press) {
+  harness::WaitUntil([&run] {
     run.SignalGroup(SIGINT);
-    if (run.WaitForOutput("exit:", 50ms)) break;
-  }
+    return run.WaitForOutput("exit:", 50ms);
+  });
   ASSERT_TRUE(run.WaitForOutput("exit:255", 30s)) << run.Output();
   run.Type("xyz\n");
-  EXPECT_TRUE(run.WaitForOutput("got:xyz", 5s)) << run.Output();
+  EXPECT_TRUE(run.WaitForOutput("got:xyz", harness::eventLimit)) << run.Output();
   EXPECT_EQ(run.Wait(), 0);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/support/child_process.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/x_server.h"
 
 namespace {
@@ -50,12 +51,14 @@ PixelCounts CountPixels(const xserver::Screenshot& screen, const xserver::Window
 std::optional<xserver::Screenshot> WaitForTheStream(const std::string& display, const xserver::WindowGeometry& window,
                                                     std::chrono::milliseconds limit) {
   const int belowTheStrip = window.height / 8;  // the strip is the picture's top 11 rows of 200
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::optional<xserver::Screenshot> screen = xserver::CaptureScreen(display);
-    if (screen && CountPixels(*screen, window, belowTheStrip).lit > 500) return screen;
-  }
-  return std::nullopt;
+  std::optional<xserver::Screenshot> screen;
+  const bool shown = harness::WaitUntil(
+      [&] {
+        screen = xserver::CaptureScreen(display);
+        return screen && CountPixels(*screen, window, belowTheStrip).lit > 500;
+      },
+      limit);
+  return shown ? screen : std::nullopt;
 }
 
 class WindowInXServer : public ::testing::Test {

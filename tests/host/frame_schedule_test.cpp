@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "host/pacing/frame_schedule.h"
+#include "tests/support/fake_wall_clock.h"
 
 namespace {
 
@@ -16,22 +17,9 @@ using Verdict = host::FrameSchedule::Verdict;
 
 // A display whose frames come every `period`: Now() is the latest frame's time, and sleeping
 // waits for frames until one comes at or after the moment.
-class FakeFrames final : public host::WallClock {
- public:
-  explicit FakeFrames(Nanoseconds period) : period_(period) {}
-  Time Now() override { return start_ + period_ * frame_; }
-  void SleepUntil(Time moment) override {
-    while (Now() < moment) ++frame_;
-  }
-  int64_t Frame() const { return frame_; }
-  // The display held back (a hidden tab, a stall): its next frame comes `frames` frames later.
-  void Skip(int64_t frames) { frame_ += frames; }
-
- private:
-  Time start_ = Time{} + 1h;
-  Nanoseconds period_;
-  int64_t frame_ = 0;
-};
+harness::FakeWallClock DisplayFrames(Nanoseconds period) {
+  return harness::FakeWallClock::Frames(period, host::WallClock::Time{} + 1h);
+}
 
 // The moment of `refresh` after the anchor, on the wall clock, rounded down to the nanosecond.
 Nanoseconds RefreshTime(uint64_t refresh) {
@@ -48,7 +36,7 @@ class FrameScheduleAtRate : public ::testing::TestWithParam<DisplayRate> {};
 
 TEST_P(FrameScheduleAtRate, ShowsTheNewestRefreshDueAtEachFrameAtTheShowsOwnPace) {
   const Nanoseconds period(static_cast<int64_t>(1e9 / GetParam().hertz));
-  FakeFrames frames(period);
+  harness::FakeWallClock frames = DisplayFrames(period);
   host::FrameSchedule schedule(frames);
   constexpr uint64_t refreshes = 701;  // 10 s of the show
   std::map<int64_t, uint64_t> shownAtFrame;
@@ -93,11 +81,11 @@ INSTANTIATE_TEST_SUITE_P(Displays, FrameScheduleAtRate,
 // tab) is caught up on by passing over what it missed, and then paced again.
 TEST(FrameSchedule, APauseRestartsAtTheNextFrameAndAStallIsPassedOver) {
   const Nanoseconds period = 16'666'667ns;
-  FakeFrames frames(period);
+  harness::FakeWallClock frames = DisplayFrames(period);
   host::FrameSchedule schedule(frames);
   for (uint64_t refresh = 0; refresh < 100; ++refresh) schedule.AtRefresh(refresh);
 
-  frames.Skip(300);  // 5 s paused
+  frames.Spend(300 * period);  // 5 s paused: the next frame comes 300 frames later
   schedule.Restart();
   const int64_t before = frames.Frame();
   EXPECT_EQ(schedule.AtRefresh(100), Verdict::Show);
@@ -105,7 +93,7 @@ TEST(FrameSchedule, APauseRestartsAtTheNextFrameAndAStallIsPassedOver) {
   EXPECT_EQ(schedule.AtRefresh(101), Verdict::Show);
   EXPECT_EQ(frames.Frame(), before + 2) << "paced from the restart, one refresh a frame";
 
-  frames.Skip(60);  // a second with no frames
+  frames.Spend(60 * period);  // a second with no frames
   int passedOver = 0;
   uint64_t refresh = 102;
   while (schedule.AtRefresh(refresh++) == Verdict::Superseded) ++passedOver;

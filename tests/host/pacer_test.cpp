@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/pacing/pacer.h"
+#include "tests/support/fake_wall_clock.h"
 
 namespace {
 
@@ -14,23 +15,8 @@ using machine::Tick;
 using machine::ticksPerRefresh;
 using Nanoseconds = std::chrono::nanoseconds;
 
-// A wall clock that moves only when told to, or when slept on.
-class FakeWallClock final : public host::WallClock {
- public:
-  Time Now() override {
-    ++nowCalls;
-    return now;
-  }
-  void SleepUntil(Time moment) override {
-    ++sleeps;
-    if (moment > now) now = moment;
-  }
-  void Work(Nanoseconds d) { now += d; }
-
-  Time now = Time{} + 1h;
-  int nowCalls = 0;
-  int sleeps = 0;
-};
+// An hour after the clock's zero, as a real monotonic clock reads some time after boot.
+constexpr host::WallClock::Time anHourIn{std::chrono::hours(1)};
 
 // n refreshes of virtual time on the wall clock, rounded down to the nanosecond.
 Nanoseconds RefreshesOfTime(uint64_t n) {
@@ -40,11 +26,11 @@ Nanoseconds RefreshesOfTime(uint64_t n) {
 const Nanoseconds refresh = RefreshesOfTime(1);  // about 14.27 ms
 
 TEST(Pacer, SleepsToEachRefreshWithoutDrift) {
-  FakeWallClock clock;
+  harness::FakeWallClock clock(anHourIn);
   host::Pacer pacer(clock);
   const auto start = clock.now;
   for (uint64_t r = 0; r <= 1000; ++r) {
-    clock.Work(3ms);  // the host's own work for a frame, well under a refresh
+    clock.Spend(3ms);  // the host's own work for a frame, well under a refresh
     EXPECT_TRUE(pacer.WaitFor(r * ticksPerRefresh)) << r;
     ASSERT_EQ(pacer.LatestLag(), 0ns);
   }
@@ -57,13 +43,13 @@ TEST(Pacer, SleepsToEachRefreshWithoutDrift) {
 }
 
 TEST(Pacer, ASlowHostIsReportedLateAndNeverSleeps) {
-  FakeWallClock clock;
+  harness::FakeWallClock clock(anHourIn);
   const Nanoseconds maxLag = 100ms;
   host::Pacer pacer(clock, maxLag);
   pacer.WaitFor(0);
   const int sleepsBefore = clock.sleeps;
   for (uint64_t r = 1; r <= 200; ++r) {
-    clock.Work(refresh * 3 / 2);  // each frame takes the host one and a half refreshes
+    clock.Spend(refresh * 3 / 2);  // each frame takes the host one and a half refreshes
     EXPECT_FALSE(pacer.WaitFor(r * ticksPerRefresh)) << r;
     // The virtual clock does not try to make up the time: the lag stays bounded by re-anchoring.
     EXPECT_GT(pacer.LatestLag(), 0ns);
@@ -73,11 +59,11 @@ TEST(Pacer, ASlowHostIsReportedLateAndNeverSleeps) {
 }
 
 TEST(Pacer, AShortHiccupIsCaughtUpOnTheOriginalSchedule) {
-  FakeWallClock clock;
+  harness::FakeWallClock clock(anHourIn);
   host::Pacer pacer(clock);
   pacer.WaitFor(0);
   const auto moment10 = pacer.MomentOf(10 * ticksPerRefresh);
-  clock.Work(50ms);  // under the 100 ms allowed: no re-anchoring
+  clock.Spend(50ms);  // under the 100 ms allowed: no re-anchoring
   int late = 0;
   for (uint64_t r = 1; r <= 10; ++r) {
     if (!pacer.WaitFor(r * ticksPerRefresh)) ++late;
@@ -88,11 +74,11 @@ TEST(Pacer, AShortHiccupIsCaughtUpOnTheOriginalSchedule) {
 }
 
 TEST(Pacer, ALongStallMovesTheAnchorInsteadOfRushing) {
-  FakeWallClock clock;
+  harness::FakeWallClock clock(anHourIn);
   host::Pacer pacer(clock);
   pacer.WaitFor(0);
   pacer.WaitFor(ticksPerRefresh);
-  clock.Work(2s);  // a suspended laptop
+  clock.Spend(2s);  // a suspended laptop
   EXPECT_FALSE(pacer.WaitFor(2 * ticksPerRefresh));
   EXPECT_GT(pacer.LatestLag(), 1s);
   const auto resumed = clock.now;
@@ -105,7 +91,7 @@ TEST(Pacer, ALongStallMovesTheAnchorInsteadOfRushing) {
 }
 
 TEST(Pacer, TheFirstCallAnchorsAtAnyTick) {
-  FakeWallClock clock;
+  harness::FakeWallClock clock(anHourIn);
   host::Pacer pacer(clock);
   const auto start = clock.now;
   EXPECT_TRUE(pacer.WaitFor(1234 * ticksPerRefresh));

@@ -11,6 +11,7 @@
 #include "machine/machine.h"
 #include "host/pacing/pacer.h"
 #include "show/show.h"
+#include "tests/support/fake_wall_clock.h"
 
 namespace {
 
@@ -18,16 +19,10 @@ using namespace std::chrono_literals;
 using std::chrono::nanoseconds;
 using Verdict = host::RefreshSchedule::Verdict;
 
-// Time passes only when the host sleeps or spends it.
-class FakeWallClock final : public host::WallClock {
- public:
-  Time Now() override { return now_; }
-  void SleepUntil(Time moment) override { now_ = std::max(now_, moment); }
-  void Spend(nanoseconds duration) { now_ += duration; }
+using harness::FakeWallClock;
 
- private:
-  Time now_ = Time{} + 1000s;
-};
+// Some time after the clock's zero, as a real monotonic clock reads.
+constexpr host::WallClock::Time someTimeIn{std::chrono::seconds(1000)};
 
 // The wall-clock distance of n refreshes, to the nanosecond below.
 nanoseconds Refreshes(uint64_t n) {
@@ -58,7 +53,7 @@ struct Shown {
 
 class RefreshScheduleTest : public ::testing::Test {
  protected:
-  FakeWallClock clock;
+  FakeWallClock clock{someTimeIn};
   host::RefreshSchedule schedule{clock, hostFrame};
 };
 
@@ -182,7 +177,7 @@ TEST(RefreshScheduleOnTheMachine, ASlowHostLeavesTheShowsVirtualTimeAndItsRealLe
   machine::Machine unpaced(settings, {});
   ASSERT_EQ(unpaced.Run(ProgramEntry), 0);
 
-  FakeWallClock clock;
+  FakeWallClock clock{someTimeIn};
   SlowWindow window(clock);
   machine::Machine paced(settings, {&window});
   ASSERT_EQ(paced.Run(ProgramEntry), 0);

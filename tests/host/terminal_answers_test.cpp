@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -21,9 +22,11 @@
 #include "host/terminal/terminal_keys.h"
 #include "machine/machine.h"
 #include "show/show.h"
+#include "tests/support/fake_wall_clock.h"
 #include "tests/support/machine_program.h"
 #include "tests/support/show_player.h"
 #include "tests/support/terminal_images.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -109,6 +112,13 @@ void SetPlayerModes(int fd) {
   tcsetattr(fd, TCSANOW, &modes);
 }
 
+// Whether the thread `thread` of this process sleeps in poll(2), as the key reader waits.
+bool WaitsForInput(pid_t thread) {
+  std::ifstream wchan("/proc/self/task/" + std::to_string(thread) + "/wchan");
+  std::string where;
+  return wchan >> where && where == "do_sys_poll";
+}
+
 // The key reader on a scripted terminal in the player's input modes, from the foreground.
 class KeysBesideAnswers : public testing::Test {
  protected:
@@ -125,7 +135,7 @@ class KeysBesideAnswers : public testing::Test {
   }
   // The keys once what was typed has arrived.
   static std::vector<PlayerKey> TakeWhenArrived(host::terminal::TerminalKeys& keys) {
-    keys.Wait(1000ms);
+    keys.Wait(harness::eventLimit);
     return keys.Take();
   }
   static void Check(bool good, std::string_view what, std::string& failures) {
@@ -156,24 +166,27 @@ TEST_F(KeysBesideAnswers, EscAloneIsTheEscKeyOneReadLater) {
 TEST_F(KeysBesideAnswers, TheHandBackReadsAnAnswerOwedOrBegunAndLeavesTypingOtherwise) {
   Run([this](host::terminal::TerminalKeys& keys, std::string& failures) {
     terminal.Type("\x1b[?62;22c");
-    keys.Wait(1000ms);
+    keys.Wait(harness::eventLimit);  // returns as soon as something is there
     keys.DropAnswers(true, 100ms);
     Check(terminal.PendingInput() == 0, "an owed answer left", failures);
 
     // Begun: the rest is waited for, even with nothing owed.
     terminal.Type("\x1b_Gi=31;");
     Check(TakeWhenArrived(keys).empty(), "keys in the answer's start", failures);
-    std::thread slowLink([this] {
-      std::this_thread::sleep_for(50ms);  // the terminal's rest comes a little later
+    // The terminal's rest comes once the hand-back waits for it (not there already when it looks).
+    bool waited = false;
+    std::thread slowLink([this, &waited, reader = gettid()] {
+      waited = harness::WaitUntil([reader] { return WaitsForInput(reader); });
       terminal.Type("OK\x1b\\");
     });
-    keys.DropAnswers(false, 5000ms);
+    keys.DropAnswers(false, harness::eventLimit);
     slowLink.join();
+    Check(waited, "the hand-back did not wait for the rest", failures);
     Check(terminal.PendingInput() == 0, "the rest of a begun answer left", failures);
 
     // Nothing owed, nothing begun: what is typed is the shell's.
     terminal.Type("ls\r");
-    keys.Wait(1000ms);
+    keys.Wait(harness::eventLimit);  // returns as soon as something is there
     keys.DropAnswers(false, 100ms);
     Check(terminal.PendingInput() == 3, "the shell's typing read", failures);
   });
@@ -207,22 +220,16 @@ TEST_F(KeysBesideAnswers, KeysTypedWhileAskingAndAnAnswerCutOffGoToTheKeyReader)
 TEST(TerminalFrontEnd, ALateAnswerIsNoKeyAndKeysTypedWhileAskingReachThePlayer) {
   terminal_images::ScriptedTerminal terminal(80, 25, 640, 400, "");
   const std::string failures = InTheForeground(terminal, [&terminal] {
-    struct LateAnswering final : host::WallClock {
-      explicit LateAnswering(terminal_images::ScriptedTerminal& terminal) : terminal(terminal) {}
-      Time Now() override { return now; }
-      void SleepUntil(Time moment) override {
-        terminal.Drain();
-        now = std::max(now, moment);
-        // The answers, long after the limit: kitty's cut in two, a refresh apart.
-        if (sent < 2 && now > Time{} + std::chrono::milliseconds(500 + 20 * sent)) {
-          terminal.Type(sent == 0 ? kittyAnswer.substr(0, 6) : std::string(kittyAnswer.substr(6)) + "\x1b[?62;22c");
-          ++sent;
-        }
+    // The answers, long after the limit: kitty's cut in two, a refresh apart.
+    harness::FakeWallClock clock;
+    int sent = 0;
+    clock.onSleep = [&terminal, &sent](host::WallClock::Time now) {
+      terminal.Drain();
+      if (sent < 2 && now > host::WallClock::Time{} + std::chrono::milliseconds(500 + 20 * sent)) {
+        terminal.Type(sent == 0 ? kittyAnswer.substr(0, 6) : std::string(kittyAnswer.substr(6)) + "\x1b[?62;22c");
+        ++sent;
       }
-      terminal_images::ScriptedTerminal& terminal;
-      Time now{};
-      int sent = 0;
-    } clock(terminal);
+    };
     terminal.Type("?");
     host::terminal::TerminalFrontEnd frontEnd(terminal.Slave(), clock,
                                               host::terminal::TerminalSettings{{}, host::terminal::TerminalGraphics::automatic, {}});
@@ -231,7 +238,7 @@ TEST(TerminalFrontEnd, ALateAnswerIsNoKeyAndKeysTypedWhileAskingReachThePlayer) 
     host::PlayerSettings settings;
     settings.machine.frameTicks = machine::ticksPerSecond / 1000;
     if (harness::PlayTheShow(frontEnd, clock, settings) != 0) failures += "the show did not end well; ";
-    if (clock.sent != 2) failures += "the answers were not sent; ";
+    if (sent != 2) failures += "the answers were not sent; ";
     if (terminal.PendingInput() != 0) failures += "an answer left for the shell; ";
     return failures;
   });

@@ -9,6 +9,7 @@
 
 #include "host/terminal/terminal_detection.h"
 #include "tests/support/terminal_images.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -113,13 +114,14 @@ TEST_F(DetectTerminalTest, ATerminalWithoutAttributeFourGetsHalfBlocks) {
   EXPECT_EQ(ChooseGraphics(TerminalGraphics::automatic, report, true), TerminalGraphics::blocks);
 }
 
-// A slow link: only the device attributes come back, late; the wait goes on until they do.
+// A slow link: only the device attributes come back, late; the wait goes on until they do, and
+// ends there, long before its limit.
 TEST_F(DetectTerminalTest, AnAnswerThatComesLateIsStillReadNotLeftForTheShell) {
   terminal_images::ScriptedTerminal terminal(80, 25, 640, 400, "\x1b[?62;22c", 400ms);
-  const TerminalReport report = Ask(terminal, 1000ms);
+  const TerminalReport report = Ask(terminal, harness::eventLimit);
   EXPECT_TRUE(report.answered);
   EXPECT_GE(took, 400ms);
-  EXPECT_LT(took, 1000ms);
+  EXPECT_LT(took, harness::eventLimit);
   EXPECT_EQ(ChooseGraphics(TerminalGraphics::automatic, report, true), TerminalGraphics::blocks);
 }
 

@@ -15,6 +15,7 @@
 #include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "show/show.h"
+#include "tests/support/fake_wall_clock.h"
 #include "tests/support/machine_program.h"
 #include "tests/support/show_player.h"
 #include "tests/support/terminal_images.h"
@@ -24,21 +25,11 @@ namespace {
 using host::terminal::TerminalGraphics;
 using host::terminal::TerminalSettings;
 
-// A wall clock the run moves, whose sleeps give the terminal the time to take what was written:
-// a terminal that keeps up, so the drop rule leaves every refresh drawn.
-class KeepingUpClock final : public host::WallClock {
- public:
-  explicit KeepingUpClock(const terminal_images::ScriptedTerminal& terminal) : terminal_(terminal) {}
-  Time Now() override { return now_; }
-  void SleepUntil(Time moment) override {
-    terminal_.Drain();
-    now_ = std::max(now_, moment);
-  }
-
- private:
-  const terminal_images::ScriptedTerminal& terminal_;
-  Time now_{};
-};
+// The run's clock, whose sleeps give the terminal the time to take what was written: a terminal
+// that keeps up, so the drop rule leaves every refresh drawn.
+void KeepUp(harness::FakeWallClock& clock, terminal_images::ScriptedTerminal& terminal) {
+  clock.onSleep = [&terminal](host::WallClock::Time) { terminal.Drain(); };
+}
 
 // The pictures of the refreshes in graphics mode, each once, in order.
 struct PresentedPictures {
@@ -62,7 +53,8 @@ struct ShowOnTerminal {
 };
 
 ShowOnTerminal RunShow(terminal_images::ScriptedTerminal& terminal) {
-  KeepingUpClock clock(terminal);
+  harness::FakeWallClock clock;
+  KeepUp(clock, terminal);
   PresentedPictures presented;
   host::terminal::TerminalFrontEnd frontEnd(terminal.Slave(), clock, TerminalSettings{{}, TerminalGraphics::automatic, {}});
   host::PlayerSettings settings;
@@ -175,21 +167,16 @@ TEST(TerminalPixels, TheKittyStreamGivesTheShownIndicesAndIsRemovedAtTheEnd) {
 // once they go, their cells are blanked. A kitty image lies under the text, so the cells show.
 void ExpectTheLinesOverTheImages(terminal_images::ScriptedTerminal& terminal, TerminalGraphics expected,
                                  std::string_view imageStart) {
-  struct BreakingClock final : host::WallClock {
-    explicit BreakingClock(const terminal_images::ScriptedTerminal& terminal) : terminal(terminal) {}
-    Time Now() override { return now; }
-    void SleepUntil(Time moment) override {
-      terminal.Drain();
-      now = std::max(now, moment);
-      if (!pressed && now > Time{} + std::chrono::seconds(1)) {
-        pressed = true;
-        machine::Keyboard::PressBreak();  // as SIGINT does
-      }
+  // Ctrl-Break once the run's clock is a second in: its note comes up over the pictures.
+  harness::FakeWallClock clock;
+  bool pressed = false;
+  clock.onSleep = [&terminal, &pressed](host::WallClock::Time now) {
+    terminal.Drain();
+    if (!pressed && now > host::WallClock::Time{} + std::chrono::seconds(1)) {
+      pressed = true;
+      machine::Keyboard::PressBreak();  // as SIGINT does
     }
-    const terminal_images::ScriptedTerminal& terminal;
-    Time now{};
-    bool pressed = false;
-  } clock(terminal);
+  };
   machine::Keyboard::TakeBreak();
   host::terminal::TerminalFrontEnd frontEnd(terminal.Slave(), clock, TerminalSettings{{}, TerminalGraphics::automatic, {}});
   ASSERT_EQ(frontEnd.Graphics(), expected);

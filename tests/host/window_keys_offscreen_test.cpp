@@ -13,6 +13,7 @@
 #include "host/window_module/window_module_api.h"
 #include "machine/machine.h"
 #include "show/show.h"
+#include "tests/support/fake_wall_clock.h"
 #include "tests/support/show_player.h"
 
 extern "C" const IntroWindowModule* intro_window_module(uint32_t version, uint32_t* offered);
@@ -20,15 +21,6 @@ extern "C" const IntroWindowModule* intro_window_module(uint32_t version, uint32
 namespace {
 
 using namespace std::chrono_literals;
-
-class SteppingClock final : public host::WallClock {
- public:
-  Time Now() override { return now_; }
-  void SleepUntil(Time moment) override { now_ = std::max(now_, moment); }
-
- private:
-  Time now_ = Time{} + 1000s;
-};
 
 // The real table, with keys slipped into its event pump and each drawn picture read back.
 struct Injection {
@@ -81,7 +73,7 @@ TEST(WindowKeysOffscreen, SpaceShowsPausedInTheNextPictureDrawn) {
   ASSERT_NE(injection.real, nullptr);
   const IntroWindowModule module = Wrapped(*injection.real);
 
-  SteppingClock clock;
+  harness::FakeWallClock clock{host::WallClock::Time{1000s}};
   host::WindowFrontEnd window(module, host::WindowSettings{}, clock);
   EXPECT_EQ(harness::PlayTheShow(window, clock), 255);
   ASSERT_TRUE(injection.overlayInNextPicture.has_value()) << "no picture after the key";

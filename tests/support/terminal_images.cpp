@@ -1,15 +1,20 @@
 // A small sixel and kitty reader, and the scripted terminal.
 #include "tests/support/terminal_images.h"
 
+#include <fcntl.h>
 #include <png.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
+
+#include "tests/support/wait_until.h"
 
 namespace terminal_images {
 
@@ -232,6 +237,11 @@ ScriptedTerminal::ScriptedTerminal(int columns, int rows, int pixelWidth, int pi
   tcgetattr(slave_, &modes);
   modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // bytes out unchanged; input keeps its line discipline
   tcsetattr(slave_, TCSANOW, &modes);
+  // Reads that find nothing say so (EAGAIN) instead of waiting, once the kernel has handed over
+  // what was on its way: the reader knows when it has read everything written.
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (wake_ < 0) throw std::runtime_error("eventfd failed");
   reader_ = std::thread([this] { Serve(); });
 }
 
@@ -240,9 +250,17 @@ ScriptedTerminal::~ScriptedTerminal() {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
+  Wake();
   reader_.join();
+  close(wake_);
   close(slave_);
   close(master_);
+}
+
+void ScriptedTerminal::Wake() const {
+  const uint64_t one = 1;
+  // It fails only with the counter at its top, when the reader wakes anyway.
+  if (write(wake_, &one, sizeof one) < 0) return;
 }
 
 void ScriptedTerminal::Serve() {
@@ -251,24 +269,42 @@ void ScriptedTerminal::Serve() {
   std::vector<std::chrono::steady_clock::time_point> due;
   char buffer[65536];
   while (true) {
+    unsigned asked = 0;  // the rounds asked before this look: answered once it finds nothing left
     {
       std::lock_guard lock(mutex_);
       if (stopping_) return;
+      asked = roundsAsked_;
     }
-    if (const unsigned asked = holdsAsked_; asked % 2 == 1) {  // held here, with nothing taken
-      holdsGiven_ = asked;
-      while (holdsAsked_ == asked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (const unsigned held = holdsAsked_; held % 2 == 1) {  // held here, with nothing taken
+      holdsGiven_ = held;
+      while (holdsAsked_ == held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    pollfd fd{master_, POLLIN, 0};
-    if (poll(&fd, 1, 5) == 1 && (fd.revents & POLLIN) != 0) {
+    pollfd fds[2] = {{master_, POLLIN, 0}, {wake_, POLLIN, 0}};
+    // Wakes for output, for a round asked or the end, and at least every 5 ms for the answers due.
+    poll(fds, 2, asked != roundsGiven_ ? 0 : 5);
+    if ((fds[1].revents & POLLIN) != 0) {
+      uint64_t count = 0;
+      if (read(wake_, &count, sizeof count) < 0) count = 0;
+    }
+    bool emptied = false;
+    while (true) {
       const ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n > 0) {
-        std::lock_guard lock(mutex_);
-        output_.append(buffer, static_cast<std::size_t>(n));
-        for (std::size_t at = output_.find(request, scanned); at != std::string::npos; at = output_.find(request, at + 1)) {
-          due.push_back(std::chrono::steady_clock::now() + delay_);
-        }
-        scanned = output_.size() < request.size() ? 0 : output_.size() - request.size() + 1;
+      if (n <= 0) {
+        emptied = n < 0 && errno == EAGAIN;
+        break;
+      }
+      std::lock_guard lock(mutex_);
+      output_.append(buffer, static_cast<std::size_t>(n));
+      for (std::size_t at = output_.find(request, scanned); at != std::string::npos; at = output_.find(request, at + 1)) {
+        due.push_back(std::chrono::steady_clock::now() + delay_);
+      }
+      scanned = output_.size() < request.size() ? 0 : output_.size() - request.size() + 1;
+    }
+    if (emptied) {
+      std::lock_guard lock(mutex_);
+      if (asked != roundsGiven_) {
+        roundsGiven_ = asked;
+        readEverything_.notify_all();
       }
     }
     while (!due.empty() && std::chrono::steady_clock::now() >= due.front()) {
@@ -281,33 +317,36 @@ void ScriptedTerminal::Serve() {
 }
 
 std::string ScriptedTerminal::Output() {
-  // What the program wrote last may still be in the pseudo-terminal.
-  for (int quiet = 0; quiet < 4;) {
-    std::size_t before;
-    {
-      std::lock_guard lock(mutex_);
-      before = output_.size();
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::lock_guard lock(mutex_);
-    quiet = output_.size() == before ? quiet + 1 : 0;
+  // Everything the program wrote before this call: the reader has found the pseudo-terminal
+  // empty since.
+  std::unique_lock lock(mutex_);
+  const unsigned asked = ++roundsAsked_;
+  Wake();
+  if (!readEverything_.wait_for(lock, harness::eventLimit, [&] { return roundsGiven_ == asked; })) {
+    throw std::runtime_error("the scripted terminal's reader never read it all");
   }
-  std::lock_guard lock(mutex_);
   return output_;
 }
 
 void ScriptedTerminal::Drain() const {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  while (std::chrono::steady_clock::now() < limit) {
+  harness::WaitUntil([this] {
     int unread = 0;
     pollfd out{slave_, POLLOUT, 0};
-    if (ioctl(master_, FIONREAD, &unread) == 0 && unread == 0 && poll(&out, 1, 0) == 1 && (out.revents & POLLOUT) != 0) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+    return ioctl(master_, FIONREAD, &unread) == 0 && unread == 0 && poll(&out, 1, 0) == 1 && (out.revents & POLLOUT) != 0;
+  });
 }
 
 void ScriptedTerminal::Type(std::string_view bytes) {
-  if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) throw std::runtime_error("typing failed");
+  while (!bytes.empty()) {
+    const ssize_t n = write(master_, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    pollfd room{master_, POLLOUT, 0};
+    if (n < 0 && errno == EAGAIN && poll(&room, 1, static_cast<int>(std::chrono::milliseconds(harness::eventLimit).count())) == 1) continue;
+    throw std::runtime_error("typing failed");
+  }
 }
 
 pid_t ScriptedTerminal::Fork() {

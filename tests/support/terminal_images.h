@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -54,10 +55,10 @@ class ScriptedTerminal {
   ScriptedTerminal& operator=(const ScriptedTerminal&) = delete;
 
   int Slave() const { return slave_; }
-  // Everything written to the terminal so far (waits briefly for what is on its way).
+  // Everything written to the terminal so far, once the reader has read it all.
   std::string Output();
-  // Waits (up to a second) until the reader has taken everything written so far, as a terminal
-  // that keeps up would.
+  // Waits until nothing written waits to be read, as on a terminal that keeps up. Works from a
+  // forked child too: it looks at the pseudo-terminal, not at the reader.
   void Drain() const;
   // Bytes waiting on the slave side to be read by the program: what would reach the shell.
   int PendingInput() const;
@@ -71,13 +72,18 @@ class ScriptedTerminal {
 
  private:
   void Serve();
+  void Wake() const;  // out of the reader's wait
   int master_ = -1, slave_ = -1;
+  int wake_ = -1;  // an eventfd
   std::string answer_;
   std::chrono::milliseconds delay_;
   std::mutex mutex_;
   std::string output_;
   bool stopping_ = false;
   int answersSent_ = 0;
+  // Output asks a round; the reader answers it once a read after the asking found nothing left.
+  unsigned roundsAsked_ = 0, roundsGiven_ = 0;
+  std::condition_variable readEverything_;
   // The reader is held while holdsAsked_ is odd, and says so by copying it to holdsGiven_.
   std::atomic<unsigned> holdsAsked_{0}, holdsGiven_{0};
   std::thread reader_;

@@ -77,15 +77,6 @@ void TmuxPane::SendKeys(const std::vector<std::string>& keys) const {
 
 int TmuxPane::ShellPid() const { return std::stoi(Query("#{pane_pid}")); }
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  return true;
-}
-
 std::string ShellQuoted(const std::string& word) {
   std::string quoted = "'";
   for (const char c : word) {

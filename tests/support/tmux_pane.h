@@ -33,9 +33,6 @@ class TmuxPane {
   std::string socket_;  // the server's socket name
 };
 
-// Polls `condition` until it holds or `limit` has passed; returns whether it held.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit);
-
 // The quoting that makes sh see `word` as one word.
 std::string ShellQuoted(const std::string& word);
 

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tests/support/child_process.h"
+#include "tests/support/wait_until.h"
 
 namespace xserver {
 
@@ -99,29 +100,32 @@ void XServer::Kill() {
 
 std::optional<WindowGeometry> WaitForWindow(const std::string& display, const std::string& name,
                                             std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    // The title goes on after the name (the moment of the show, paused): the window whose title
-    // begins with it, found in the tree by its id.
-    const child::Result tree = child::Run("/usr/bin/xwininfo", {"-root", "-tree"}, {"DISPLAY=" + display});
-    std::string id;
-    std::istringstream lines(tree.standardOutput);
-    for (std::string line; id.empty() && std::getline(lines, line);) {
-      const std::size_t quote = line.find(" \"" + name);
-      if (quote == std::string::npos) continue;
-      const std::size_t start = line.find("0x");
-      if (start != std::string::npos && start < quote) id = line.substr(start, line.find(' ', start) - start);
-    }
-    const child::Result info = id.empty() ? child::Result{} : child::Run("/usr/bin/xwininfo", {"-id", id}, {"DISPLAY=" + display});
-    if (!id.empty() && info.exitCode == 0) {
-      WindowGeometry geometry{FieldAfter(info.standardOutput, "Absolute upper-left X:"),
-                              FieldAfter(info.standardOutput, "Absolute upper-left Y:"),
-                              FieldAfter(info.standardOutput, "Width:"), FieldAfter(info.standardOutput, "Height:")};
-      if (geometry.width > 0 && geometry.height > 0) return geometry;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return std::nullopt;
+  std::optional<WindowGeometry> found;
+  harness::WaitUntil(
+      [&] {
+        // The title goes on after the name (the moment of the show, paused): the window whose
+        // title begins with it, found in the tree by its id.
+        const child::Result tree = child::Run("/usr/bin/xwininfo", {"-root", "-tree"}, {"DISPLAY=" + display});
+        std::string id;
+        std::istringstream lines(tree.standardOutput);
+        for (std::string line; id.empty() && std::getline(lines, line);) {
+          const std::size_t quote = line.find(" \"" + name);
+          if (quote == std::string::npos) continue;
+          const std::size_t start = line.find("0x");
+          if (start != std::string::npos && start < quote) id = line.substr(start, line.find(' ', start) - start);
+        }
+        if (id.empty()) return false;
+        const child::Result info = child::Run("/usr/bin/xwininfo", {"-id", id}, {"DISPLAY=" + display});
+        if (info.exitCode != 0) return false;
+        const WindowGeometry geometry{FieldAfter(info.standardOutput, "Absolute upper-left X:"),
+                                      FieldAfter(info.standardOutput, "Absolute upper-left Y:"),
+                                      FieldAfter(info.standardOutput, "Width:"), FieldAfter(info.standardOutput, "Height:")};
+        if (geometry.width <= 0 || geometry.height <= 0) return false;
+        found = geometry;
+        return true;
+      },
+      limit);
+  return found;
 }
 
 std::optional<Screenshot> CaptureScreen(const std::string& display) {
