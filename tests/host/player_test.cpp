@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/support/fake_wall_clock.h"
 #include "host/host_error.h"
 #include "host/player/player.h"
 #include "host/player/speed_steps.h"
@@ -25,11 +26,6 @@ constexpr platform::TimeOfDay noon{12, 0, 0, 0};
 constexpr host::Program show{ProgramEntry, ResetShowState};
 constexpr uint64_t fiveSeconds = 5 * machine::refreshRateNumerator / machine::refreshRateDenominator;
 
-class StillClock final : public host::WallClock {
- public:
-  Time Now() override { return Time{}; }
-  void SleepUntil(Time) override {}
-};
 
 // A front end that presses keys at chosen refreshes of chosen passes, and others while the player
 // holds a picture, and notes what each pass shows.
@@ -122,7 +118,7 @@ class PlayerTest : public ::testing::Test {
     return run;
   }
 
-  StillClock clock;
+  harness::FakeWallClock clock;
   host::Player* current = nullptr;
   ScriptedFrontEnd script{current};
   uint64_t passes = 0;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/fake_wall_clock.h"
 #include "host/terminal/terminal_front_end.h"
 #include "machine/clock.h"
 #include "host/host_error.h"
@@ -30,12 +31,7 @@ using host::terminal::TerminalFrontEnd;
 using machine::ticksPerRefresh;
 using namespace std::chrono_literals;
 
-class FakeWallClock final : public host::WallClock {
- public:
-  Time Now() override { return now; }
-  void SleepUntil(Time moment) override { now = std::max(now, moment); }
-  Time now{};
-};
+using harness::FakeWallClock;
 
 // A pseudo-terminal of a given size: the front end writes to its slave side, the test reads the
 // master side into a screen model.

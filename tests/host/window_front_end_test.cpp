@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fake_wall_clock.h"
 #include "host/host_error.h"
 #include "host/player/key_queue.h"
 #include "host/player/player.h"
@@ -30,16 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Time passes only when the front end sleeps, or when the fake window waits for events.
-class FakeWallClock final : public host::WallClock {
- public:
-  Time Now() override { return now_; }
-  void SleepUntil(Time moment) override { now_ = std::max(now_, moment); }
-  void Spend(std::chrono::nanoseconds duration) { now_ += duration; }
-
- private:
-  Time now_ = Time{} + 1000s;
-};
+using harness::FakeWallClock;
 
 // A window module whose one window records what it is asked, and plays events it is given.
 struct FakeWindow {
@@ -220,7 +212,7 @@ class WindowFrontEndTest : public ::testing::Test {
     return Words(host::DrawRgbPicture(picture, host::Scale::nearest, {picture.width, picture.height}));
   }
 
-  FakeWallClock clock;
+  FakeWallClock clock{host::WallClock::Time{1000s}};
   FakeWindow fake;
   machine::Vga vga;
   machine::Keyboard keyboard;
