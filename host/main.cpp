@@ -27,7 +27,7 @@
 #include "host/terminal/terminal_front_end.h"
 #include "host/window/window_front_end.h"
 #include "host/window/window_icon_file.h"
-#include "host/window_module/window_loader.h"
+#include "host/window/window_loader.h"
 #include "host/host_error.h"
 #include "host/posix/interrupt_as_break.h"
 #include "host/posix/posix_host.h"

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/posix/write_all.h"
+
 namespace host::ending {
 
 namespace {
@@ -40,16 +42,6 @@ sigset_t FatalSet() {
   sigemptyset(&set);
   for (const int signalNumber : fatalSignals) sigaddset(&set, signalNumber);
   return set;
-}
-
-void WriteToStandardError(const char* text) {
-  std::size_t left = std::strlen(text);
-  while (left > 0) {
-    const ssize_t written = ::write(STDERR_FILENO, text, left);
-    if (written <= 0) return;
-    text += written;
-    left -= static_cast<std::size_t>(written);
-  }
 }
 
 void OnFatalSignal(int signalNumber) {
@@ -147,7 +139,7 @@ void EndAbruptly(const char* line, int exitCode) {
   // Nothing else ends meanwhile: the files are removed once, the line written once.
   const sigset_t set = FatalSet();
   ::sigprocmask(SIG_BLOCK, &set, nullptr);
-  WriteToStandardError(line);
+  posix::WriteAll(STDERR_FILENO, line, std::strlen(line), posix::WhenFull::Return);
   UndoUnfinished();
   ::_exit(exitCode);
 }

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "host/host_error.h"
+#include "host/posix/write_all.h"
 
 namespace host::files {
 
@@ -73,13 +74,8 @@ NewFile::NewFile(const std::filesystem::path& directory) {
 }
 
 void NewFile::Write(std::span<const uint8_t> bytes, const std::filesystem::path& shownName) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd_.Get(), bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      throw HostError("cannot write " + shownName.string() + ": " + SystemMessage(errno));
-    }
-    bytes = bytes.subspan(static_cast<std::size_t>(written));
+  if (const int error = posix::WriteAll(fd_.Get(), bytes, posix::WhenFull::Return).error; error != 0) {
+    throw HostError("cannot write " + shownName.string() + ": " + SystemMessage(error));
   }
 }
 

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "host/option_values.h"
+#include "host/posix/environment.h"
 #include "show/show_facts.h"
 
 namespace host {
@@ -29,16 +29,9 @@ std::string Seconds(machine::Tick ticks) {
 }
 
 // How long the encoder may take no data before the recording gives up on it: the environment's
-// INTRO_ENCODER_STALL_SECONDS, or ten seconds. Throws HostError for a value that is no number.
+// INTRO_ENCODER_STALL_SECONDS, or ten seconds.
 std::chrono::milliseconds EncoderStallLimit() {
-  const char* text = std::getenv("INTRO_ENCODER_STALL_SECONDS");
-  if (text == nullptr) return FfmpegEncoder::defaultStallLimit;
-  const std::optional<machine::Tick> ticks = ParseSeconds(text);
-  if (!ticks || *ticks == 0) {
-    throw HostError(std::string("INTRO_ENCODER_STALL_SECONDS: '") + text +
-                    "' is not a number of seconds above 0 and up to 86400");
-  }
-  return std::chrono::milliseconds(std::max<machine::Tick>(1, *ticks / machine::ticksPerMillisecond));
+  return posix::SecondsFromEnvironment("INTRO_ENCODER_STALL_SECONDS").value_or(FfmpegEncoder::defaultStallLimit);
 }
 
 // A file's size for a person: kilobytes or megabytes, as the file manager shows them.

@@ -17,6 +17,7 @@
 
 #include "host/ending/abrupt_ending.h"
 #include "host/host_error.h"
+#include "host/posix/write_all.h"
 #include "host/terminal/terminal_keys.h"
 
 namespace host::terminal {
@@ -58,16 +59,8 @@ termios userModes{};                    // the terminal's modes before the echo 
 struct sigaction previousActions[NSIG];  // what each handled signal did before
 bool installed[NSIG];
 
-// Async-signal-safe: write(2) only.
-void WriteAllNow(int fd, const char* rest, std::size_t left) {
-  while (left > 0) {
-    const ssize_t written = ::write(fd, rest, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) break;
-    rest += written;
-    left -= static_cast<std::size_t>(written);
-  }
-}
+// Async-signal-safe: what a full terminal does not take is given up.
+void WriteAllNow(int fd, const char* bytes, std::size_t size) { posix::WriteAll(fd, bytes, size, posix::WhenFull::Return); }
 
 // Async-signal-safe: write(2) and tcsetattr(3) only.
 void RestoreTerminal() {
@@ -228,19 +221,8 @@ bool TerminalScreen::Writable() const {
 void TerminalScreen::Write(std::string_view bytes) {
   static constexpr int stop[] = {SIGTSTP};
   BlockedSignals block(stop);
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-    if (written >= 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-      continue;
-    }
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      pollfd terminal{fd_, POLLOUT, 0};
-      ::poll(&terminal, 1, -1);
-      continue;
-    }
-    throw host::HostError(std::string("writing the picture to the terminal: ") + std::strerror(errno));
+  if (const int error = posix::WriteAll(fd_, bytes, posix::WhenFull::Wait).error; error != 0) {
+    throw host::HostError(std::string("writing the picture to the terminal: ") + std::strerror(error));
   }
 }
 
