@@ -67,6 +67,7 @@ set(intro_system_sources
   host/files/new_file.cpp
   host/posix/controlling_terminal.cpp
   host/posix/environment.cpp
+  host/posix/fatal_signals.cpp
   host/posix/interrupt_as_break.cpp
   host/posix/local_clock.cpp
   host/posix/posix_host.cpp

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "host/host_error.h"
+#include "host/posix/fatal_signals.h"
 #include "host/posix/write_all.h"
 
 namespace host::files {
@@ -55,7 +56,7 @@ NewFile::NewFile(const std::filesystem::path& directory) {
     // Created and registered together, so that no signal can come between and leave it behind.
     // O_EXCL refuses any name that exists, a link included; the umask applies to 0666 as to
     // any new file.
-    const ending::FatalSignalsHeld held;
+    const posix::FatalSignalsHeld held;
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
       error = errno;

@@ -16,6 +16,7 @@
 
 #include "host/record/stop_signals.h"
 #include "host/host_error.h"
+#include "host/posix/fatal_signals.h"
 #include "host/posix/write_all.h"
 
 extern char** environ;
@@ -84,7 +85,7 @@ FfmpegEncoder::FfmpegEncoder(const VideoPlan& plan, int output, std::string show
   posix_spawn_file_actions_adddup2(&setup.actions, output, outputDescriptor);
   sigset_t defaults, unblocked;
   sigemptyset(&defaults);
-  for (const int signalNumber : ending::fatalSignals) sigaddset(&defaults, signalNumber);
+  for (const int signalNumber : posix::fatalSignals) sigaddset(&defaults, signalNumber);
   sigaddset(&defaults, SIGXFSZ);  // ignored by us; ffmpeg over a file-size limit is a failed ffmpeg
   sigemptyset(&unblocked);
   posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
@@ -99,7 +100,7 @@ FfmpegEncoder::FfmpegEncoder(const VideoPlan& plan, int output, std::string show
   argv.push_back(nullptr);
 
   // Started and registered together: no signal comes between and leaves it running.
-  const ending::FatalSignalsHeld held;
+  const posix::FatalSignalsHeld held;
   const int result = ::posix_spawnp(&pid_, "ffmpeg", &setup.actions, &setup.attributes, argv.data(), environ);
   if (result == 0) stopOnAbruptEnding_.Set(pid_);
   if (result == ENOENT) {
