@@ -21,7 +21,7 @@
 #include "host/record/frame_sink.h"
 #include "host/record/gif_frames.h"
 #include "host/record/recorder.h"
-#include "host/record/unique_fd.h"
+#include "host/posix/unique_fd.h"
 #include "host/record/video_format.h"
 #include "machine/clock.h"
 #include "machine/machine.h"

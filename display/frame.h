@@ -4,12 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "show/show_facts.h"
-
 inline constexpr uint16_t screenWidth = 320;   // pixels per row
 inline constexpr uint16_t screenHeight = 200;  // rows
 inline constexpr std::size_t frameImageSize = 64000;  // bytes 0..63,999: the image
-inline constexpr std::size_t frameBlockSize = show::frameBlockBytes;  // the image and a 1,000-byte tail, never shown
+inline constexpr std::size_t frameBlockSize = 65000;  // the image and a 1,000-byte tail, never shown
 
 extern uint8_t* frame;  // the Frame block from AcquireFrame to ReleaseFrame; pixel (x, y) at y × 320 + x
 

@@ -21,7 +21,7 @@
 #include "host/headless/realtime_headless.h"
 #include "host/headless/picture_capture.h"
 #include "host/command_line/command_line.h"
-#include "host/command_line/quoted.h"
+#include "host/quoted.h"
 #include "host/program_name.h"
 #include "host/player/player.h"
 #include "host/record/recording.h"
@@ -29,7 +29,7 @@
 #include "host/terminal/terminal_front_end.h"
 #include "host/window/window_front_end.h"
 #include "host/window/window_icon_file.h"
-#include "host/window_module/window_loader.h"
+#include "host/window/window_loader.h"
 #include "host/host_error.h"
 #include "host/posix/interrupt_as_break.h"
 #include "host/posix/posix_host.h"
@@ -207,14 +207,14 @@ int Run(int argc, char** argv) {
     if (!frontEnd) return host::usageExitCode;
     return PlayTheShow(options, *frontEnd, capturing);
   } catch (const host::Interrupted& interruption) {
-    std::cerr << host::programName << ": " << host::command_line::EscapedLines(interruption.what()) << '\n';
+    std::cerr << host::programName << ": " << host::EscapedLines(interruption.what()) << '\n';
     return interruption.exitCode;
   } catch (const host::HostError& error) {
-    std::cerr << host::programName << ": " << host::command_line::EscapedLines(error.what()) << '\n';
+    std::cerr << host::programName << ": " << host::EscapedLines(error.what()) << '\n';
     return host::hostFailureExitCode;
   } catch (const std::exception& error) {
     // Caught so that the stack unwinds and every front end gives back what it holds.
-    std::cerr << host::programName << ": internal error: " << host::command_line::EscapedLines(error.what()) << '\n';
+    std::cerr << host::programName << ": internal error: " << host::EscapedLines(error.what()) << '\n';
     return host::hostFailureExitCode;
   }
 }

@@ -5,14 +5,7 @@
 #include "platform/runtime.h"
 #include "runtime/exit.h"
 
-volatile uint8_t breakPending;
-
 namespace {
-
-platform::InterruptHandler savedBreakVector;  // the vector 1Bh found at start-up
-bool breakVectorTaken;
-
-void BreakHook() { breakPending = 1; }
 
 bool IsTextMode(uint8_t mode) {
   return mode == 0x00 || mode == 0x01 || mode == 0x02 || mode == 0x03 || mode == 0x07;
@@ -23,9 +16,7 @@ bool IsTextMode(uint8_t mode) {
 void StartConsole() {
   if (!IsTextMode(platform::BiosGetMode())) platform::BiosSetMode(platform::textMode);
   breakPending = 0;
-  savedBreakVector = platform::GetBreakVector();
-  breakVectorTaken = true;
-  platform::SetBreakVector(BreakHook);
+  TakeBreakVector();
 }
 
 void WriteConsoleLine(std::string_view text) {
@@ -42,8 +33,7 @@ void CheckBreak() {
   Terminate(255);
 }
 
-void RestoreBreakVector() {
-  if (!breakVectorTaken) return;
-  platform::SetBreakVector(savedBreakVector);
-  breakVectorTaken = false;
+void Halt(uint8_t exitCode) {
+  CheckBreak();
+  Terminate(exitCode);
 }

@@ -1,10 +1,10 @@
-// The runtime's text console: start-up, the Ctrl-Break hook and the acting on a recorded press.
+// The runtime's text console: start-up, the acting on a recorded Ctrl-Break and the normal end.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-extern volatile uint8_t breakPending;  // 1 from a Ctrl-Break press until it is acted on, else 0
+#include "runtime/break_vector.h"
 
 // Brings up the console before the show's first stage: switches to 80 × 25 colour text if a
 // graphics mode is active, clears breakPending and takes over the Ctrl-Break vector.
@@ -18,5 +18,5 @@ void WriteConsoleLine(std::string_view text);
 // "^C" and a line break and ends the program with exit code 255. Otherwise it does nothing.
 void CheckBreak();
 
-// Puts back the Ctrl-Break vector found at start-up. Called only on the way out.
-void RestoreBreakVector();
+// The normal end: closes the console (a last look at a pending break), then Terminate.
+[[noreturn]] void Halt(uint8_t exitCode);

@@ -1,4 +1,4 @@
-// Halt, Terminate and RunError: every ending of the program passes through here.
+// Terminate and RunError: every ending of the program passes through here.
 #include "runtime/exit.h"
 
 #include <array>
@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/runtime.h"
-#include "runtime/console.h"
+#include "runtime/break_vector.h"
 
 namespace {
 
@@ -31,11 +31,6 @@ uint16_t SegmentOf(std::string_view path) {
 }
 
 }  // namespace
-
-void Halt(uint8_t exitCode) {
-  CheckBreak();
-  Terminate(exitCode);
-}
 
 void Terminate(uint8_t exitCode) {
   RestoreBreakVector();

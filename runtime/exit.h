@@ -1,11 +1,9 @@
-// The program's one way out: the console is closed, the vectors restored, the code handed to DOS.
+// The program's one way out: the vectors restored, the code handed to DOS. The normal end, which
+// closes the console first, is the console's Halt.
 #pragma once
 
 #include <cstdint>
 #include <source_location>
-
-// The normal end: closes the console (a last look at a pending break), then Terminate.
-[[noreturn]] void Halt(uint8_t exitCode);
 
 // Restores every vector taken over at start-up and ends the process with the code.
 [[noreturn]] void Terminate(uint8_t exitCode);

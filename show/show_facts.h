@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "display/frame.h"
+
 namespace show {
 
 // The particle stream's frames: 8 emitter phases of 501 frames, one present each.
@@ -36,7 +38,7 @@ static_assert(pausesBeforeFadeMs == 1030);
 inline constexpr uint16_t fadeSteps = 64;
 
 // The frame block: the 64,000-byte image and a 1,000-byte tail that is never shown.
-inline constexpr std::size_t frameBlockBytes = 65000;
+inline constexpr std::size_t frameBlockBytes = frameBlockSize;
 
 // At the default speed (each frame costs one refresh) refreshes 0 to 4,347 begin before the show
 // ends, 223,775 ticks into the last of them.

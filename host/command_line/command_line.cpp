@@ -20,7 +20,7 @@
 #include "host/command_line/option_table.h"
 #include "host/command_line/option_tokens.h"
 #include "host/command_line/option_values.h"
-#include "host/command_line/quoted.h"
+#include "host/quoted.h"
 #include "host/host_error.h"
 #include "host/program_name.h"
 
@@ -194,7 +194,7 @@ Problem ReadRecording(const GivenOptions& given, Options& options) {
   if (Problem problem = ReadInto(given, Option::Record, PathName(Value::File), record)) return problem;
   const std::optional<VideoFormat> format = FormatForPath(record);
   if (!format) {
-    return "--record: " + command_line::Quoted(record) + " has an extension this program cannot record; use one of " +
+    return "--record: " + Quoted(record) + " has an extension this program cannot record; use one of " +
            SupportedExtensions();
   }
   RecordOptions recording{record, *format, format->defaultSize, RecordingSpan{}, given.Has(Option::Force), Scale::nearest,
@@ -302,7 +302,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
 
 std::string UsageErrorText(std::string_view message) {
   const std::string name(programName);
-  return name + ": " + command_line::Escaped(message) + "\nTry '" + name + " --help' for more information.\n";
+  return name + ": " + Escaped(message) + "\nTry '" + name + " --help' for more information.\n";
 }
 
 }  // namespace host

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "host/command_line/quoted.h"
+#include "host/quoted.h"
 
 namespace host::command_line {
 

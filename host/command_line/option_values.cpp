@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/command_line/quoted.h"
+#include "host/quoted.h"
 
 namespace host::command_line {
 

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/posix/write_all.h"
+
 namespace host::ending {
 
 namespace {
@@ -35,46 +37,13 @@ int TakeSlot(volatile std::sig_atomic_t* states, int count, const char* what) {
   throw std::length_error(std::string("more ") + what + " at once than an abrupt ending can undo");
 }
 
-sigset_t FatalSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (const int signalNumber : fatalSignals) sigaddset(&set, signalNumber);
-  return set;
-}
-
-void WriteToStandardError(const char* text) {
-  std::size_t left = std::strlen(text);
-  while (left > 0) {
-    const ssize_t written = ::write(STDERR_FILENO, text, left);
-    if (written <= 0) return;
-    text += written;
-    left -= static_cast<std::size_t>(written);
-  }
-}
-
+// The rest of the ending is the table's: the signal's default course.
 void OnFatalSignal(int signalNumber) {
   UndoUnfinished();
   if (signalNumber == SIGINT) ::_exit(255);
-  struct sigaction byDefault {};
-  byDefault.sa_handler = SIG_DFL;
-  sigemptyset(&byDefault.sa_mask);
-  ::sigaction(signalNumber, &byDefault, nullptr);
-  sigset_t justThis;
-  sigemptyset(&justThis);
-  sigaddset(&justThis, signalNumber);
-  ::raise(signalNumber);
-  ::sigprocmask(SIG_UNBLOCK, &justThis, nullptr);  // the signal takes its course here
-  ::_exit(128 + signalNumber);                      // only if it somehow did not
 }
 
 }  // namespace
-
-FatalSignalsHeld::FatalSignalsHeld() {
-  const sigset_t set = FatalSet();
-  ::sigprocmask(SIG_BLOCK, &set, &previous_);
-}
-
-FatalSignalsHeld::~FatalSignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
 
 void HalfWrittenName::Set(const std::filesystem::path& path) {
   const std::string& text = path.native();
@@ -120,34 +89,15 @@ void UndoUnfinished() {
   }
 }
 
-FatalSignals::FatalSignals() {
-  FatalSignalsHeld held;
-  for (std::size_t i = 0; i < std::size(fatalSignals); ++i) {
-    struct sigaction current {};
-    ::sigaction(fatalSignals[i], nullptr, &current);
-    // A signal ignored from the start (nohup, a job started with it ignored) stays ignored.
-    if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) continue;
-    struct sigaction action {};
-    action.sa_handler = OnFatalSignal;
-    action.sa_mask = FatalSet();  // one ending at a time
-    action.sa_flags = 0;
-    ::sigaction(fatalSignals[i], &action, &previous_[i]);
-    installed_[i] = true;
-  }
-}
-
-FatalSignals::~FatalSignals() {
-  FatalSignalsHeld held;
-  for (std::size_t i = 0; i < std::size(fatalSignals); ++i) {
-    if (installed_[i]) ::sigaction(fatalSignals[i], &previous_[i], nullptr);
-  }
-}
+FatalSignals::FatalSignals() : claim_(posix::fatalSignals, posix::SignalUse::Undo, OnFatalSignal) {}
 
 void EndAbruptly(const char* line, int exitCode) {
   // Nothing else ends meanwhile: the files are removed once, the line written once.
-  const sigset_t set = FatalSet();
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signalNumber : posix::fatalSignals) sigaddset(&set, signalNumber);
   ::sigprocmask(SIG_BLOCK, &set, nullptr);
-  WriteToStandardError(line);
+  posix::WriteAll(STDERR_FILENO, line, std::strlen(line), posix::WhenFull::Return);
   UndoUnfinished();
   ::_exit(exitCode);
 }

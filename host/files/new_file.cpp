@@ -13,6 +13,8 @@
 #include <system_error>
 
 #include "host/host_error.h"
+#include "host/posix/fatal_signals.h"
+#include "host/posix/write_all.h"
 
 namespace host::files {
 
@@ -54,7 +56,7 @@ NewFile::NewFile(const std::filesystem::path& directory) {
     // Created and registered together, so that no signal can come between and leave it behind.
     // O_EXCL refuses any name that exists, a link included; the umask applies to 0666 as to
     // any new file.
-    const ending::FatalSignalsHeld held;
+    const posix::FatalSignalsHeld held;
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
       error = errno;
@@ -73,13 +75,8 @@ NewFile::NewFile(const std::filesystem::path& directory) {
 }
 
 void NewFile::Write(std::span<const uint8_t> bytes, const std::filesystem::path& shownName) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd_.Get(), bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      throw HostError("cannot write " + shownName.string() + ": " + SystemMessage(errno));
-    }
-    bytes = bytes.subspan(static_cast<std::size_t>(written));
+  if (const int error = posix::WriteAll(fd_.Get(), bytes, posix::WhenFull::Return).error; error != 0) {
+    throw HostError("cannot write " + shownName.string() + ": " + SystemMessage(error));
   }
 }
 

@@ -11,7 +11,7 @@
 
 #include "host/ending/abrupt_ending.h"
 #include "host/host_error.h"
-#include "host/record/unique_fd.h"
+#include "host/posix/unique_fd.h"
 
 namespace host::files {
 

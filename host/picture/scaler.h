@@ -16,14 +16,9 @@
 #include "host/picture/scale.h"
 #include "host/picture/indexed_picture.h"
 #include "host/picture/picture_placement.h"
+#include "host/picture/rgb_picture.h"
 
 namespace host {
-
-// An RGB picture, rows from the top.
-struct RgbPicture {
-  int width = 0, height = 0;
-  std::vector<Rgb> pixels;  // width × height
-};
 
 class SharpScaler;
 struct SharpAxis;

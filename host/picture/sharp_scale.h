@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/picture/scaler.h"
+#include "host/picture/rgb_picture.h"
 
 namespace host {
 

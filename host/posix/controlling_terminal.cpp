@@ -5,7 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "host/posix/standard_output.h"
+#include "host/posix/write_all.h"
 
 namespace host::posix {
 
@@ -16,7 +16,7 @@ ControllingTerminal::~ControllingTerminal() {
 }
 
 void ControllingTerminal::Write(std::string_view text) const {
-  if (fd_ >= 0) WriteAll(fd_, text);
+  if (fd_ >= 0) WriteAll(fd_, text, WhenFull::Return);
 }
 
 std::optional<uint16_t> ControllingTerminal::PendingKey() const {

@@ -12,14 +12,8 @@ void PressBreak(int) { machine::Keyboard::PressBreak(); }
 
 }  // namespace
 
-InterruptAsBreak::InterruptAsBreak() {
-  struct sigaction action {};
-  action.sa_handler = PressBreak;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a sleeping pacer wakes and goes on
-  sigaction(SIGINT, &action, &previous_);
-}
-
-InterruptAsBreak::~InterruptAsBreak() { sigaction(SIGINT, &previous_, nullptr); }
+// Without SA_RESTART (the table's way): a sleeping pacer wakes and goes on. Taken even when the
+// program started with SIGINT ignored: a shell that runs it so still lets it answer a press.
+InterruptAsBreak::InterruptAsBreak() : claim_({SIGINT}, SignalUse::Take, PressBreak, WhenIgnored::TakenAllTheSame) {}
 
 }  // namespace host::posix

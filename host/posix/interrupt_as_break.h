@@ -1,20 +1,17 @@
 // SIGINT (Ctrl-C in a terminal) as the machine's Ctrl-Break, for as long as the object lives.
 #pragma once
 
-#include <signal.h>
+#include "host/posix/fatal_signals.h"
 
 namespace host::posix {
 
 class InterruptAsBreak {
  public:
-  // Installs the handler; the previous disposition comes back when the object goes.
+  // Takes SIGINT from the fatal signals' table until the object goes.
   InterruptAsBreak();
-  ~InterruptAsBreak();
-  InterruptAsBreak(const InterruptAsBreak&) = delete;
-  InterruptAsBreak& operator=(const InterruptAsBreak&) = delete;
 
  private:
-  struct sigaction previous_ {};
+  SignalClaim claim_;
 };
 
 }  // namespace host::posix

@@ -1,4 +1,4 @@
-// write(2) until the whole text is out; what became of standard output, checked at the end.
+// Standard output's writes, and what became of them, checked at the end.
 #include "host/posix/standard_output.h"
 
 #include <unistd.h>
@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "host/host_error.h"
+#include "host/posix/write_all.h"
 
 namespace host::posix {
 
@@ -23,21 +24,8 @@ void Remember(int error) {
 
 }  // namespace
 
-int WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (written == 0) return EIO;  // nothing taken and no reason given: it will not take more
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
-
 void WriteStandardOutput(std::string_view text) {
-  if (const int error = WriteAll(STDOUT_FILENO, text); error != 0) Remember(error);
+  if (const int error = WriteAll(STDOUT_FILENO, text, WhenFull::Return).error; error != 0) Remember(error);
 }
 
 std::optional<std::string> FinishStandardOutput() {

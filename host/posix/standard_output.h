@@ -1,5 +1,4 @@
-// Writing a whole text to a file descriptor: standard output, or the terminal; and the check of
-// standard output at the end of the run, so that output lost to a full disk or a closed pipe is
+// Writing to standard output, and the check of it at the end of the run, so that output lost to a full disk or a closed pipe is
 // never an exit code 0.
 #pragma once
 
@@ -8,10 +7,6 @@
 #include <string_view>
 
 namespace host::posix {
-
-// Writes all of `text`, going on after a signal interrupts the call; the errno of a descriptor
-// that refuses (closed, a broken pipe, a full disk), or 0 when all of it went out.
-int WriteAll(int fd, std::string_view text);
 
 // The process's standard output. A failed write does not stop the show (what it prints is not
 // worth stopping for), but it is remembered for FinishStandardOutput.

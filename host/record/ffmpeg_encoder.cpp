@@ -16,6 +16,8 @@
 
 #include "host/record/stop_signals.h"
 #include "host/host_error.h"
+#include "host/posix/fatal_signals.h"
+#include "host/posix/write_all.h"
 
 extern char** environ;
 
@@ -83,7 +85,7 @@ FfmpegEncoder::FfmpegEncoder(const VideoPlan& plan, int output, std::string show
   posix_spawn_file_actions_adddup2(&setup.actions, output, outputDescriptor);
   sigset_t defaults, unblocked;
   sigemptyset(&defaults);
-  for (const int signalNumber : ending::fatalSignals) sigaddset(&defaults, signalNumber);
+  for (const int signalNumber : posix::fatalSignals) sigaddset(&defaults, signalNumber);
   sigaddset(&defaults, SIGXFSZ);  // ignored by us; ffmpeg over a file-size limit is a failed ffmpeg
   sigemptyset(&unblocked);
   posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
@@ -98,7 +100,7 @@ FfmpegEncoder::FfmpegEncoder(const VideoPlan& plan, int output, std::string show
   argv.push_back(nullptr);
 
   // Started and registered together: no signal comes between and leaves it running.
-  const ending::FatalSignalsHeld held;
+  const posix::FatalSignalsHeld held;
   const int result = ::posix_spawnp(&pid_, "ffmpeg", &setup.actions, &setup.attributes, argv.data(), environ);
   if (result == 0) stopOnAbruptEnding_.Set(pid_);
   if (result == ENOENT) {
@@ -124,25 +126,24 @@ void FfmpegEncoder::Abandon() {
 void FfmpegEncoder::WriteFrame(std::span<const uint8_t> bytes) {
   auto lastProgress = std::chrono::steady_clock::now();
   while (!bytes.empty()) {
-    // Looked at before each write: a signal that interrupted a write after some bytes only
-    // shortened it.
+    // Looked at again after each wait for room: a stop signal that came during a write only
+    // shortened it, and the write went on.
     ThrowIfStopped();
-    const ssize_t written = ::write(input_.Get(), bytes.data(), bytes.size());
-    if (written > 0) {
-      bytes = bytes.subspan(static_cast<std::size_t>(written));
+    const posix::Written written = posix::WriteAll(input_.Get(), bytes, posix::WhenFull::Return);
+    if (written.bytes > 0) {
+      bytes = bytes.subspan(written.bytes);
       lastProgress = std::chrono::steady_clock::now();
-      continue;
     }
-    if (errno == EAGAIN) {
+    if (written.error == 0) continue;
+    if (written.error == EAGAIN || written.error == EWOULDBLOCK) {
       AwaitRoom(lastProgress);
       continue;
     }
-    if (errno == EINTR) continue;
-    if (errno == EPIPE) {
+    if (written.error == EPIPE) {
       StopSignals::Forget(SIGPIPE);  // this write's own, not a stop
       Failed();
     }
-    throw host::HostError("cannot feed ffmpeg: " + ErrorText(errno));
+    throw host::HostError("cannot feed ffmpeg: " + ErrorText(written.error));
   }
 }
 

@@ -11,7 +11,7 @@
 
 #include "host/ending/abrupt_ending.h"
 #include "host/record/frame_sink.h"
-#include "host/record/unique_fd.h"
+#include "host/posix/unique_fd.h"
 #include "host/record/video_format.h"
 
 namespace host {

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "host/host_error.h"
+#include "host/posix/write_all.h"
 
 namespace host {
 
@@ -30,17 +31,9 @@ void PutLoopForEver(GifFileType* gif, const auto& fail) {
 
 // Writes all of `count` bytes unless the file refuses; the bytes written, errno set on a refusal.
 int WriteFully(int fd, const uint8_t* bytes, int count, int& error) {
-  int written = 0;
-  while (written < count) {
-    const ssize_t n = ::write(fd, bytes + written, static_cast<std::size_t>(count - written));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n < 0 ? errno : EIO;
-      return written;
-    }
-    written += static_cast<int>(n);
-  }
-  return written;
+  const posix::Written written = posix::WriteAll(fd, bytes, static_cast<std::size_t>(count), posix::WhenFull::Return);
+  if (written.error != 0) error = written.error;
+  return static_cast<int>(written.bytes);
 }
 
 // Colours packed in a word, for comparing a pixel with one load on each side.

@@ -15,9 +15,9 @@
 #include <optional>
 #include <string>
 
-#include "host/command_line/option_values.h"
-#include "host/command_line/quoted.h"
+#include "host/posix/environment.h"
 #include "host/program_name.h"
+#include "host/quoted.h"
 #include "show/show_facts.h"
 
 namespace host {
@@ -31,16 +31,9 @@ std::string Seconds(machine::Tick ticks) {
 }
 
 // How long the encoder may take no data before the recording gives up on it: the environment's
-// INTRO_ENCODER_STALL_SECONDS, or ten seconds. Throws HostError for a value that is no number.
+// INTRO_ENCODER_STALL_SECONDS, or ten seconds.
 std::chrono::milliseconds EncoderStallLimit() {
-  const char* text = std::getenv("INTRO_ENCODER_STALL_SECONDS");
-  if (text == nullptr) return FfmpegEncoder::defaultStallLimit;
-  const auto ticks = command_line::ParseSeconds(text);
-  if (!ticks || *ticks == 0) {
-    throw HostError(std::string("INTRO_ENCODER_STALL_SECONDS: '") + text +
-                    "' is not a number of seconds above 0 and up to 86400");
-  }
-  return std::chrono::milliseconds(std::max<machine::Tick>(1, *ticks / machine::ticksPerMillisecond));
+  return posix::SecondsFromEnvironment("INTRO_ENCODER_STALL_SECONDS").value_or(FfmpegEncoder::defaultStallLimit);
 }
 
 // A file's size for a person: kilobytes or megabytes, as the file manager shows them.
@@ -122,7 +115,7 @@ void Recording::Complete(int exitCode) {
   const machine::Tick length = static_cast<machine::Tick>(recorder_.FramesWritten()) * rate.denominator *
                                machine::ticksPerSecond / rate.numerator;
   std::fprintf(stderr, "%s: recorded %s: %s, %llu frames%s\n", std::string(programName).c_str(),
-               command_line::Escaped(options_.output.native()).c_str(), Seconds(length).c_str(),
+               Escaped(options_.output.native()).c_str(), Seconds(length).c_str(),
                static_cast<unsigned long long>(recorder_.FramesWritten()), error ? "" : (", " + FileSize(bytes)).c_str());
 }
 

@@ -7,7 +7,7 @@
 
 #include "host/record/ffmpeg_encoder.h"
 #include "host/record/gif_frames.h"
-#include "host/record/unique_fd.h"
+#include "host/posix/unique_fd.h"
 #include "host/record/video_frames.h"
 #include "host/record/output_file.h"
 #include "host/record/progress_bar.h"

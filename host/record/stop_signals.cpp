@@ -3,6 +3,7 @@
 
 #include <string.h>
 
+#include <span>
 #include <string>
 
 namespace host {
@@ -25,31 +26,16 @@ std::string Describe(int signalNumber) {
   }
 }
 
+// The signals a recording stops on, the last one caught forgotten first: the claim may take one
+// as soon as it is made.
+std::span<const int> StopSignalsAfresh() {
+  caughtSignal = 0;
+  return posix::fatalSignals;
+}
+
 }  // namespace
 
-StopSignals::StopSignals() {
-  caughtSignal = 0;
-  const ending::FatalSignalsHeld held;
-  for (std::size_t i = 0; i < std::size(ending::fatalSignals); ++i) {
-    const int signalNumber = ending::fatalSignals[i];
-    struct sigaction current {};
-    sigaction(signalNumber, nullptr, &current);
-    if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) continue;
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    action.sa_handler = KeepFirst;
-    sigaction(signalNumber, &action, &previous_[i]);
-    installed_[i] = true;
-  }
-}
-
-StopSignals::~StopSignals() {
-  const ending::FatalSignalsHeld held;
-  for (std::size_t i = 0; i < std::size(ending::fatalSignals); ++i) {
-    if (installed_[i]) sigaction(ending::fatalSignals[i], &previous_[i], nullptr);
-  }
-}
+StopSignals::StopSignals() : claim_(StopSignalsAfresh(), posix::SignalUse::Take, KeepFirst) {}
 
 int StopSignals::Caught() { return caughtSignal; }
 

@@ -2,27 +2,21 @@
 // encoder stopped before the program ends with the signal's status.
 #pragma once
 
-#include <csignal>
-#include <iterator>
 #include <string>
 
-#include "host/ending/abrupt_ending.h"
 #include "host/host_error.h"
+#include "host/posix/fatal_signals.h"
 
 namespace host {
 
-// While one exists, the fatal signals (host/ending/: SIGINT, which is Ctrl-Break at the terminal,
-// SIGTERM, SIGHUP, SIGQUIT, SIGPIPE and the others) are recorded rather than acted on, except
-// those ignored when it was installed (nohup's SIGHUP stays ignored). The first one caught is
-// kept. The previous dispositions come back on destruction. Installed without SA_RESTART, so a
-// blocked wait returns and looks at the signal. A SIGPIPE that a write to the encoder raised is
+// While one exists, the fatal signals (host/posix/fatal_signals.h: SIGINT, which is Ctrl-Break at
+// the terminal, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE and the others) are recorded rather than acted
+// on, except those ignored when the program started (nohup's SIGHUP stays ignored). The first one
+// caught is kept. Taken without SA_RESTART, so a blocked wait returns and looks at the signal. A SIGPIPE that a write to the encoder raised is
 // that write's failure, not a stop: the writer forgets it (Forget).
 class StopSignals {
  public:
   StopSignals();
-  ~StopSignals();
-  StopSignals(const StopSignals&) = delete;
-  StopSignals& operator=(const StopSignals&) = delete;
 
   // The stop signal caught since installation, or 0.
   static int Caught();
@@ -30,8 +24,7 @@ class StopSignals {
   static void Forget(int signalNumber);
 
  private:
-  struct sigaction previous_[std::size(ending::fatalSignals)] = {};
-  bool installed_[std::size(ending::fatalSignals)] = {};
+  posix::SignalClaim claim_;
 };
 
 // A recording stopped before its end (a signal, a closed window); its partial output is removed.

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "host/record/unique_fd.h"
+#include "host/posix/unique_fd.h"
+#include "host/posix/write_all.h"
 #include "host/terminal/terminal_answers.h"
 
 namespace host::terminal {
@@ -88,21 +89,6 @@ class QuietTerminal {
   bool changed_ = false;
 };
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd out{fd, POLLOUT, 0};
-      ::poll(&out, 1, 100);
-      continue;
-    }
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 }  // namespace
 
 bool ReadAnswers(std::string_view bytes, TerminalReport& report) {
@@ -146,7 +132,7 @@ TerminalReport DetectTerminal(int fd, std::chrono::milliseconds limit) {
   }
 
   const QuietTerminal quiet(input);
-  if (!quiet.Changed() || !WriteAll(fd, detectionQueries)) return report;
+  if (!quiet.Changed() || posix::WriteAll(fd, detectionQueries, posix::WhenFull::Wait).error != 0) return report;
   const auto deadline = std::chrono::steady_clock::now() + limit;
   AnswerFilter filter;
   std::string answers, others;

@@ -15,8 +15,8 @@
 #include <span>
 #include <string>
 
-#include "host/ending/abrupt_ending.h"
 #include "host/host_error.h"
+#include "host/posix/write_all.h"
 #include "host/terminal/terminal_keys.h"
 
 namespace host::terminal {
@@ -30,19 +30,21 @@ constexpr std::string_view enterSequence = "\x1b[?1049h\x1b[?25l\x1b[?7l";
 // frame, default colours, margins and cursor back, and the user's screen with its cursor.
 constexpr char leaveSequence[] = "\x18\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
-// The program's fatal signals (host/ending/), and SIGABRT, which an internal failure raises.
-constexpr std::array<int, std::size(ending::fatalSignals) + 1> fatalSignals = [] {
-  std::array<int, std::size(ending::fatalSignals) + 1> all{};
-  std::copy(std::begin(ending::fatalSignals), std::end(ending::fatalSignals), all.begin());
+// The program's fatal signals (host/posix/fatal_signals.h), and SIGABRT, which an internal failure
+// raises: each gives the terminal back before it ends the program.
+constexpr std::array<int, std::size(posix::fatalSignals) + 1> endingSignals = [] {
+  std::array<int, std::size(posix::fatalSignals) + 1> all{};
+  std::copy(std::begin(posix::fatalSignals), std::end(posix::fatalSignals), all.begin());
   all.back() = SIGABRT;
   return all;
 }();
-constexpr std::array<int, fatalSignals.size() + 3> allHandledSignals = [] {
-  std::array<int, fatalSignals.size() + 3> all{};
-  std::copy(fatalSignals.begin(), fatalSignals.end(), all.begin());
-  all[fatalSignals.size()] = SIGTSTP;
-  all[fatalSignals.size() + 1] = SIGCONT;
-  all[fatalSignals.size() + 2] = SIGWINCH;
+// And the terminal's own: a stop, a continue, a new size.
+constexpr std::array<int, endingSignals.size() + 3> allHandledSignals = [] {
+  std::array<int, endingSignals.size() + 3> all{};
+  std::copy(endingSignals.begin(), endingSignals.end(), all.begin());
+  all[endingSignals.size()] = SIGTSTP;
+  all[endingSignals.size() + 1] = SIGCONT;
+  all[endingSignals.size() + 2] = SIGWINCH;
   return all;
 }();
 
@@ -55,19 +57,11 @@ volatile std::sig_atomic_t repaintPending = 0;
 char pictureRemoval[64];                // SetPictureRemoval's bytes
 volatile std::sig_atomic_t pictureRemovalSize = 0;
 termios userModes{};                    // the terminal's modes before the echo was turned off
-struct sigaction previousActions[NSIG];  // what each handled signal did before
+struct sigaction previousActions[NSIG];  // what SIGTSTP, SIGCONT and SIGWINCH did before
 bool installed[NSIG];
 
-// Async-signal-safe: write(2) only.
-void WriteAllNow(int fd, const char* rest, std::size_t left) {
-  while (left > 0) {
-    const ssize_t written = ::write(fd, rest, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) break;
-    rest += written;
-    left -= static_cast<std::size_t>(written);
-  }
-}
+// Async-signal-safe: what a full terminal does not take is given up.
+void WriteAllNow(int fd, const char* bytes, std::size_t size) { posix::WriteAll(fd, bytes, size, posix::WhenFull::Return); }
 
 // Async-signal-safe: write(2) and tcsetattr(3) only.
 void RestoreTerminal() {
@@ -85,13 +79,7 @@ void RestoreTerminal() {
   }
 }
 
-void OnFatalSignal(int signalNumber) {
-  const int savedErrno = errno;
-  RestoreTerminal();
-  ::sigaction(signalNumber, &previousActions[signalNumber], nullptr);
-  ::raise(signalNumber);  // blocked in here: it takes its course once the handler returns
-  errno = savedErrno;
-}
+void GiveBackOnEnding(int) { RestoreTerminal(); }
 
 void OnStop(int) {
   const int savedErrno = errno;
@@ -156,7 +144,7 @@ TerminalScreen::TerminalScreen(int fd) : fd_(fd) {
   if (screenFd >= 0) throw host::HostError("the terminal is already in use by another terminal screen");
   BlockedSignals block(allHandledSignals);
   screenFd = fd;
-  for (const int signalNumber : fatalSignals) Install(signalNumber, OnFatalSignal, 0);
+  endings_.emplace(endingSignals, posix::SignalUse::Undo, GiveBackOnEnding);
   Install(SIGTSTP, OnStop, SA_RESTART);
   Install(SIGCONT, OnContinue, SA_RESTART);
   Install(SIGWINCH, OnResize, SA_RESTART);
@@ -167,6 +155,7 @@ TerminalScreen::TerminalScreen(int fd) : fd_(fd) {
 TerminalScreen::~TerminalScreen() {
   Leave();
   BlockedSignals block(allHandledSignals);
+  endings_.reset();
   for (const int signalNumber : allHandledSignals) {
     if (!installed[signalNumber]) continue;
     ::sigaction(signalNumber, &previousActions[signalNumber], nullptr);
@@ -228,19 +217,8 @@ bool TerminalScreen::Writable() const {
 void TerminalScreen::Write(std::string_view bytes) {
   static constexpr int stop[] = {SIGTSTP};
   BlockedSignals block(stop);
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-    if (written >= 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-      continue;
-    }
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      pollfd terminal{fd_, POLLOUT, 0};
-      ::poll(&terminal, 1, -1);
-      continue;
-    }
-    throw host::HostError(std::string("writing the picture to the terminal: ") + std::strerror(errno));
+  if (const int error = posix::WriteAll(fd_, bytes, posix::WhenFull::Wait).error; error != 0) {
+    throw host::HostError(std::string("writing the picture to the terminal: ") + std::strerror(error));
   }
 }
 

@@ -2,20 +2,22 @@
 // the echo, handed back on every ending.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
+#include "host/posix/fatal_signals.h"
 #include "host/terminal/half_block_canvas.h"
 
 namespace host::terminal {
 
 // Owns what the picture changes in the terminal on `fd` (standard output) and gives it back: when
-// Leave is called, when the object is destroyed (a normal end, an exception), and from a signal
-// handler on each of the program's fatal signals (host/ending/) and SIGABRT, which then lets the
-// signal take its course (through the handler that was there before, which may undo more).
+// Leave is called, when the object is destroyed (a normal end, an exception), and on each of the
+// program's fatal signals and SIGABRT that ends it: a claim of the fatal signals' table
+// (host/posix/fatal_signals.h), newer than the abrupt ending's, so the terminal comes back first.
 // Ctrl-Z (SIGTSTP) hands the terminal back before the process stops; the next frame takes it
 // again. While it is up, keys arrive one at a time without echo (terminal_keys.h) for the player
 // to read; Ctrl-C and Ctrl-Z keep their signals. Only one screen exists at a time, since the
-// signal handlers are the process's.
+// state the handlers read is the process's.
 class TerminalScreen {
  public:
   explicit TerminalScreen(int fd);  // throws host::HostError if fd is no terminal
@@ -54,6 +56,7 @@ class TerminalScreen {
 
  private:
   int fd_;
+  std::optional<posix::SignalClaim> endings_;  // made once the state it gives back is set
 };
 
 }  // namespace host::terminal

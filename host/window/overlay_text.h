@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "host/window/window_layout.h"
+#include "host/picture/picture_placement.h"
 
 namespace host {
 

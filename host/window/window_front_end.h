@@ -17,7 +17,9 @@
 #include "host/window/module_window.h"
 #include "host/window/refresh_schedule.h"
 #include "host/window/window_settings.h"
-#include "host/window_module/window_module_api.h"
+#include "host/window_api/window_module_api.h"
+#include "machine/front_end.h"
+#include "machine/keyboard.h"
 
 namespace host {
 

@@ -2,7 +2,7 @@
 // keypad's signs), the layout's characters for the rest.
 #include "host/window/window_player_keys.h"
 
-#include "host/window_module/window_module_api.h"
+#include "host/window_api/window_module_api.h"
 
 namespace host {
 

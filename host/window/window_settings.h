@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "host/picture/scaler.h"
-#include "host/window/window_layout.h"
+#include "host/picture/picture_placement.h"
 
 namespace host {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "host/picture/picture_placement.h"
-#include "host/window/window_layout.h"
-#include "host/window_module/window_module_api.h"
+#include "host/window_module/window_layout.h"
+#include "host/window_api/window_module_api.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

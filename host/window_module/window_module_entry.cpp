@@ -10,7 +10,7 @@
 #include <type_traits>
 
 #include "host/window_module/sdl_window.h"
-#include "host/window_module/window_module_api.h"
+#include "host/window_api/window_module_api.h"
 
 // The program's own numbers for the keys and modifiers it looks at are SDL's.
 constexpr bool SameNumber(int ours, int sdls) { return ours == sdls; }

@@ -14,7 +14,7 @@
 
 #include "host/host_error.h"
 #include "host/record/gif_encoder.h"
-#include "host/record/unique_fd.h"
+#include "host/posix/unique_fd.h"
 #include "tests/support/temporary_directory.h"
 
 namespace {

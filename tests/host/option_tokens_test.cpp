@@ -12,7 +12,7 @@
 #include "host/command_line/command_line.h"
 #include "host/command_line/help_text.h"
 #include "host/command_line/option_tokens.h"
-#include "host/command_line/quoted.h"
+#include "host/quoted.h"
 #include "tests/support/command_line.h"
 
 namespace {
@@ -83,12 +83,12 @@ TEST(OptionTokens, EchoedValuesShowControlCharactersEscaped) {
       {{"--record", "a\x1b.avi"}, "--record: 'a\\e.avi' has an extension this program cannot record; use one of .mp4, .mkv, .gif"},
       {{"--headless", "x\ny"}, "extra operand 'x\\x0ay'"},
   });
-  using host::command_line::Quoted;
+  using host::Quoted;
   EXPECT_EQ(Quoted("plain"), "'plain'");
   EXPECT_EQ(Quoted("\x7f\t"), "'\\x7f\\x09'");
   EXPECT_EQ(Quoted("\xc2\x9b" "2J"), "'\\xc2\\x9b2J'");  // C1's CSI as UTF-8 writes it
   EXPECT_EQ(Quoted("caf\xc3\xa9 \xc2\xa0"), "'caf\xc3\xa9 \xc2\xa0'");  // other characters are kept
-  EXPECT_EQ(host::command_line::EscapedLines("'a\x1b' failed:\n  \x1b[31mno\n"), "'a\\e' failed:\n  \\e[31mno\n");
+  EXPECT_EQ(host::EscapedLines("'a\x1b' failed:\n  \x1b[31mno\n"), "'a\\e' failed:\n  \\e[31mno\n");
 }
 
 TEST(OptionTokens, ARefusalIsItsLineAndWhereTheHelpIs) {

@@ -20,9 +20,9 @@
 #include "host/window/module_window.h"
 #include "host/window/texture_pixels.h"
 #include "host/window/window_icon_file.h"
-#include "host/window/window_layout.h"
+#include "host/window_module/window_layout.h"
 #include "host/window_module/sdl_window.h"
-#include "host/window_module/window_module_api.h"
+#include "host/window_api/window_module_api.h"
 
 extern "C" IntroWindowModuleEntry intro_window_module;
 

@@ -10,7 +10,7 @@
 
 #include "host/player/player.h"
 #include "host/window/window_front_end.h"
-#include "host/window_module/window_module_api.h"
+#include "host/window_api/window_module_api.h"
 #include "machine/machine.h"
 #include "show/show.h"
 #include "tests/support/fake_wall_clock.h"

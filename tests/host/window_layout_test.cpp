@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "host/window/window_layout.h"
+#include "host/window_module/window_layout.h"
 
 namespace host {
 void PrintTo(const Rect& rect, std::ostream* out) {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "host/host_error.h"
-#include "host/window_module/window_loader.h"
+#include "host/window/window_loader.h"
 #include "tests/support/temporary_directory.h"
 
 namespace {

@@ -1,6 +1,6 @@
 /* A window module from another build of the program: it offers a later version of the table, or,
  * built with INTRO_TEST_NO_ENTRY, no entry at all. Written in C, as any module may be. */
-#include "host/window_module/window_module_api.h"
+#include "host/window_api/window_module_api.h"
 
 #ifndef INTRO_TEST_NO_ENTRY
 const IntroWindowModule* intro_window_module(uint32_t version, uint32_t* offered) {

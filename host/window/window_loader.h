@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "host/window_module/window_module_api.h"
+#include "host/window_api/window_module_api.h"
 
 namespace host {
 

@@ -1,5 +1,5 @@
 // Loading the window module and checking that it offers this program's version of the table.
-#include "host/window_module/window_loader.h"
+#include "host/window/window_loader.h"
 
 #include <dlfcn.h>
 

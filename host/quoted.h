@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace host::command_line {
+namespace host {
 
 // "'--scal'", "'\e]0;x\x07'".
 std::string Quoted(std::string_view text);
@@ -18,4 +18,4 @@ std::string Escaped(std::string_view text);
 // the line breaks kept.
 std::string EscapedLines(std::string_view text);
 
-}  // namespace host::command_line
+}  // namespace host

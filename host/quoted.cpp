@@ -1,11 +1,11 @@
 // Escaping for messages: the C0 controls, DEL and the C1 controls as UTF-8 writes them (which
 // some terminals obey as they obey ESC).
-#include "host/command_line/quoted.h"
+#include "host/quoted.h"
 
 #include <algorithm>
 #include <cstdint>
 
-namespace host::command_line {
+namespace host {
 
 namespace {
 
@@ -57,4 +57,4 @@ std::string Quoted(std::string_view text) {
   return out;
 }
 
-}  // namespace host::command_line
+}  // namespace host

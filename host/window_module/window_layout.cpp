@@ -1,5 +1,5 @@
 // The window's default size, in whole pixels.
-#include "host/window/window_layout.h"
+#include "host/window_module/window_layout.h"
 
 #include <algorithm>
 #include <cstdint>
