@@ -22,6 +22,7 @@
 #include "host/command_line/option_values.h"
 #include "host/quoted.h"
 #include "host/host_error.h"
+#include "host/posix/write_all.h"
 #include "host/program_name.h"
 
 namespace host {
@@ -46,16 +47,10 @@ std::string Usage(Option option) {
 // The help or the version on standard output, which may be a full disk or a closed pipe: as GNU
 // tools do, a failed write is an error with a message, not a success.
 int PrintOnStandardOutput(std::string_view text, std::string_view what) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      std::cerr << programName << ": cannot write " << what << " to standard output: " << std::strerror(errno) << '\n';
-      return hostFailureExitCode;
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
+  const posix::Written written = posix::WriteAll(STDOUT_FILENO, text, posix::WhenFull::Wait);
+  if (written.error == 0) return 0;
+  std::cerr << programName << ": cannot write " << what << " to standard output: " << std::strerror(written.error) << '\n';
+  return hostFailureExitCode;
 }
 
 std::string VersionText() {
