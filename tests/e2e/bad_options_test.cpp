@@ -72,6 +72,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{"ForceWithNothingToReplace", {"--force"}, "--force needs --record FILE, --frames DIR, --picture FILE or --hashes FILE"},
         BadCommandLine{"LoopWithPicture", {"--loop", "--picture", "moment.png"}, "--loop"},
         BadCommandLine{"FromWithPicture", {"--from", "10", "--picture", "moment.png"}, "--from"}),
-    [](const ::testing::TestParamInfo<BadCommandLine>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadCommandLine>& instance) { return std::string(instance.param.name); });
 
 }  // namespace

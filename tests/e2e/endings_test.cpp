@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
         SignalCase{"TerminalVtalrm", Kind::Terminal, SIGVTALRM, Status(SIGVTALRM)},
         SignalCase{"TerminalProf", Kind::Terminal, SIGPROF, Status(SIGPROF)},
         SignalCase{"TerminalXcpu", Kind::Terminal, SIGXCPU, Status(SIGXCPU)}),
-    [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SignalCase>& instance) { return std::string(instance.param.name); });
 
 // ---- Faults around the program ---------------------------------------------------------------
 
@@ -313,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"ARunTimeErrorKeeps203WhenItsLineCannotBeWritten", nullptr,
                   [](const Scene&) { return std::vector<std::string>{"--headless", "--free-memory", "0"}; }, {}, false,
                   {}, "/dev/full", 203, "intro: cannot write to standard output: No space left", nullptr}),
-    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FaultCase>& instance) { return std::string(instance.param.name); });
 
 // ---- The display going away ----------------------------------------------------------------
 
@@ -326,7 +326,7 @@ bool WaitForALitPixel(const std::string& display, const xserver::WindowGeometry&
     if (!screen) continue;
     for (int y = std::max(window.y, 0); y < std::min(window.y + window.height, screen->height); ++y) {
       for (int x = std::max(window.x, 0); x < std::min(window.x + window.width, screen->width); ++x) {
-        const uint8_t* pixel = &screen->rgb[(static_cast<std::size_t>(y) * screen->width + x) * 3];
+        const uint8_t* pixel = screen->rgb.data() + (static_cast<std::ptrdiff_t>(y) * screen->width + x) * 3;
         if (std::max({pixel[0], pixel[1], pixel[2]}) >= 48) return true;
       }
     }

@@ -175,7 +175,7 @@ TEST(TerminalPixels, TheKittyStreamGivesTheShownIndicesAndIsRemovedAtTheEnd) {
 void ExpectTheLinesOverTheImages(terminal_images::ScriptedTerminal& terminal, TerminalGraphics expected,
                                  std::string_view imageStart) {
   struct BreakingClock final : host::WallClock {
-    explicit BreakingClock(const terminal_images::ScriptedTerminal& terminal) : terminal(terminal) {}
+    explicit BreakingClock(const terminal_images::ScriptedTerminal& screen) : terminal(screen) {}
     Time Now() override { return now; }
     void SleepUntil(Time moment) override {
       terminal.Drain();

@@ -177,7 +177,7 @@ TEST_P(PageOnADisplay, DrawsTheNewestRefreshAtEachFrameAtTheShowsPace) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, PageOnADisplay,
                          ::testing::Values(DisplayRate{"ThirtyHertz", 30}, DisplayRate{"HundredFortyFourHertz", 144}),
-                         [](const ::testing::TestParamInfo<DisplayRate>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<DisplayRate>& instance) { return std::string(instance.param.name); });
 
 struct BadAddress {
   const char* name;
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "?speed=: '0.5' is neither a number of frames a second of at least 1 nor max"},
         BadAddress{"UnknownScale", "?scale=blur", "?scale=: 'blur' is none of nearest, sharp, crt"},
         BadAddress{"UnknownSetting", "?volume=11", "?volume= is not a setting of this program"}),
-    [](const ::testing::TestParamInfo<BadAddress>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadAddress>& instance) { return std::string(instance.param.name); });
 
 // The screenshot's pixels, RGB rows from the top.
 struct Screenshot {
