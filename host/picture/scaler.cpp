@@ -31,10 +31,11 @@ void Store(std::byte* at, const Pixel& pixel) {
 // One output row from one source row, each source pixel `Repeat` times: a whole factor.
 template <typename Pixel, int Repeat>
 void DrawRepeated(const uint8_t* source, int sourceWidth, const std::array<Pixel, 256>& colours, std::byte* row) {
-  constexpr auto repeat = static_cast<std::size_t>(Repeat);
   for (int x = 0; x < sourceWidth; ++x) {
     const Pixel pixel = colours[source[x]];
-    for (std::size_t i = 0; i < repeat; ++i) Store(row + (static_cast<std::size_t>(x) * repeat + i) * sizeof(Pixel), pixel);
+    for (int i = 0; i < Repeat; ++i) {
+      Store(row + (static_cast<std::size_t>(x) * Repeat + static_cast<std::size_t>(i)) * sizeof(Pixel), pixel);
+    }
   }
 }
 
@@ -55,15 +56,18 @@ void DrawRow(const uint8_t* source, int sourceWidth, const std::array<Pixel, 256
       default:
         break;
     }
-    const auto factor = static_cast<std::size_t>(width / sourceWidth);
+    const int factor = width / sourceWidth;
     for (int x = 0; x < sourceWidth; ++x) {
       const Pixel pixel = colours[source[x]];
-      for (std::size_t i = 0; i < factor; ++i) Store(row + (static_cast<std::size_t>(x) * factor + i) * sizeof(Pixel), pixel);
+      for (int i = 0; i < factor; ++i) {
+        Store(row + (static_cast<std::size_t>(x) * static_cast<std::size_t>(factor) + static_cast<std::size_t>(i)) * sizeof(Pixel),
+              pixel);
+      }
     }
     return;
   }
-  for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
-    Store(row + x * sizeof(Pixel), colours[source[columns[x]]]);
+  for (int x = 0; x < width; ++x) {
+    Store(row + static_cast<std::size_t>(x) * sizeof(Pixel), colours[source[columns[static_cast<std::size_t>(x)]]]);
   }
 }
 

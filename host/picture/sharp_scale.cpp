@@ -58,26 +58,27 @@ void WidenRow(const uint8_t* source, const SharpAxis& columns, uint16_t* wide) {
   const int* first = columns.first.data();
   const uint16_t* weight = columns.weight.data();
   const auto width = static_cast<std::size_t>(columns.outputSize);
-  const auto tapCount = static_cast<std::size_t>(taps);
   if (taps == 1) {
     for (std::size_t x = 0; x < width; ++x) {
       const uint8_t* pixel = source + 3 * first[x];
-      for (std::size_t c = 0; c < 3; ++c) wide[3 * x + c] = static_cast<uint16_t>(pixel[c] << 8);
+      for (int c = 0; c < 3; ++c) wide[3 * x + static_cast<std::size_t>(c)] = static_cast<uint16_t>(pixel[c] << 8);
     }
   } else if (taps == 2) {
     for (std::size_t x = 0; x < width; ++x) {
       const uint8_t* pixel = source + 3 * first[x];
       const uint32_t w0 = weight[2 * x], w1 = weight[2 * x + 1];
-      for (std::size_t c = 0; c < 3; ++c) wide[3 * x + c] = static_cast<uint16_t>(w0 * pixel[c] + w1 * pixel[3 + c]);
+      for (int c = 0; c < 3; ++c) {
+        wide[3 * x + static_cast<std::size_t>(c)] = static_cast<uint16_t>(w0 * pixel[c] + w1 * pixel[3 + c]);
+      }
     }
   } else {
     for (std::size_t x = 0; x < width; ++x) {
       const uint8_t* pixel = source + 3 * first[x];
-      const uint16_t* w = weight + x * tapCount;
-      for (std::size_t c = 0; c < 3; ++c) {
+      const uint16_t* w = weight + x * static_cast<std::size_t>(taps);
+      for (int c = 0; c < 3; ++c) {
         uint32_t sum = 0;
-        for (std::size_t t = 0; t < tapCount; ++t) sum += uint32_t{w[t]} * pixel[3 * t + c];
-        wide[3 * x + c] = static_cast<uint16_t>(sum);
+        for (int t = 0; t < taps; ++t) sum += uint32_t{w[t]} * pixel[3 * t + c];
+        wide[3 * x + static_cast<std::size_t>(c)] = static_cast<uint16_t>(sum);
       }
     }
   }
