@@ -8,7 +8,7 @@ volatile std::sig_atomic_t Keyboard::breakNotice = 0;
 
 void Keyboard::Type(uint16_t key) {
   if (count_ == bufferCapacity) return;
-  keys_[(head_ + count_) % bufferCapacity] = key;
+  keys_[static_cast<std::size_t>((head_ + count_) % bufferCapacity)] = key;
   ++count_;
 }
 
@@ -21,7 +21,7 @@ bool Keyboard::KeyAvailable() {
 
 uint16_t Keyboard::ReadKey() {
   if (!KeyAvailable()) return 0;
-  const uint16_t key = keys_[head_];
+  const uint16_t key = keys_[static_cast<std::size_t>(head_)];
   head_ = (head_ + 1) % bufferCapacity;
   --count_;
   return key;

@@ -19,11 +19,12 @@ void TextScreen::LineFeed() {
     ++cursorRow_;
     return;
   }
-  for (int i = 0; i < (rows - 1) * columns; ++i) {
-    cells_[i] = cells_[i + columns];
-    characters_[i] = characters_[i + columns];
+  constexpr auto rowCells = static_cast<std::size_t>(columns), screenCells = rows * rowCells;
+  for (std::size_t i = 0; i < screenCells - rowCells; ++i) {
+    cells_[i] = cells_[i + rowCells];
+    characters_[i] = characters_[i + rowCells];
   }
-  for (int i = (rows - 1) * columns; i < rows * columns; ++i) {
+  for (std::size_t i = screenCells - rowCells; i < screenCells; ++i) {
     cells_[i] = TextCell{' ', defaultAttribute};
     characters_[i] = ' ';
   }
@@ -44,7 +45,7 @@ void TextScreen::Write(std::string_view text, uint8_t attribute) {
       case '\a':
         break;
       default: {
-        const int i = cursorRow_ * columns + cursorColumn_;
+        const auto i = static_cast<std::size_t>(cursorRow_ * columns + cursorColumn_);
         cells_[i] = TextCell{static_cast<uint8_t>(c), attribute};
         characters_[i] = c;
         if (++cursorColumn_ == columns) {

@@ -25,7 +25,7 @@ class TextScreen {
   // scrolls up one row when the cursor passes the bottom.
   void Write(std::string_view text, uint8_t attribute = defaultAttribute);
 
-  const TextCell& Cell(int row, int column) const { return cells_[row * columns + column]; }
+  const TextCell& Cell(int row, int column) const { return cells_[static_cast<std::size_t>(row * columns + column)]; }
   std::string_view RowText(int row) const;  // the characters of one row, trailing blanks included
   int CursorRow() const { return cursorRow_; }
   int CursorColumn() const { return cursorColumn_; }

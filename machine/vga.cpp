@@ -21,7 +21,7 @@ void Vga::WriteDacIndex(uint8_t index) {
 }
 
 void Vga::WriteDacData(uint8_t value) {
-  dac_[dacIndex_ * 3 + dacComponent_] = static_cast<uint8_t>(value & 0x3F);
+  dac_[static_cast<std::size_t>(dacIndex_ * 3 + dacComponent_)] = static_cast<uint8_t>(value & 0x3F);
   if (++dacComponent_ == 3) {
     dacComponent_ = 0;
     dacIndex_ = static_cast<uint8_t>(dacIndex_ + 1);

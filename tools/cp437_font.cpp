@@ -147,7 +147,7 @@ std::string GeneratedSource(const ConsoleFont& font, const std::string& fontPath
       fallbacks.push_back(HexByte(code) + " (" + CodePointName(codePoint) + ")");
     }
     table << "    {{";
-    for (int line = 0; line < glyphHeight; ++line) table << (line ? ", " : "") << HexByte(glyph[line]);
+    for (int line = 0; line < glyphHeight; ++line) table << (line ? ", " : "") << HexByte(glyph[static_cast<std::size_t>(line)]);
     table << "}},  // " << HexByte(code) << ' ' << CodePointName(codePoint) << '\n';
   }
 

@@ -24,7 +24,7 @@ enum class Replace {
 // The temporary file could not be created in its folder; `error` says why (an errno value).
 class CannotCreate : public HostError {
  public:
-  CannotCreate(const std::string& what, int error) : HostError(what), error(error) {}
+  CannotCreate(const std::string& what, int errorNumber) : HostError(what), error(errorNumber) {}
   int error;
 };
 

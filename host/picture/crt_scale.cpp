@@ -118,20 +118,30 @@ void CrtScaler::Prepare(const RgbPicture& source, ScanLines lines, int width, in
   width_ = width;
   height_ = height;
   lines_ = lines;
+  PrepareColumns(source.width, width);
+  PrepareRows(source.height, lines, height);
+  PrepareScanLineGaps(height);
+  PrepareGrille(width);
   const double perColumn = source.width / 320.0;  // source pixels a graphics pixel wide
   const double perRow = source.height / 200.0;    // source rows a graphics row high
+  glowAcross_ = GlowKernel(glowSpread * perColumn);
+  glowDown_ = GlowKernel(glowSpread / 1.2 * perRow);
+  PrepareWorkingRows(source, width);
+}
 
-  // Across: each source pixel is a box of light the spot's Gaussian smears; an output pixel
-  // takes the average over its footprint.
-  const double across = static_cast<double>(source.width) / width;
+// Across: each source pixel is a box of light the spot's Gaussian smears; an output pixel takes
+// the average over its footprint.
+void CrtScaler::PrepareColumns(int sourceWidth, int width) {
+  const double perColumn = sourceWidth / 320.0;  // source pixels a graphics pixel wide
+  const double across = static_cast<double>(sourceWidth) / width;
   const double spot = beamSpread * perColumn;
-  MakeTaps(source.width, width, [&](int x, std::vector<double>& dense) {
+  MakeTaps(sourceWidth, width, [&](int x, std::vector<double>& dense) {
     for (int j = 0; j < subsamples; ++j) {
       const double u = (x + (j + 0.5) / subsamples) * across;
       const auto lo = static_cast<int>(std::floor(u - 1 - 4 * spot)), hi = static_cast<int>(std::floor(u + 4 * spot));
       for (int s = lo; s <= hi; ++s) {
         const double light = NormalBelow((u - s) / spot) - NormalBelow((u - s - 1) / spot);
-        dense[static_cast<std::size_t>(std::clamp(s, 0, source.width - 1))] += light;
+        dense[static_cast<std::size_t>(std::clamp(s, 0, sourceWidth - 1))] += light;
       }
     }
   }, columns_.first, columns_.taps, columns_.weight);
@@ -142,25 +152,26 @@ void CrtScaler::Prepare(const RgbPicture& source, ScanLines lines, int width, in
     highest = std::max(highest, columns_.first[static_cast<std::size_t>(x)]);
     reachesFrom_[static_cast<std::size_t>(x)] = highest;
   }
-  for (int x = width - 1, lowest = source.width; x >= 0; --x) {
+  for (int x = width - 1, lowest = sourceWidth; x >= 0; --x) {
     lowest = std::min(lowest, columns_.first[static_cast<std::size_t>(x)]);
     reachesTo_[static_cast<std::size_t>(x)] = lowest;
   }
-  {  // tap by tap, so that the widening runs along the row
-    const auto taps = static_cast<std::size_t>(columns_.taps), count = static_cast<std::size_t>(width);
-    std::vector<float> byTap(columns_.weight.size());
-    for (std::size_t x = 0; x < count; ++x) {
-      for (std::size_t t = 0; t < taps; ++t) byTap[t * count + x] = columns_.weight[x * taps + t];
-    }
-    columns_.weight = std::move(byTap);
+  // Tap by tap, so that the widening runs along the row.
+  const auto taps = static_cast<std::size_t>(columns_.taps), count = static_cast<std::size_t>(width);
+  std::vector<float> byTap(columns_.weight.size());
+  for (std::size_t x = 0; x < count; ++x) {
+    for (std::size_t t = 0; t < taps; ++t) byTap[t * count + x] = columns_.weight[x * taps + t];
   }
+  columns_.weight = std::move(byTap);
+}
 
-  // Down: light runs straight between neighbouring scan lines' centres; the double scan gives
-  // both of a graphics row's lines its pixels.
+// Down: light runs straight between neighbouring scan lines' centres; the double scan gives both
+// of a graphics row's lines its pixels.
+void CrtScaler::PrepareRows(int sourceHeight, ScanLines lines, int height) {
   const double down = static_cast<double>(scanLineCount) / height;
   const int linesPerRow = lines == ScanLines::doubled ? 2 : 1;
-  const int lineCount = source.height * linesPerRow;
-  MakeTaps(source.height, height, [&](int y, std::vector<double>& dense) {
+  const int lineCount = sourceHeight * linesPerRow;
+  MakeTaps(sourceHeight, height, [&](int y, std::vector<double>& dense) {
     for (int j = 0; j < subsamples; ++j) {
       const double t = (y + (j + 0.5) / subsamples) * down * lineCount / scanLineCount - 0.5;
       const auto below = static_cast<int>(std::floor(t));
@@ -170,9 +181,12 @@ void CrtScaler::Prepare(const RgbPicture& source, ScanLines lines, int width, in
       dense[static_cast<std::size_t>(above / linesPerRow)] += past;
     }
   }, rows_.first, rows_.taps, rows_.weight);
+}
 
-  // The gaps: a raised cosine, 1 between lines and 0 on them, averaged over each output row. It
-  // fades out below 3 output rows a line, where the rows can no longer show it without beating.
+// The gaps: a raised cosine, 1 between lines and 0 on them, averaged over each output row. It
+// fades out below 3 output rows a line, where the rows can no longer show it without beating.
+void CrtScaler::PrepareScanLineGaps(int height) {
+  const double down = static_cast<double>(scanLineCount) / height;
   const double depth = lineDepth * Clamp01(static_cast<double>(height) / scanLineCount - 2);
   lineGain_.resize(static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
@@ -181,24 +195,25 @@ void CrtScaler::Prepare(const RgbPicture& source, ScanLines lines, int width, in
                           (2 * std::numbers::pi * (b - a));  // 2 × (mean gap) − 1, negated
     lineGain_[static_cast<std::size_t>(y)] = static_cast<float>(Exact(-depth * onLine, 16));
   }
+}
 
-  // The grille: stripes of red, green and blue phosphor one output pixel each, shown from 3 output
-  // pixels a graphics pixel (a stripe per graphics pixel) and fully from 6.
+// The grille: stripes of red, green and blue phosphor one output pixel each, shown from 3 output
+// pixels a graphics pixel (a stripe per graphics pixel) and fully from 6.
+void CrtScaler::PrepareGrille(int width) {
   const double mask = maskStrength * Clamp01((width / 320.0 - 3) / 3);
   maskGain_.clear();
-  if (mask > 0) {
-    maskGain_.resize(3 * static_cast<std::size_t>(width));
-    for (int c = 0; c < 3; ++c) {
-      for (int x = 0; x < width; ++x) {
-        maskGain_[static_cast<std::size_t>(c) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
-            static_cast<float>(Exact(x % 3 == c ? 2 * mask : -mask, 16));
-      }
+  if (mask <= 0) return;
+  maskGain_.resize(3 * static_cast<std::size_t>(width));
+  for (int c = 0; c < 3; ++c) {
+    for (int x = 0; x < width; ++x) {
+      maskGain_[static_cast<std::size_t>(c) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+          static_cast<float>(Exact(x % 3 == c ? 2 * mask : -mask, 16));
     }
   }
+}
 
-  glowAcross_ = GlowKernel(glowSpread * perColumn);
-  glowDown_ = GlowKernel(glowSpread / 1.2 * perRow);
-
+// The planes and rows the passes work in, sized for these sizes; nothing widened yet.
+void CrtScaler::PrepareWorkingRows(const RgbPicture& source, int width) {
   const std::size_t sourceFloats = 3 * source.pixels.size();
   light_.resize(sourceFloats);
   blurred_.resize(sourceFloats);
@@ -293,6 +308,18 @@ struct WordRows {
   }
 };
 
+// Throws for a source or an output the scaler cannot draw.
+void CheckSizes(const RgbPicture& source, int width, int height) {
+  if (source.width < 1 || source.height < 1 ||
+      source.pixels.size() != static_cast<std::size_t>(source.width) * static_cast<std::size_t>(source.height)) {
+    throw HostError("CRT scaling: the source picture is empty or its pixels do not match its size");
+  }
+  if (width < 1 || height < 1) {
+    throw HostError("CRT scaling to " + std::to_string(width) + " × " + std::to_string(height) +
+                    ": both sizes must be at least 1");
+  }
+}
+
 }  // namespace
 
 void CrtScaler::Scale(const RgbPicture& source, ScanLines lines, int width, int height, RgbPicture& out) {
@@ -316,16 +343,59 @@ void CrtScaler::ScaleToWords(const RgbPicture& source, ScanLines lines, int widt
   Draw(source, lines, width, height, words);
 }
 
+// The source rows output row y draws on, with their shares, and the columns where any is lit.
+CrtScaler::RowSources CrtScaler::SourcesOf(int y) const {
+  const auto down = static_cast<std::size_t>(rows_.taps);
+  const float* weight = rows_.weight.data() + static_cast<std::size_t>(y) * down;
+  const int firstRow = rows_.first[static_cast<std::size_t>(y)];
+  RowSources sources;
+  sources.lit = Span{width_, 0};
+  for (std::size_t t = 0; t < down; ++t) {
+    if (weight[t] == 0.0f) continue;
+    const int row = firstRow + static_cast<int>(t);
+    if (sources.used < 2) sources.from[sources.used] = row, sources.share[sources.used] = weight[t];
+    ++sources.used;
+    const Span& span = wideSpans_[static_cast<std::size_t>(row)];
+    if (span.Empty()) continue;
+    sources.lit.from = std::min(sources.lit.from, span.from);
+    sources.lit.to = std::max(sources.lit.to, span.to);
+  }
+  return sources;
+}
+
+// Output row y's light: its one or two source rows as they are, or three and more summed into line_.
+crt::RowLight CrtScaler::LightOf(int y, const RowSources& sources) {
+  crt::RowLight light{};
+  if (sources.used <= 2) {
+    for (int c = 0; c < 3; ++c) {
+      light.a[c] = WidePlane(sources.from[0], c);
+      light.b[c] = sources.used == 2 ? WidePlane(sources.from[1], c) : nullptr;
+    }
+    light.wa = sources.share[0];
+    light.wb = sources.share[1];
+    return light;
+  }
+  const auto down = static_cast<std::size_t>(rows_.taps);
+  const float* weight = rows_.weight.data() + static_cast<std::size_t>(y) * down;
+  const int firstRow = rows_.first[static_cast<std::size_t>(y)];
+  const auto planeFloats = static_cast<std::size_t>(width_);
+  float* sum = line_.data();
+  std::fill(line_.begin(), line_.end(), 0.0f);
+  for (std::size_t t = 0; t < down; ++t) {
+    const float w = weight[t];
+    for (int c = 0; c < 3; ++c) {
+      const float* row = WidePlane(firstRow + static_cast<int>(t), c);
+      float* to = sum + static_cast<std::size_t>(c) * planeFloats;
+      for (int i = sources.lit.from; i < sources.lit.to; ++i) to[i] += w * row[i];
+    }
+  }
+  for (int c = 0; c < 3; ++c) light.a[c] = sum + static_cast<std::size_t>(c) * planeFloats, light.b[c] = nullptr;
+  return light;
+}
+
 template <typename Out>
 void CrtScaler::Draw(const RgbPicture& source, ScanLines lines, int width, int height, Out& out) {
-  if (source.width < 1 || source.height < 1 ||
-      source.pixels.size() != static_cast<std::size_t>(source.width) * static_cast<std::size_t>(source.height)) {
-    throw HostError("CRT scaling: the source picture is empty or its pixels do not match its size");
-  }
-  if (width < 1 || height < 1) {
-    throw HostError("CRT scaling to " + std::to_string(width) + " × " + std::to_string(height) +
-                    ": both sizes must be at least 1");
-  }
+  CheckSizes(source, width, height);
   if (source.width != sourceWidth_ || source.height != sourceHeight_ || width != width_ || height != height_ ||
       lines != lines_) {
     Prepare(source, lines, width, height);
@@ -339,55 +409,19 @@ void CrtScaler::Draw(const RgbPicture& source, ScanLines lines, int width, int h
   }
   // Down, then the scan lines' and the grille's shading, and back to levels; black where every
   // row drawn on is black there.
-  const auto down = static_cast<std::size_t>(rows_.taps);
   const std::size_t planeFloats = static_cast<std::size_t>(width);
   const float* maskPlanes[3] = {maskGain_.data(), maskGain_.data() + planeFloats, maskGain_.data() + 2 * planeFloats};
   const float* const* mask = maskGain_.empty() ? nullptr : maskPlanes;
   for (int y = 0; y < height; ++y) {
-    const float* weight = rows_.weight.data() + static_cast<std::size_t>(y) * down;
-    const int firstRow = rows_.first[static_cast<std::size_t>(y)];
-    // The rows this one draws on; most have one or two.
-    std::array<int, 2> from{};
-    std::array<float, 2> share{};
-    std::size_t used = 0;
-    Span lit{width, 0};
-    for (std::size_t t = 0; t < down; ++t) {
-      if (weight[t] == 0.0f) continue;
-      const int row = firstRow + static_cast<int>(t);
-      if (used < 2) from[used] = row, share[used] = weight[t];
-      ++used;
-      const Span& span = wideSpans_[static_cast<std::size_t>(row)];
-      if (!span.Empty()) lit.from = std::min(lit.from, span.from), lit.to = std::max(lit.to, span.to);
-    }
+    const RowSources sources = SourcesOf(y);
+    const Span lit = sources.lit;
     if (lit.Empty()) {
       out.Clear(y, 0, width);
       continue;
     }
     out.Clear(y, 0, lit.from);
     out.Clear(y, lit.to, width);
-    const float lineGain = lineGain_[static_cast<std::size_t>(y)];
-    crt::RowLight light{};
-    if (used <= 2) {
-      for (int c = 0; c < 3; ++c) {
-        light.a[c] = WidePlane(from[0], c);
-        light.b[c] = used == 2 ? WidePlane(from[1], c) : nullptr;
-      }
-      light.wa = share[0];
-      light.wb = share[1];
-    } else {
-      float* sum = line_.data();
-      std::fill(line_.begin(), line_.end(), 0.0f);
-      for (std::size_t t = 0; t < down; ++t) {
-        const float w = weight[t];
-        for (int c = 0; c < 3; ++c) {
-          const float* row = WidePlane(firstRow + static_cast<int>(t), c);
-          float* to = sum + static_cast<std::size_t>(c) * planeFloats;
-          for (int i = lit.from; i < lit.to; ++i) to[i] += w * row[i];
-        }
-      }
-      for (int c = 0; c < 3; ++c) light.a[c] = sum + static_cast<std::size_t>(c) * planeFloats, light.b[c] = nullptr;
-    }
-    out.Shade(y, light, lineGain, mask, lit.from, lit.to);
+    out.Shade(y, LightOf(y, sources), lineGain_[static_cast<std::size_t>(y)], mask, lit.from, lit.to);
   }
 }
 

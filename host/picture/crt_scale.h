@@ -2,6 +2,7 @@
 // horizontal edge, a glow around bright points and, at large sizes, the aperture grille.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <span>
 #include <cstdint>
@@ -10,6 +11,10 @@
 #include "host/picture/rgb_picture.h"
 
 namespace host {
+
+namespace crt {
+struct RowLight;
+}
 
 // How the monitor drew the picture's rows: mode 13h's 200 rows each twice (double scan), the
 // text screen's 400 rows once. Either way the tube shows 400 scan lines.
@@ -52,7 +57,24 @@ class CrtScaler {
   // columns that can be lit, out.Clear(y, from, to) for the black rest.
   template <typename Out>
   void Draw(const RgbPicture& source, ScanLines lines, int width, int height, Out& out);
+  // The source rows an output row draws on (the first two, with their shares; most have one or
+  // two) and the columns where any of them is lit.
+  struct RowSources {
+    std::array<int, 2> from{};
+    std::array<float, 2> share{};
+    std::size_t used = 0;
+    Span lit;
+  };
+  RowSources SourcesOf(int y) const;
+  crt::RowLight LightOf(int y, const RowSources& sources);
+
+  // The tables and working rows for new sizes, a step each.
   void Prepare(const RgbPicture& source, ScanLines lines, int width, int height);
+  void PrepareColumns(int sourceWidth, int width);
+  void PrepareRows(int sourceHeight, ScanLines lines, int height);
+  void PrepareScanLineGaps(int height);
+  void PrepareGrille(int width);
+  void PrepareWorkingRows(const RgbPicture& source, int width);
   void Widen(const RgbPicture& source);
   float* WidePlane(int row, int channel) {
     return wideRows_.data() + (3 * static_cast<std::size_t>(row) + static_cast<std::size_t>(channel)) *

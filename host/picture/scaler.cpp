@@ -33,7 +33,9 @@ template <typename Pixel, int Repeat>
 void DrawRepeated(const uint8_t* source, int sourceWidth, const std::array<Pixel, 256>& colours, std::byte* row) {
   for (int x = 0; x < sourceWidth; ++x) {
     const Pixel pixel = colours[source[x]];
-    for (int i = 0; i < Repeat; ++i) Store(row + (static_cast<std::size_t>(x) * Repeat + i) * sizeof(Pixel), pixel);
+    for (int i = 0; i < Repeat; ++i) {
+      Store(row + (static_cast<std::size_t>(x) * Repeat + static_cast<std::size_t>(i)) * sizeof(Pixel), pixel);
+    }
   }
 }
 
@@ -57,11 +59,16 @@ void DrawRow(const uint8_t* source, int sourceWidth, const std::array<Pixel, 256
     const int factor = width / sourceWidth;
     for (int x = 0; x < sourceWidth; ++x) {
       const Pixel pixel = colours[source[x]];
-      for (int i = 0; i < factor; ++i) Store(row + (static_cast<std::size_t>(x) * factor + i) * sizeof(Pixel), pixel);
+      for (int i = 0; i < factor; ++i) {
+        Store(row + (static_cast<std::size_t>(x) * static_cast<std::size_t>(factor) + static_cast<std::size_t>(i)) * sizeof(Pixel),
+              pixel);
+      }
     }
     return;
   }
-  for (int x = 0; x < width; ++x) Store(row + static_cast<std::size_t>(x) * sizeof(Pixel), colours[source[columns[x]]]);
+  for (int x = 0; x < width; ++x) {
+    Store(row + static_cast<std::size_t>(x) * sizeof(Pixel), colours[source[columns[static_cast<std::size_t>(x)]]]);
+  }
 }
 
 template <typename Pixel>

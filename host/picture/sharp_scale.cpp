@@ -61,13 +61,15 @@ void WidenRow(const uint8_t* source, const SharpAxis& columns, uint16_t* wide) {
   if (taps == 1) {
     for (std::size_t x = 0; x < width; ++x) {
       const uint8_t* pixel = source + 3 * first[x];
-      for (int c = 0; c < 3; ++c) wide[3 * x + c] = static_cast<uint16_t>(pixel[c] << 8);
+      for (int c = 0; c < 3; ++c) wide[3 * x + static_cast<std::size_t>(c)] = static_cast<uint16_t>(pixel[c] << 8);
     }
   } else if (taps == 2) {
     for (std::size_t x = 0; x < width; ++x) {
       const uint8_t* pixel = source + 3 * first[x];
       const uint32_t w0 = weight[2 * x], w1 = weight[2 * x + 1];
-      for (int c = 0; c < 3; ++c) wide[3 * x + c] = static_cast<uint16_t>(w0 * pixel[c] + w1 * pixel[3 + c]);
+      for (int c = 0; c < 3; ++c) {
+        wide[3 * x + static_cast<std::size_t>(c)] = static_cast<uint16_t>(w0 * pixel[c] + w1 * pixel[3 + c]);
+      }
     }
   } else {
     for (std::size_t x = 0; x < width; ++x) {
@@ -76,7 +78,7 @@ void WidenRow(const uint8_t* source, const SharpAxis& columns, uint16_t* wide) {
       for (int c = 0; c < 3; ++c) {
         uint32_t sum = 0;
         for (int t = 0; t < taps; ++t) sum += uint32_t{w[t]} * pixel[3 * t + c];
-        wide[3 * x + c] = static_cast<uint16_t>(sum);
+        wide[3 * x + static_cast<std::size_t>(c)] = static_cast<uint16_t>(sum);
       }
     }
   }

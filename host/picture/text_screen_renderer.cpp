@@ -40,7 +40,7 @@ void TakeTextPicture(const machine::TextScreen& text, bool cursorVisible, Indexe
       const bool cursorHere = cursorVisible && row == text.CursorRow() && column == text.CursorColumn();
       for (int line = 0; line < glyphHeight; ++line) {
         const bool underline = cursorHere && line >= cursorFirstScanLine && line <= cursorLastScanLine;
-        const unsigned bits = underline ? 0xFFu : glyph[line];
+        const unsigned bits = underline ? 0xFFu : glyph[static_cast<std::size_t>(line)];
         uint8_t* out = &picture.indices[static_cast<std::size_t>((row * glyphHeight + line) * textWidth + column * glyphWidth)];
         for (int x = 0; x < glyphWidth; ++x) out[x] = (bits & (0x80u >> x)) ? foreground : background;
       }

@@ -204,9 +204,8 @@ std::size_t RunEnd(const uint8_t* row, std::size_t start, std::size_t width, uin
   return end;
 }
 
-}  // namespace
-
-void EncodeRunLengthPng(const RepeatedPixelsImage& image, std::vector<uint8_t>& out) {
+// The picture's width; throws when the image is malformed or too large for a PNG.
+int64_t CheckedWidth(const RepeatedPixelsImage& image) {
   const auto storedWidth = static_cast<std::size_t>(std::max(image.storedWidth, 0));
   const std::size_t storedCount = storedWidth > 0 ? image.storedRows.size() / storedWidth : 0;
   const std::size_t height = image.rowSource.size();
@@ -223,9 +222,13 @@ void EncodeRunLengthPng(const RepeatedPixelsImage& image, std::vector<uint8_t>& 
                     " stored columns, " + std::to_string(image.storedRows.size()) + " stored bytes) with " +
                     std::to_string(image.palette.size()) + " colours");
   }
-  out.clear();
+  return width;
+}
+
+// The signature, IHDR and PLTE, in place of what `out` held.
+void StartFile(std::vector<uint8_t>& out, int64_t width, std::size_t height, std::span<const Rgb> palette) {
   static constexpr uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  out.insert(out.end(), signature, signature + 8);
+  out.assign(signature, signature + 8);
 
   std::size_t chunk = OpenChunk(out, "IHDR");
   AppendWord(out, static_cast<uint32_t>(width));
@@ -235,12 +238,39 @@ void EncodeRunLengthPng(const RepeatedPixelsImage& image, std::vector<uint8_t>& 
   CloseChunk(out, chunk);
 
   chunk = OpenChunk(out, "PLTE");
-  for (const Rgb colour : image.palette) out.insert(out.end(), {colour.red, colour.green, colour.blue});
+  for (const Rgb colour : palette) out.insert(out.end(), {colour.red, colour.green, colour.blue});
   CloseChunk(out, chunk);
+}
 
-  chunk = OpenChunk(out, "IDAT");
+// One stored row, unfiltered, as runs: `columnStart` gives where each stored column starts in
+// the picture. Returns the row's Adler-32.
+uLong DeflateRow(RunWriter& writer, const uint8_t* row, std::size_t storedWidth, std::span<const int64_t> columnStart) {
+  uLong rowSum = adler32(0, nullptr, 0);
+  uint8_t value = 0;  // the filter byte (none) starts the row's first run
+  int64_t length = 1;  // the run's bytes so far: the filter byte first
+  for (std::size_t start = 0; start < storedWidth;) {
+    const std::size_t end = RunEnd(row, start, storedWidth, row[start]);
+    if (row[start] != value) {
+      writer.Run(value, length, rowSum);
+      value = row[start];
+      length = 0;
+    }
+    length += columnStart[end] - columnStart[start];
+    start = end;
+  }
+  writer.Run(value, length, rowSum);
+  return rowSum;
+}
+
+// The zlib stream of the picture's rows into `out`, a row equal to the one above as one copy.
+void DeflateRows(const RepeatedPixelsImage& image, int64_t width, std::vector<uint8_t>& out) {
   out.insert(out.end(), {0x78, 0x01});  // zlib: deflate with a 32 KiB window, fastest (the check makes it a multiple of 31)
+  const auto storedWidth = static_cast<std::size_t>(image.storedWidth);
+  const std::size_t height = image.rowSource.size();
   const auto rowBytes = static_cast<z_off_t>(width + 1);  // the filter byte first
+  const auto storedRow = [&](std::size_t y) {
+    return image.storedRows.data() + static_cast<std::size_t>(image.rowSource[y]) * storedWidth;
+  };
   // Where each stored column starts in the picture: a run's length is a difference of two.
   std::vector<int64_t> columnStart(storedWidth + 1, 0);
   std::partial_sum(image.columnRepeat.begin(), image.columnRepeat.end(), columnStart.begin() + 1);
@@ -250,13 +280,13 @@ void EncodeRunLengthPng(const RepeatedPixelsImage& image, std::vector<uint8_t>& 
     const uint8_t* above = nullptr;
     uLong aboveSum = 0;
     for (std::size_t y = 0; y < height; ++y) {
-      const uint8_t* row = image.storedRows.data() + static_cast<std::size_t>(image.rowSource[y]) * storedWidth;
+      const uint8_t* row = storedRow(y);
       if (above != nullptr && (above == row || std::memcmp(above, row, storedWidth) == 0) && rowBytes >= 3 &&
           rowBytes <= farthestMatch) {
         // The same as the row above: as many rows as repeat, one copy.
         std::size_t repeats = 1;
         while (y + repeats < height) {
-          const uint8_t* next = image.storedRows.data() + static_cast<std::size_t>(image.rowSource[y + repeats]) * storedWidth;
+          const uint8_t* next = storedRow(y + repeats);
           if (next != row && std::memcmp(next, row, storedWidth) != 0) break;
           ++repeats;
         }
@@ -265,20 +295,7 @@ void EncodeRunLengthPng(const RepeatedPixelsImage& image, std::vector<uint8_t>& 
         y += repeats - 1;
         continue;
       }
-      uLong rowSum = adler32(0, nullptr, 0);
-      uint8_t value = 0;  // the filter byte (none) starts the row's first run
-      int64_t length = 1;  // the run's bytes so far: the filter byte first
-      for (std::size_t start = 0; start < storedWidth;) {
-        const std::size_t end = RunEnd(row, start, storedWidth, row[start]);
-        if (row[start] != value) {
-          writer.Run(value, length, rowSum);
-          value = row[start];
-          length = 0;
-        }
-        length += columnStart[end] - columnStart[start];
-        start = end;
-      }
-      writer.Run(value, length, rowSum);
+      const uLong rowSum = DeflateRow(writer, row, storedWidth, columnStart);
       sum = adler32_combine(sum, rowSum, rowBytes);
       above = row;
       aboveSum = rowSum;
@@ -286,8 +303,16 @@ void EncodeRunLengthPng(const RepeatedPixelsImage& image, std::vector<uint8_t>& 
     writer.End();
   }
   AppendWord(out, static_cast<uint32_t>(sum));
-  CloseChunk(out, chunk);
+}
 
+}  // namespace
+
+void EncodeRunLengthPng(const RepeatedPixelsImage& image, std::vector<uint8_t>& out) {
+  const int64_t width = CheckedWidth(image);
+  StartFile(out, width, image.rowSource.size(), image.palette);
+  std::size_t chunk = OpenChunk(out, "IDAT");
+  DeflateRows(image, width, out);
+  CloseChunk(out, chunk);
   chunk = OpenChunk(out, "IEND");
   CloseChunk(out, chunk);
 }

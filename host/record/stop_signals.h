@@ -31,7 +31,7 @@ class StopSignals {
 // main reports it and exits with exitCode.
 class Interrupted : public host::HostError {
  public:
-  Interrupted(const std::string& what, int exitCode) : host::HostError(what), exitCode(exitCode) {}
+  Interrupted(const std::string& what, int code) : host::HostError(what), exitCode(code) {}
   int exitCode;
 };
 

@@ -36,9 +36,10 @@ void ReduceToBrightest(const IndexedPicture& picture, Size size, std::span<uint8
     uint8_t* row = out.data() + static_cast<std::size_t>(y) * pitch;
     for (int x = 0; x < size.width; ++x) {
       const Span columnSpan = columnSpans[static_cast<std::size_t>(x)];
-      uint8_t brightest = picture.indices[static_cast<std::size_t>(rowSpan.first) * picture.width + columnSpan.first];
+      uint8_t brightest = picture.indices[static_cast<std::size_t>(rowSpan.first) * static_cast<std::size_t>(picture.width) +
+                                          static_cast<std::size_t>(columnSpan.first)];
       for (int sy = rowSpan.first; sy < rowSpan.last; ++sy) {
-        const uint8_t* source = picture.indices.data() + static_cast<std::size_t>(sy) * picture.width;
+        const uint8_t* source = picture.indices.data() + static_cast<std::size_t>(sy) * static_cast<std::size_t>(picture.width);
         for (int sx = columnSpan.first; sx < columnSpan.last; ++sx) {
           if (brightness[source[sx]] > brightness[brightest]) brightest = source[sx];
         }

@@ -60,8 +60,18 @@ ColourCode CellEncoder::Code(Rgb colour) {
 void CellEncoder::Encode(std::span<const Rgb> canvas, std::string& out) {
   const auto width = static_cast<std::size_t>(columns_);
   if (canvas.size() != width * 2 * static_cast<std::size_t>(rows_)) return;
-  const ColourCode black = CodeOf(Rgb{0, 0, 0}, depth_);
+  CollectStrokes(canvas);
+  if (strokes_.empty()) return;
+  out += beginFrame;
+  WriteStrokes(out);
+  out += endFrame;
+}
 
+// strokes_: the cells that change to show `canvas`, in the order they are written; shown_ as
+// they will be.
+void CellEncoder::CollectStrokes(std::span<const Rgb> canvas) {
+  const auto width = static_cast<std::size_t>(columns_);
+  const ColourCode black = CodeOf(Rgb{0, 0, 0}, depth_);
   // A two-coloured cell is drawn on its black half where it has one, so that the many cells of a
   // point on black share one background.
   strokes_.clear();
@@ -82,15 +92,17 @@ void CellEncoder::Encode(std::span<const Rgb> canvas, std::string& out) {
       }
     }
   }
-  if (strokes_.empty()) return;
   // By background, then blanks (which need no foreground), then by foreground; in screen order
   // within one colour pair, so that neighbours need no cursor move.
   std::sort(strokes_.begin(), strokes_.end(), [](const Stroke& a, const Stroke& b) {
     return std::tuple(a.background, !a.blank, a.blank ? 0 : a.foreground, a.row, a.column) <
            std::tuple(b.background, !b.blank, b.blank ? 0 : b.foreground, b.row, b.column);
   });
+}
 
-  out += beginFrame;
+// Each stroke as a cursor move where it is needed, a colour change where it is needed, and its
+// character.
+void CellEncoder::WriteStrokes(std::string& out) const {
   int cursorRow = -1, cursorColumn = -1;  // unknown until the first move
   ColourCode foreground = unknownColour, background = unknownColour;
   for (const Stroke& stroke : strokes_) {
@@ -123,7 +135,6 @@ void CellEncoder::Encode(std::span<const Rgb> canvas, std::string& out) {
     cursorRow = stroke.column + 1 < columns_ ? stroke.row : -1;
     cursorColumn = stroke.column + 1;
   }
-  out += endFrame;
 }
 
 }  // namespace host::terminal

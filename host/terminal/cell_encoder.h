@@ -42,6 +42,8 @@ class CellEncoder {
   };
 
   ColourCode Code(Rgb colour);
+  void CollectStrokes(std::span<const Rgb> canvas);
+  void WriteStrokes(std::string& out) const;
 
   ColourDepth depth_;
   Rgb lastColour_{0, 0, 0};  // the latest colour looked up, and its code: most pixels repeat their neighbour's

@@ -36,7 +36,8 @@ void DrawOnCanvas(const IndexedPicture& picture, const PictureFit& fit, std::vec
   ReduceToBrightest(picture, Size{fit.width, fit.height}, indices, static_cast<std::size_t>(fit.width));
   for (int y = 0; y < fit.height; ++y) {
     const uint8_t* row = indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(fit.width);
-    Rgb* out = canvas.data() + static_cast<std::size_t>(fit.top + y) * canvasWidth + fit.left;
+    Rgb* out = canvas.data() + static_cast<std::size_t>(fit.top + y) * static_cast<std::size_t>(canvasWidth) +
+               static_cast<std::size_t>(fit.left);
     for (int x = 0; x < fit.width; ++x) out[x] = picture.palette[row[x]];
   }
 }

@@ -127,7 +127,18 @@ void SixelEncoder::Encode(const PixelImage& image, std::string& out) {
   for (int x = 0, start = 0; x < image.storedWidth; start += image.columnRepeat[static_cast<std::size_t>(x)], ++x) {
     columnStart_[static_cast<std::size_t>(x)] = start;
   }
+  AppendIntroducer(image, out);
+  for (int top = 0; top < image.height; top += 6) {
+    const int rows = std::min(6, image.height - top);
+    CollectHits(image, top, rows);
+    if (top > 0) out += '-';
+    AppendBand(image, rows, out);
+  }
+  out += "\x1b\\";
+}
 
+// The device control string's start, the image's size and its registers' colours.
+void SixelEncoder::AppendIntroducer(const PixelImage& image, std::string& out) const {
   // Pixel aspect from the raster attributes (1:1), pixels left unpainted keep what was there.
   out += "\x1bP0;1;0q\"1;1;";
   AppendNumber(out, image.width);
@@ -143,72 +154,73 @@ void SixelEncoder::Encode(const PixelImage& image, std::string& out) {
     out += ';';
     AppendNumber(out, SixelPercent(colour.blue));
   }
+}
 
-  const auto storedWidth = static_cast<std::size_t>(image.storedWidth);
-  const int backgroundRegister = registerOf_[background_];
-  uint64_t backgroundWord;
-  std::memset(&backgroundWord, background_, sizeof backgroundWord);
-  for (int top = 0; top < image.height; top += 6) {
-    const int rows = std::min(6, image.height - top);
-    // The band's stored rows, each once with the band's rows it fills (a grown picture repeats rows).
-    std::array<std::pair<int, unsigned>, 6> sources;
-    int sourceCount = 0;
-    for (int i = 0; i < rows; ++i) {
-      const int source = image.rowSource[static_cast<std::size_t>(top + i)];
-      if (sourceCount > 0 && sources[static_cast<std::size_t>(sourceCount) - 1].first == source) {
-        sources[static_cast<std::size_t>(sourceCount) - 1].second |= 1u << i;
-      } else {
-        sources[static_cast<std::size_t>(sourceCount++)] = {source, 1u << i};
-      }
-    }
-    hits_.clear();
-    for (int s = 0; s < sourceCount; ++s) {
-      const uint8_t* row = image.indices.data() + static_cast<std::size_t>(sources[static_cast<std::size_t>(s)].first) * storedWidth;
-      const auto bits = static_cast<uint8_t>(sources[static_cast<std::size_t>(s)].second);
-      std::size_t x = 0;
-      while (x < storedWidth) {
-        // Eight background pixels at a time.
-        if (x + 8 <= storedWidth) {
-          uint64_t word;
-          std::memcpy(&word, row + x, sizeof word);
-          if (word == backgroundWord) {
-            x += 8;
-            continue;
-          }
-        }
-        const uint8_t index = row[x];
-        if (index != background_ && image.columnRepeat[x] > 0) {
-          hits_.push_back(Hit{(uint32_t{registerOf_[index]} << 16) | static_cast<uint32_t>(x), bits});
-        }
-        ++x;
-      }
-    }
-    std::sort(hits_.begin(), hits_.end(), [](const Hit& a, const Hit& b) { return a.key < b.key; });
-
-    if (top > 0) out += '-';
-    out += '#';
-    AppendNumber(out, backgroundRegister);
-    AppendRun(out, SixelOf((1u << rows) - 1), image.width);
-    for (std::size_t h = 0; h < hits_.size();) {
-      const uint32_t reg = hits_[h].key >> 16;
-      out += "$#";
-      AppendNumber(out, static_cast<int>(reg));
-      RunWriter runs(out);
-      int at = 0;  // shown column
-      for (; h < hits_.size() && hits_[h].key >> 16 == reg; ++h) {
-        const uint32_t column = hits_[h].key & 0xFFFF;
-        unsigned bits = hits_[h].bits;
-        while (h + 1 < hits_.size() && hits_[h + 1].key == hits_[h].key) bits |= hits_[++h].bits;
-        const int start = columnStart_[column];
-        const int repeat = image.columnRepeat[column];
-        runs.Put('?', start - at);
-        runs.Put(SixelOf(bits), repeat);
-        at = start + repeat;
-      }
-      runs.Flush();
+// hits_ for the band of `rows` rows from `top`, sorted by register and column.
+void SixelEncoder::CollectHits(const PixelImage& image, int top, int rows) {
+  // The band's stored rows, each once with the band's rows it fills (a grown picture repeats rows).
+  std::array<std::pair<int, unsigned>, 6> sources;
+  int sourceCount = 0;
+  for (int i = 0; i < rows; ++i) {
+    const int source = image.rowSource[static_cast<std::size_t>(top + i)];
+    if (sourceCount > 0 && sources[static_cast<std::size_t>(sourceCount) - 1].first == source) {
+      sources[static_cast<std::size_t>(sourceCount) - 1].second |= 1u << i;
+    } else {
+      sources[static_cast<std::size_t>(sourceCount++)] = {source, 1u << i};
     }
   }
-  out += "\x1b\\";
+  const auto storedWidth = static_cast<std::size_t>(image.storedWidth);
+  uint64_t backgroundWord;
+  std::memset(&backgroundWord, background_, sizeof backgroundWord);
+  hits_.clear();
+  for (int s = 0; s < sourceCount; ++s) {
+    const uint8_t* row =
+        image.indices.data() + static_cast<std::size_t>(sources[static_cast<std::size_t>(s)].first) * storedWidth;
+    const auto bits = static_cast<uint8_t>(sources[static_cast<std::size_t>(s)].second);
+    std::size_t x = 0;
+    while (x < storedWidth) {
+      // Eight background pixels at a time.
+      if (x + 8 <= storedWidth) {
+        uint64_t word;
+        std::memcpy(&word, row + x, sizeof word);
+        if (word == backgroundWord) {
+          x += 8;
+          continue;
+        }
+      }
+      const uint8_t index = row[x];
+      if (index != background_ && image.columnRepeat[x] > 0) {
+        hits_.push_back(Hit{(uint32_t{registerOf_[index]} << 16) | static_cast<uint32_t>(x), bits});
+      }
+      ++x;
+    }
+  }
+  std::sort(hits_.begin(), hits_.end(), [](const Hit& a, const Hit& b) { return a.key < b.key; });
+}
+
+// A band: the background's register across its whole width, then each other register's hits.
+void SixelEncoder::AppendBand(const PixelImage& image, int rows, std::string& out) const {
+  out += '#';
+  AppendNumber(out, int{registerOf_[background_]});
+  AppendRun(out, SixelOf((1u << rows) - 1), image.width);
+  for (std::size_t h = 0; h < hits_.size();) {
+    const uint32_t reg = hits_[h].key >> 16;
+    out += "$#";
+    AppendNumber(out, static_cast<int>(reg));
+    RunWriter runs(out);
+    int at = 0;  // shown column
+    for (; h < hits_.size() && hits_[h].key >> 16 == reg; ++h) {
+      const uint32_t column = hits_[h].key & 0xFFFF;
+      unsigned bits = hits_[h].bits;
+      while (h + 1 < hits_.size() && hits_[h + 1].key == hits_[h].key) bits |= hits_[++h].bits;
+      const int start = columnStart_[column];
+      const int repeat = image.columnRepeat[column];
+      runs.Put('?', start - at);
+      runs.Put(SixelOf(bits), repeat);
+      at = start + repeat;
+    }
+    runs.Flush();
+  }
 }
 
 }  // namespace host::terminal

@@ -31,6 +31,9 @@ class SixelEncoder {
     uint8_t bits;  // the band's rows it paints there
   };
   void ChooseRegisters(const PixelImage& image);
+  void AppendIntroducer(const PixelImage& image, std::string& out) const;
+  void CollectHits(const PixelImage& image, int top, int rows);
+  void AppendBand(const PixelImage& image, int rows, std::string& out) const;
 
   int registers_;
   std::array<uint8_t, 256> registerOf_{};     // for each index

@@ -14,7 +14,10 @@ constexpr uint8_t cubeBlack = 16, firstGrey = 232;
 // The nearest of the six cube levels to an 8-bit component.
 int NearestCubeStep(int value) {
   int step = 0;
-  while (step < 5 && value > (cubeLevels[step] + cubeLevels[step + 1]) / 2) ++step;
+  while (step < 5 &&
+         value > (cubeLevels[static_cast<std::size_t>(step)] + cubeLevels[static_cast<std::size_t>(step + 1)]) / 2) {
+    ++step;
+  }
   return step;
 }
 
@@ -31,8 +34,9 @@ Rgb Xterm256Colour(uint8_t index) {
     return Rgb{level, level, level};
   }
   const int cube = index < cubeBlack ? 0 : index - cubeBlack;
-  return Rgb{static_cast<uint8_t>(cubeLevels[cube / 36]), static_cast<uint8_t>(cubeLevels[cube / 6 % 6]),
-             static_cast<uint8_t>(cubeLevels[cube % 6])};
+  return Rgb{static_cast<uint8_t>(cubeLevels[static_cast<std::size_t>(cube / 36)]),
+             static_cast<uint8_t>(cubeLevels[static_cast<std::size_t>(cube / 6 % 6)]),
+             static_cast<uint8_t>(cubeLevels[static_cast<std::size_t>(cube % 6)])};
 }
 
 uint8_t NearestXterm256(Rgb colour) {

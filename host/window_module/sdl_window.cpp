@@ -149,8 +149,8 @@ SdlWindow::SdlWindow(const IntroWindowSettings& settings)
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen != 0) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   // Desktop fullscreen fills the monitor the window is on: the one it opens centred on.
-  window_.reset(SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                                 SDL_WINDOWPOS_CENTERED_DISPLAY(display), size.width, size.height, flags));
+  const auto centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(static_cast<unsigned>(display)));
+  window_.reset(SDL_CreateWindow(windowTitle, centred, centred, size.width, size.height, flags));
   if (!window_) Fail("cannot open the window");
   SetWindowIcon(window_.get(), settings.icon, settings.icon_width, settings.icon_height);
   if (settings.fullscreen != 0) SDL_ShowCursor(SDL_DISABLE);

@@ -78,6 +78,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{"AnEmptyValueAfterEquals", {"--hashes=", "--headless"}, "--hashes: the file name is empty"},
         BadCommandLine{"AnEmptySpeedAfterEquals", {"--speed=", "--headless"}, "--speed: '' is neither a number of frames a second of at least 1 nor max"},
         BadCommandLine{"ControlCharactersEscaped", {"--time", "\x1b]0;pwned\a\x1b[2J"}, "--time: '\\e]0;pwned\\x07\\e[2J' is not a time of day HH:MM:SS.hh"}),
-    [](const ::testing::TestParamInfo<BadCommandLine>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadCommandLine>& instance) { return std::string(instance.param.name); });
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST_P(BreakOnTerminal, ShowsTheCreditLineThenCaretCAndExits255) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, BreakOnTerminal, ::testing::Values(1, 3),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Presses"; });
+                         [](const ::testing::TestParamInfo<int>& instance) { return std::to_string(instance.param) + "Presses"; });
 
 // Ctrl-C typed at the terminal: the terminal echoes it at once, the program answers after the credit.
 TEST(BreakOnTerminal, TypedCtrlCIsAnsweredAfterTheCreditLine) {

@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         SignalCase{"TerminalVtalrm", Kind::Terminal, SIGVTALRM, Status(SIGVTALRM)},
         SignalCase{"TerminalProf", Kind::Terminal, SIGPROF, Status(SIGPROF)},
         SignalCase{"TerminalXcpu", Kind::Terminal, SIGXCPU, Status(SIGXCPU)}),
-    [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SignalCase>& instance) { return std::string(instance.param.name); });
 
 // ---- Faults around the program ---------------------------------------------------------------
 
@@ -305,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"ARunTimeErrorKeeps203WhenItsLineCannotBeWritten", nullptr,
                   [](const Scene&) { return std::vector<std::string>{"--headless", "--free-memory", "0"}; }, {}, false,
                   {}, "/dev/full", 203, "intro: cannot write to standard output: No space left", nullptr}),
-    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FaultCase>& instance) { return std::string(instance.param.name); });
 
 // ---- The display going away ----------------------------------------------------------------
 

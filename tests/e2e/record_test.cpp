@@ -124,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Format{".mp4", {}, 1600, 1200, "h264"}, Format{".mkv", {}, 640, 400, "ffv1"},
                     Format{".gif", {}, 640, 480, "gif", 7, 2},
                     Format{".MP4", {"--record-size", "800x600"}, 800, 600, "h264"}),
-    [](const testing::TestParamInfo<Format>& info) {
-      return std::string(info.param.extension + 1) + (info.param.extraOptions.empty() ? "" : "Resized");
+    [](const testing::TestParamInfo<Format>& instance) {
+      return std::string(instance.param.extension + 1) + (instance.param.extraOptions.empty() ? "" : "Resized");
     });
 
 // The temporary file's name moved away and another file put in its place while ffmpeg writes:
@@ -169,7 +169,7 @@ TEST_P(RecordingWhileTheNameIsSwapped, GoesOnIntoTheFileItselfAndPublishesNothin
 INSTANTIATE_TEST_SUITE_P(Formats, RecordingWhileTheNameIsSwapped,
                          testing::Values(Format{".mp4", {}, 1600, 1200, "h264", 1},
                                          Format{".mkv", {}, 640, 400, "ffv1", 1}),
-                         [](const testing::TestParamInfo<Format>& info) { return std::string(info.param.extension + 1); });
+                         [](const testing::TestParamInfo<Format>& instance) { return std::string(instance.param.extension + 1); });
 
 // Refresh 1 comes while the first stream frame is being computed: the monitor still shows the
 // palette strip, rows 0 to 10 of entries 0 to 255 through the grey ramp (entry i at level i / 4),
@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"RateZero", {"--record", "DIR/show.mp4", "--record-rate", "0"}, {}, 2, "--record-rate: '0'"},
         Failure{"CrtGif", {"--record", "DIR/show.gif", "--scale", "crt"}, {}, 2, "nearest neighbour at its own size"},
         Failure{"RateOfTheArchive", {"--record", "DIR/show.mkv", "--record-rate", "60"}, {}, 2, "the exact archive"}),
-    [](const testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Failure>& instance) { return std::string(instance.param.name); });
 
 // A video site's 16:9 frame holds the monitor's 4:3 picture with square samples, centred on
 // black: at 1920 × 1080 the picture is 1440 × 1080, from column 240.

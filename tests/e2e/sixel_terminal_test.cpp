@@ -29,7 +29,7 @@ constexpr int columns = 80, rows = 30;
 struct RgbImage {
   int width = 0, height = 0;
   std::vector<uint8_t> rgb;
-  const uint8_t* At(int x, int y) const { return rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3; }
+  const uint8_t* At(int x, int y) const { return rgb.data() + (static_cast<std::ptrdiff_t>(y) * width + x) * 3; }
 };
 
 std::optional<RgbImage> ReadPng(const fs::path& path) {
@@ -74,7 +74,7 @@ Match Compare(const xserver::Screenshot& screen, int left, int top, const RgbIma
     for (int x = 0; x < width; ++x) {
       const int sx = (2 * x + 1) * frame.width / (2 * width);
       const uint8_t* want = frame.At(sx, sy);
-      const uint8_t* got = screen.rgb.data() + (static_cast<std::size_t>(top + y) * screen.width + left + x) * 3;
+      const uint8_t* got = screen.rgb.data() + (static_cast<std::ptrdiff_t>(top + y) * screen.width + left + x) * 3;
       const bool same = Near(want, got);
       if (Lit(want)) ++litFrame, frameShown += same;
       if (Lit(got)) ++litScreen, screenExplained += same;
@@ -144,14 +144,14 @@ TEST_F(SixelTerminal, ShowsTheTunnelInPixelsThenTheCreditLineAsText) {
   auto lettersMatch = [&] {
     screen = xserver::CaptureScreen(server->Display());
     if (!screen) return false;
-    const uint8_t* background = screen->rgb.data() + (static_cast<std::size_t>(window->y + window->height - 1) * screen->width + window->x + window->width - 1) * 3;
+    const uint8_t* background = screen->rgb.data() + (static_cast<std::ptrdiff_t>(window->y + window->height - 1) * screen->width + window->x + window->width - 1) * 3;
     for (int row = 0; row < rows; ++row) {
       for (int column = 0; column < columns; ++column) {
         bool inked = false;
         for (int y = 0; y < cellHeight && !inked; ++y) {
           for (int x = 0; x < cellWidth && !inked; ++x) {
-            const uint8_t* pixel = screen->rgb.data() + (static_cast<std::size_t>(window->y + row * cellHeight + y) * screen->width +
-                                                         window->x + column * cellWidth + x) * 3;
+            const uint8_t* pixel = screen->rgb.data() + (static_cast<std::ptrdiff_t>(window->y + row * cellHeight + y) * screen->width +
+                                                            window->x + column * cellWidth + x) * 3;
             inked = !Near(pixel, background);
           }
         }

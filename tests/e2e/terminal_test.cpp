@@ -230,8 +230,8 @@ TEST_P(TerminalSignal, MidShowLeavesTheTerminalRestored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignal, testing::Values(SIGTERM, SIGHUP),
-                         [](const testing::TestParamInfo<int>& info) {
-                           return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGHUP");
+                         [](const testing::TestParamInfo<int>& instance) {
+                           return std::string(instance.param == SIGTERM ? "SIGTERM" : "SIGHUP");
                          });
 
 TEST(TerminalRun, RunTimeError203LeavesTheTerminalAsItWas) {

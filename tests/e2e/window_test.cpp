@@ -37,7 +37,7 @@ PixelCounts CountPixels(const xserver::Screenshot& screen, const xserver::Window
   PixelCounts counts;
   for (int y = window.y + fromRow; y < window.y + window.height; ++y) {
     for (int x = window.x; x < window.x + window.width; ++x) {
-      const uint8_t* pixel = &screen.rgb[(static_cast<std::size_t>(y) * screen.width + x) * 3];
+      const uint8_t* pixel = screen.rgb.data() + (static_cast<std::ptrdiff_t>(y) * screen.width + x) * 3;
       const int brightest = std::max({pixel[0], pixel[1], pixel[2]});
       if (brightest >= 48) ++counts.lit;
       if (brightest <= 4) ++counts.black;

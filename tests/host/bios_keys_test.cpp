@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"CapsLockAlone", SDL_SCANCODE_CAPSLOCK, none, std::nullopt},
                       KeyCase{"Pause", SDL_SCANCODE_PAUSE, none, std::nullopt},
                       KeyCase{"F11IsEnhancedOnly", SDL_SCANCODE_F11, none, std::nullopt}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<KeyCase>& instance) { return std::string(instance.param.name); });
 
 TEST(CtrlBreak, IsCtrlWithBreakPauseOrC) {
   EXPECT_TRUE(host::IsCtrlBreak(SDL_SCANCODE_PAUSE, control));

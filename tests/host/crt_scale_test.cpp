@@ -23,8 +23,8 @@ struct Size {
 const Size sizes[] = {{320, 240},  {640, 480},   {960, 720},   {1280, 960},
                       {1440, 1080}, {1600, 1200}, {2880, 2160}, {3840, 2880}};
 
-std::string SizeName(const ::testing::TestParamInfo<Size>& info) {
-  return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+std::string SizeName(const ::testing::TestParamInfo<Size>& instance) {
+  return std::to_string(instance.param.width) + "x" + std::to_string(instance.param.height);
 }
 
 class CrtAtEverySize : public ::testing::TestWithParam<Size> {
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CrtLook,
                                            LookCase{"Window", 960, 720, false, false},
                                            LookCase{"FullHd", 1440, 1080, true, true},
                                            LookCase{"FourK", 2880, 2160, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // The tunnel's kind of frame: a few points on black, most rows and most of every row dark.
 RgbPicture SparsePicture(int shift) {
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, CrtGolden,
                                            GoldenCase{"Text1440x1080", Frame::text, 1440, 1080, "9227fff2c9b62005"},
                                            GoldenCase{"Sparse1280x960", Frame::sparse, 1280, 960, "7a85d7cfeae85c08"},
                                            GoldenCase{"Sparse1920x1440", Frame::sparse, 1920, 1440, "5162327eeaa63496"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // A scaler keeps its tables and rows between frames of the same sizes: nothing of the frame
 // before may remain, where it was lit and the next is black, or the other way round.
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FramePair{"SparseThenMoved", [] { return SparsePicture(0); }, [] { return SparsePicture(150); }},
                       FramePair{"SparseThenBlack", [] { return SparsePicture(0); },
                                 [] { return fake::FlatPicture(320, 200, {0, 0, 0}); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(CrtScale, RefusesEmptyPicturesAndSizes) {
   host::CrtScaler scaler;

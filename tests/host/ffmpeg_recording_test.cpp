@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
     Stretches, LosslessRecording,
     testing::Values(Stretch{"TheStream", -1.0, 0.2, 3.0},
                     Stretch{"TheFadeIntoTheCreditLine", 0.15, std::nullopt, 0.25}),
-    [](const testing::TestParamInfo<Stretch>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Stretch>& instance) { return std::string(instance.param.name); });
 
 TEST(Recording, RunStoppedBeforeItsEndLeavesNoFile) {
   scratch::TemporaryDirectory directory;

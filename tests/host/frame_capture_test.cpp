@@ -59,7 +59,7 @@ bool DecodeIndexed(std::FILE* file, DecodedPng& out) {
   int entries = 0;
   if (png_get_PLTE(png, info, &palette, &entries) != 0) {
     out.palette.resize(static_cast<std::size_t>(entries));
-    for (int i = 0; i < entries; ++i) out.palette[i] = host::Rgb{palette[i].red, palette[i].green, palette[i].blue};
+    for (std::size_t i = 0; i < out.palette.size(); ++i) out.palette[i] = host::Rgb{palette[i].red, palette[i].green, palette[i].blue};
   }
   if (out.bitDepth != 8 || png_get_rowbytes(png, info) != out.width) {
     png_destroy_read_struct(&png, &info, nullptr);
@@ -154,7 +154,7 @@ TEST_F(FrameCaptureTest, NumbersTheFramesInOrderEachWithThePaletteOfItsMoment) {
     for (int i = 0; i < number; ++i) expected[static_cast<std::size_t>(i)] = 255;  // one more each write
     EXPECT_EQ(firstPixels, expected) << number;
     ASSERT_EQ(png.palette.size(), 256u);
-    EXPECT_EQ(png.palette[255].red, host::sixBitToEightBit[64 - number]) << number;
+    EXPECT_EQ(png.palette[255].red, host::sixBitToEightBit[static_cast<std::size_t>(64 - number)]) << number;
   }
 }
 

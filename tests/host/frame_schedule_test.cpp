@@ -72,8 +72,8 @@ TEST_P(FrameScheduleAtRate, ShowsTheNewestRefreshDueAtEachFrameAtTheShowsOwnPace
 INSTANTIATE_TEST_SUITE_P(Displays, FrameScheduleAtRate,
                          ::testing::Values(DisplayRate{30}, DisplayRate{50}, DisplayRate{60}, DisplayRate{75},
                                            DisplayRate{120}, DisplayRate{144}, DisplayRate{240}),
-                         [](const ::testing::TestParamInfo<DisplayRate>& info) {
-                           return std::to_string(static_cast<int>(info.param.hertz)) + "Hz";
+                         [](const ::testing::TestParamInfo<DisplayRate>& instance) {
+                           return std::to_string(static_cast<int>(instance.param.hertz)) + "Hz";
                          });
 
 // After a pause the next refresh is drawn at the next frame and the show goes on from there,

@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PublishCase{"AFileReplaced", InTheWay::File, Replace::Always, true},
                       PublishCase{"ALinkReplaced", InTheWay::LinkToVictim, Replace::Always, true},
                       PublishCase{"ADanglingLinkReplaced", InTheWay::DanglingLink, Replace::Always, true}),
-    [](const ::testing::TestParamInfo<PublishCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PublishCase>& instance) { return std::string(instance.param.name); });
 
 TEST_F(NewFileTest, ADirectoryInTheWayIsAnErrorEvenWhenReplacing) {
   fs::create_directory(target);

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ScaleCase{"NoWholeFactor", {320, 200}, {1001, 701}},
                     ScaleCase{"WholeAcrossOnly", {320, 200}, {960, 250}},
                     ScaleCase{"Reduced", {640, 400}, {213, 97}}, ScaleCase{"OnePixel", {1, 1}, {3, 2}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(Scaler, AnEmptyPictureOrSizeIsAHostError) {
   const IndexedPicture source = Pattern({320, 200});
@@ -121,7 +121,7 @@ std::vector<Rgb> RgbTextScreen(const machine::TextScreen& text, bool cursorVisib
       const bool cursor = cursorVisible && row == text.CursorRow() && column == text.CursorColumn();
       for (int line = 0; line < 16; ++line) {
         for (int x = 0; x < 8; ++x) {
-          const bool ink = (cursor && (line == 13 || line == 14)) || ((host::textFont[cell.character][line] >> (7 - x)) & 1);
+          const bool ink = (cursor && (line == 13 || line == 14)) || ((host::textFont[cell.character][static_cast<std::size_t>(line)] >> (7 - x)) & 1);
           pixels[static_cast<std::size_t>((row * 16 + line) * 640 + column * 8 + x)] =
               textColours[ink ? cell.attribute & 0x0F : cell.attribute >> 4];
         }

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FilterCase{"SharpGraphicsFourK", Scale::sharp, false, {2880, 2160}},
                     FilterCase{"CrtGraphics", Scale::crt, false, {1440, 1080}},
                     FilterCase{"CrtText", Scale::crt, true, {960, 720}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(Scales, AreNamedAsTheCommandLineNamesThem) {
   for (const Scale scale : {Scale::nearest, Scale::sharp, Scale::crt}) {

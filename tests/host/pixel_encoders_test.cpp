@@ -83,7 +83,7 @@ TEST_P(PixelEncoderSizes, SixelGivesEveryPixelItsIndexAndTheDacColour) {
   for (std::size_t p = 0; p < decoded.registers.size() && wrong < 5; ++p) {
     const int index = decoded.registers[p];
     if (index != shown[p] || picture.palette[static_cast<std::size_t>(index)] != expected[p]) {
-      ADD_FAILURE() << "pixel " << p % size.width << "," << p / size.width << ": register " << index << ", index " << int{shown[p]};
+      ADD_FAILURE() << "pixel " << p % static_cast<std::size_t>(size.width) << "," << p / static_cast<std::size_t>(size.width) << ": register " << index << ", index " << int{shown[p]};
       ++wrong;
     }
   }
@@ -133,8 +133,8 @@ TEST_P(PixelEncoderSizes, KittySendsTheShownIndicesAsAnIndexedPngInChunks) {
 INSTANTIATE_TEST_SUITE_P(Sizes, PixelEncoderSizes,
                          testing::Values(Size{320, 200}, Size{640, 480}, Size{1067, 800}, Size{400, 300}, Size{320, 240},
                                          Size{200, 150}, Size{133, 100}, Size{7, 5}),
-                         [](const testing::TestParamInfo<Size>& info) {
-                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         [](const testing::TestParamInfo<Size>& instance) {
+                           return std::to_string(instance.param.width) + "x" + std::to_string(instance.param.height);
                          });
 
 TEST(SixelEncoder, EachDacLevelGoesOutAsItsRoundedPercent) {

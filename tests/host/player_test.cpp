@@ -143,7 +143,7 @@ TEST_P(PlayerSeeks, ArriveAtTheRefreshAFreshRunShowsThereAndPlayOn) {
   ASSERT_LT(arrived.refresh, AtNoon().refreshes.size());
   EXPECT_EQ(arrived.hash, AtNoon().refreshes[arrived.refresh]) << "not the fresh run's picture";
   // And the rest of the show as well, to its end.
-  const uint64_t shownInPass2 = std::count_if(script.shown.begin(), script.shown.end(), [](const auto& s) { return s.pass == 2; });
+  const auto shownInPass2 = static_cast<uint64_t>(std::count_if(script.shown.begin(), script.shown.end(), [](const auto& s) { return s.pass == 2; }));
   EXPECT_EQ(shownInPass2, AtNoon().refreshes.size() - c.arrives);
   EXPECT_EQ(script.shown.back().hash, AtNoon().refreshes.back());
 }
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SeekCase{"LeftNearTheStartGoesToIt", PlayerKey::SeekBack, 100, 0},
                       SeekCase{"HomeGoesToTheStart", PlayerKey::SeekStart, 2000, 0},
                       SeekCase{"IntoTheFade", PlayerKey::SeekForward, 3950, 3950 + fiveSeconds}),
-    [](const ::testing::TestParamInfo<SeekCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SeekCase>& instance) { return std::string(instance.param.name); });
 
 TEST_F(PlayerTest, RightPastTheEndShowsTheEnd) {
   script.atRefresh[{1, AtNoon().refreshes.size() - 10}] = PlayerKey::SeekForward;

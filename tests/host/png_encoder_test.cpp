@@ -95,6 +95,6 @@ INSTANTIATE_TEST_SUITE_P(Images, MalformedPng,
                                          MalformedCase{"IndexedTooLong", 4, 4, 17, 256},
                                          MalformedCase{"NoRows", 4, 0, 0, 0},
                                          MalformedCase{"TooManyColours", 1, 1, 1, 257}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace

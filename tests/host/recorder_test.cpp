@@ -48,7 +48,7 @@ class CheckingSink final : public host::FrameSink {
     if (!fake::ShowsTheVga(rgb, *vga_, refresh) && wrongRefreshes.size() < 10) {
       wrongRefreshes.push_back(refresh);
     }
-    textFrames += vga_->InTextMode() ? 1 : 0;
+    textFrames += vga_->InTextMode() ? 1u : 0u;
     ++frames;
   }
 

@@ -33,7 +33,7 @@ constexpr nanoseconds hostFrame = 16'666'667ns;  // a 60 Hz host
 
 // A host whose present waits for its next vsync, on a fixed 60 Hz grid.
 struct VsyncHost {
-  explicit VsyncHost(FakeWallClock& clock) : clock(clock), grid(clock.Now()) {}
+  explicit VsyncHost(FakeWallClock& wallClock) : clock(wallClock), grid(wallClock.Now()) {}
   // Presents and returns the vsync at which the picture appears.
   host::WallClock::Time Present() {
     const host::WallClock::Time now = clock.Now();
@@ -108,8 +108,8 @@ TEST_P(NoWaitPresentTest, ShowsOnePictureEachHostFrameHoweverLongTheDrawing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DrawingTimes, NoWaitPresentTest, ::testing::Values(0ms, 7ms, 13ms),
-                         [](const auto& info) {
-                           return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(info.param).count()) + "ms";
+                         [](const auto& instance) {
+                           return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(instance.param).count()) + "ms";
                          });
 
 TEST_F(RefreshScheduleTest, VsyncsThatGoByWithoutAPictureKeepTheirPhase) {

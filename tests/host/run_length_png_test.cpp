@@ -135,7 +135,7 @@ TEST_P(RunLengthPngCases, InflatesToThePicturesRowsUnfiltered) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RunLengthPng, RunLengthPngCases, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<RunCase>& instance) { return std::string(instance.param.name); });
 
 TEST(RunLengthPng, RefusesPicturesItCannotHold) {
   const std::vector<host::Rgb> palette(2);

@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DrawCase{"TextAsOpened", 0, 0, PixelAspect::Monitor, text},
                       DrawCase{"TextPillarbox", 1000, 600, PixelAspect::Monitor, text},
                       DrawCase{"TextSquarePixels", 640, 480, PixelAspect::Square, text}),
-    [](const ::testing::TestParamInfo<DrawCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DrawCase>& instance) { return std::string(instance.param.name); });
 
 TEST_F(SdlWindowTest, EachPictureReplacesTheLastWhateverItsSizeAndRowPitch) {
   Open();

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SharpAtWholeMultiple,
                                            SizeCase{"GraphicsFive", false, 1600, 1000},
                                            SizeCase{"TextAsIs", true, 640, 400},
                                            SizeCase{"TextTwice", true, 1280, 800}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 struct AxisCase {
   int source, output;
@@ -89,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SharpAxis,
                          ::testing::Values(AxisCase{200, 720}, AxisCase{200, 1080}, AxisCase{320, 1440},
                                            AxisCase{320, 1000}, AxisCase{400, 720}, AxisCase{640, 960},
                                            AxisCase{200, 150}, AxisCase{640, 320}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.source) + "To" + std::to_string(info.param.output);
+                         [](const auto& instance) {
+                           return std::to_string(instance.param.source) + "To" + std::to_string(instance.param.output);
                          });
 
 TEST(SharpScale, BlendsOnlyAtTheEdgesOfGrownPixels) {
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, SharpGolden,
                                            GoldenCase{"Graphics256x160", false, 256, 160, "6701748792320909"},
                                            GoldenCase{"Text960x720", true, 960, 720, "3c0f64bcde3a338b"},
                                            GoldenCase{"Text1440x1080", true, 1440, 1080, "82f905706eaa5f75"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(SharpScale, RefusesEmptyPicturesAndSizes) {
   host::SharpScaler scaler;

@@ -219,7 +219,7 @@ TEST_F(KeysBesideAnswers, KeysTypedWhileAskingAndAnAnswerCutOffGoToTheKeyReader)
 // shell at the end.
 TEST(TerminalFrontEnd, ALateAnswerIsNoKeyAndKeysTypedWhileAskingReachThePlayer) {
   terminal_images::ScriptedTerminal terminal(80, 25, 640, 400, "");
-  const std::string failures = InTheForeground(terminal, [&terminal] {
+  const std::string failed = InTheForeground(terminal, [&terminal] {
     // The answers, long after the limit: kitty's cut in two, a refresh apart.
     harness::FakeWallClock clock;
     int sent = 0;
@@ -242,7 +242,7 @@ TEST(TerminalFrontEnd, ALateAnswerIsNoKeyAndKeysTypedWhileAskingReachThePlayer) 
     if (terminal.PendingInput() != 0) failures += "an answer left for the shell; ";
     return failures;
   });
-  EXPECT_EQ(failures, "");
+  EXPECT_EQ(failed, "");
   const std::string stream = terminal.Output();
   EXPECT_NE(stream.find(host::ShownKeyLines(host::KeyScope::Everywhere).front()), std::string::npos) << "the key typed while asking was lost";
   EXPECT_EQ(stream.find("speed "), std::string::npos) << "the late answer was read as keys";

@@ -147,7 +147,7 @@ TEST(Quantisation, MapsEveryEntryToItself) {
 TEST(Quantisation, KeepsTheGreyRampInOrderAndOnlyItsBlackBlack) {
   int previous = -1;
   for (int level = 0; level < 64; ++level) {
-    const uint8_t v = host::sixBitToEightBit[level];
+    const uint8_t v = host::sixBitToEightBit[static_cast<std::size_t>(level)];
     const uint8_t index = host::terminal::NearestXterm256(Rgb{v, v, v});
     const int brightness = host::terminal::Brightness(host::terminal::Xterm256Colour(index));
     EXPECT_GE(brightness, previous) << "level " << level;
@@ -176,7 +176,7 @@ TEST(TextColours, MapEveryOneToItselfAndEveryLitGreyAwayFromBlack) {
     EXPECT_EQ(host::terminal::NearestText16(host::terminal::Text16Colour(static_cast<uint8_t>(index))), index);
   }
   for (int level = 1; level < 64; ++level) {
-    const uint8_t v = host::sixBitToEightBit[level];
+    const uint8_t v = host::sixBitToEightBit[static_cast<std::size_t>(level)];
     EXPECT_NE(host::terminal::NearestText16(Rgb{v, v, v}), 0) << "level " << level;
   }
 }

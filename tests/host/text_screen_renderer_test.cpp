@@ -54,7 +54,7 @@ class TextScreenPicture : public ::testing::Test {
     Bitmap bitmap{};
     for (int line = 0; line < 16; ++line) {
       for (int x = 0; x < 8; ++x) {
-        if (Pixel(column * 8 + x, row * 16 + line) == ink) bitmap[line] |= static_cast<uint8_t>(0x80 >> x);
+        if (Pixel(column * 8 + x, row * 16 + line) == ink) bitmap[static_cast<std::size_t>(line)] |= static_cast<uint8_t>(0x80 >> x);
       }
     }
     return bitmap;
@@ -92,7 +92,7 @@ TEST_P(GlyphPlacement, LandsInItsCellInTheForegroundOnTheBackground) {
   ASSERT_EQ(picture.height, 400);
   EXPECT_EQ(CellBitmap(7, 33, yellow), glyph.bitmap);
   Bitmap inverse{};
-  for (int line = 0; line < 16; ++line) inverse[line] = static_cast<uint8_t>(~glyph.bitmap[line]);
+  for (std::size_t line = 0; line < 16; ++line) inverse[line] = static_cast<uint8_t>(~glyph.bitmap[line]);
   EXPECT_EQ(CellBitmap(7, 33, blue), inverse);
   // The neighbouring cells keep the blank screen's black.
   Bitmap allInk;
@@ -103,7 +103,7 @@ TEST_P(GlyphPlacement, LandsInItsCellInTheForegroundOnTheBackground) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Font, GlyphPlacement, ::testing::ValuesIn(glyphCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // The 16 colours a VGA shows in text mode: the BIOS's DAC levels 0, 21, 42 and 63 (0, 85, 170,
 // 255 in 8 bits), with brown's green at 21, not 42.

@@ -75,7 +75,7 @@ TEST_F(DacToTexture, GivesTheRgbPictureWordForWord) {
   }
   for (std::size_t i = 0; i < machine::pixelCount; ++i) vga.Pixels()[i] = static_cast<uint8_t>(i * 31 / 7);
   vga.Text().Write("text, and the cursor after it");
-  for (const uint8_t mode : {0x13, 0x03}) {
+  for (const uint8_t mode : std::initializer_list<uint8_t>{0x13, 0x03}) {
     SCOPED_TRACE(mode == 0x13 ? "graphics" : "text");
     if (mode == 0x03) vga.SetMode(mode);
     const host::IndexedPicture picture = host::TakePicture(vga, true);

@@ -312,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {640, 400}},
                       FilterCase{"Crt", host::Scale::crt, monitor, false, {1000, 750}, {1000, 750}},
                       FilterCase{"CrtText", host::Scale::crt, monitor, true, {800, 800}, {800, 600}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // Ten seconds of refreshes against displays of several rates: each refresh is shown or dropped,
 // every one shown is handed to the window, and the show keeps its own time.
@@ -346,7 +346,7 @@ TEST_P(WindowPacing, ShowsWhatTheDisplaysVsyncsCanShowInTheShowsOwnTime) {
 INSTANTIATE_TEST_SUITE_P(HostRates, WindowPacing,
                          ::testing::Values(PacingCase{"At60Hz", 60, 599, 602}, PacingCase{"At50Hz", 50, 499, 502},
                                            PacingCase{"At144Hz", 144, 701, 701}),
-                         [](const ::testing::TestParamInfo<PacingCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PacingCase>& instance) { return std::string(instance.param.name); });
 
 TEST_F(WindowFrontEndTest, AsksTheDisplaysRateAgainWhenTheWindowMoves) {
   fake.framePeriod = 1'000'000'000 / 60;

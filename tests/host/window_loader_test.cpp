@@ -98,6 +98,6 @@ INSTANTIATE_TEST_SUITE_P(Layouts, WindowModuleSearch,
                                            ModuleLayout{"InstalledTree", false, true},
                                            ModuleLayout{"BothTheBuildTreeFirst", true, true},
                                            ModuleLayout{"Neither", false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace

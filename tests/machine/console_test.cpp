@@ -88,7 +88,7 @@ TEST_P(BreakDuringTheShow, TakesEffectAfterTheCreditLineAndEmptiesTheKeyboardBuf
   machine::Settings settings;
   settings.fixedTime = platform::TimeOfDay{12, 0, 0, 0};
   machine::Machine pc(settings, {&presser});
-  for (const uint16_t key : {0x1E61, 0x3062, 0x1C0D}) pc.Keys().Type(key);
+  for (const uint16_t key : std::initializer_list<uint16_t>{0x1E61, 0x3062, 0x1C0D}) pc.Keys().Type(key);
   pc.SetBreakVector(SentinelBreakVector);
 
   EXPECT_EQ(pc.Run(ProgramEntry), 255);
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BreakCase{"InTheFirstFrames", {1}}, BreakCase{"InTheCollapse", {4050}},
                       BreakCase{"InTheFadesLastPause", {4347}},
                       BreakCase{"SeveralTimes", {2, 3, 1000, 4100, 4300}}),
-    [](const ::testing::TestParamInfo<BreakCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BreakCase>& instance) { return std::string(instance.param.name); });
 
 TEST(NormalExit, LeavesTypedKeysWaitingAndGivesTheBreakVectorBack) {
   machine::Settings settings;

@@ -32,7 +32,8 @@ struct Colour {
 
 Colour Entry(const machine::Vga& vga, int index) {
   const auto& dac = vga.Dac();
-  return Colour{dac[index * 3], dac[index * 3 + 1], dac[index * 3 + 2]};
+  const auto first = static_cast<std::size_t>(index) * 3;
+  return Colour{dac[first], dac[first + 1], dac[first + 2]};
 }
 
 uint8_t Pattern(std::size_t offset) { return static_cast<uint8_t>(offset * 7 + 3); }
@@ -156,7 +157,7 @@ TEST_F(DisplayOnMachine, PaletteStripGoesStraightToVideoMemory) {
     for (int y = 0; y < 200; ++y) {
       for (int x = 0; x < 320; ++x) {
         const uint8_t expected = (x < 256 && y <= 10) ? static_cast<uint8_t>(x) : 0;
-        ASSERT_EQ(pixels[y * 320 + x], expected) << "(" << x << ", " << y << ")";
+        ASSERT_EQ(pixels[static_cast<std::size_t>(y * 320 + x)], expected) << "(" << x << ", " << y << ")";
       }
     }
     EXPECT_EQ(pixels[256], 0);       // (256, 0)
@@ -242,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Just after a sync: the whole next refresh's sync is awaited.
         RetraceCase{"AtTheSyncsEnd", syncEnd, ticksPerRefresh + syncEnd + 25},
         RetraceCase{"AtTheRefreshsLastTick", ticksPerRefresh - 1, ticksPerRefresh + syncEnd + 24 + 25}),
-    [](const ::testing::TestParamInfo<RetraceCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RetraceCase>& instance) { return std::string(instance.param.name); });
 
 TEST(InputStatus1, RetraceBitIsSetForExactlyTheTwoSyncLines) {
   Tick setTicks = 0;
@@ -277,7 +278,7 @@ TEST_F(DisplayOnMachine, SetPaletteEntryWritesItsIndexAndExactlyThreeComponents)
 TEST(Dac, DataWritesFillRedGreenBlueAndMoveOnToTheNextEntry) {
   machine::Vga vga;
   vga.WriteDacIndex(254);
-  for (const uint8_t v : {1, 2, 3, 4, 5, 6, 7, 8, 9}) vga.WriteDacData(v);
+  for (const uint8_t v : std::initializer_list<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}) vga.WriteDacData(v);
   EXPECT_EQ(Entry(vga, 254), (Colour{1, 2, 3}));
   EXPECT_EQ(Entry(vga, 255), (Colour{4, 5, 6}));
   EXPECT_EQ(Entry(vga, 0), (Colour{7, 8, 9}));  // the index wraps after 255
@@ -289,7 +290,7 @@ TEST(Dac, AnIndexWriteRestartsTheComponentCount) {
   vga.WriteDacData(11);
   vga.WriteDacData(12);
   vga.WriteDacIndex(6);
-  for (const uint8_t v : {21, 22, 23}) vga.WriteDacData(v);
+  for (const uint8_t v : std::initializer_list<uint8_t>{21, 22, 23}) vga.WriteDacData(v);
   EXPECT_EQ(Entry(vga, 5), (Colour{11, 12, 0}));
   EXPECT_EQ(Entry(vga, 6), (Colour{21, 22, 23}));
 }
@@ -297,14 +298,14 @@ TEST(Dac, AnIndexWriteRestartsTheComponentCount) {
 TEST(Dac, KeepsSixSignificantBits) {
   machine::Vga vga;
   vga.WriteDacIndex(1);
-  for (const uint8_t v : {0x3F, 0x40, 0xFF}) vga.WriteDacData(v);
+  for (const uint8_t v : std::initializer_list<uint8_t>{0x3F, 0x40, 0xFF}) vga.WriteDacData(v);
   EXPECT_EQ(Entry(vga, 1), (Colour{63, 0, 63}));
 }
 
 TEST(VideoModes, ModeSwitchesClearTheirOwnMemoryAndKeepTheDac) {
   machine::Vga vga;
   vga.WriteDacIndex(7);
-  for (const uint8_t v : {1, 2, 3}) vga.WriteDacData(v);
+  for (const uint8_t v : std::initializer_list<uint8_t>{1, 2, 3}) vga.WriteDacData(v);
   vga.Text().Write("left over");
   vga.SetMode(0x13);
   EXPECT_EQ(vga.Mode(), 0x13);

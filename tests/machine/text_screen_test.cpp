@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         TeletypeCase{"AFullLineWrapsTheCursor", eighty, {eighty, ""}, 1, 0},
         TeletypeCase{"TheEightyFirstCharacterStartsRowOne", eighty + "y", {eighty, "y"}, 1, 1},
         TeletypeCase{"ThePrintedCreditAndBreak", "credit\r\n^C\r\n", {"credit", "^C", ""}, 2, 0}),
-    [](const ::testing::TestParamInfo<TeletypeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TeletypeCase>& instance) { return std::string(instance.param.name); });
 
 TEST(TextScreen, ScrollsUpOneRowWhenTheCursorPassesTheBottom) {
   TextScreen screen;

@@ -32,7 +32,8 @@ const std::set<int> hashedWrites = {1,  2, 501, 502, 2004, lastStreamWrite, last
 bool IsGreyRamp(const machine::DacPalette& dac, int lastEntry) {
   for (int i = 0; i <= lastEntry; ++i) {
     const auto q = static_cast<uint8_t>(i / 4);
-    if (dac[i * 3] != q || dac[i * 3 + 1] != q || dac[i * 3 + 2] != q) return false;
+    const auto first = static_cast<std::size_t>(i) * 3;
+    if (dac[first] != q || dac[first + 1] != q || dac[first + 2] != q) return false;
   }
   return true;
 }
@@ -167,7 +168,7 @@ TEST(WholeShow, LoadsTheGreyRampOnceAndFadesOnlyEntry255) {
     if (levels.empty() || levels.back() != show.entry255AtRefresh[r]) levels.push_back(show.entry255AtRefresh[r]);
   }
   ASSERT_EQ(levels.size(), 64u);
-  for (int i = 0; i < 64; ++i) EXPECT_EQ(levels[i], 63 - i);
+  for (std::size_t i = 0; i < 64; ++i) EXPECT_EQ(levels[i], 63 - static_cast<int>(i));
 }
 
 // The moment WaitRetrace returns when entered at tick t: it polls every read cycle from t, the
@@ -210,8 +211,8 @@ INSTANTIATE_TEST_SUITE_P(Speeds, WholeShowTime,
                          ::testing::Values(ticksPerRefresh,  // the default: every frame one refresh
                                            Tick{0},          // --speed max
                                            Tick{1'000'003}), // a frame cost off the read cycle's grid
-                         [](const ::testing::TestParamInfo<Tick>& info) {
-                           return info.param == 0 ? std::string("Max") : "Ticks" + std::to_string(info.param);
+                         [](const ::testing::TestParamInfo<Tick>& instance) {
+                           return instance.param == 0 ? std::string("Max") : "Ticks" + std::to_string(instance.param);
                          });
 
 // At the default speed all costs are multiples of the 25-tick read, so every wait ends exactly 25
@@ -266,10 +267,10 @@ TEST_P(WholeShowSeeds, FinalGrowthFrameShowsBetween278And566Points) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TimesOfDay, WholeShowSeeds, ::testing::ValuesIn(seeds),
-                         [](const ::testing::TestParamInfo<platform::TimeOfDay>& info) {
-                           const platform::TimeOfDay& t = info.param;
-                           return "At" + std::to_string(t.hours) + "h" + std::to_string(t.minutes) + "m" +
-                                  std::to_string(t.seconds) + "s" + std::to_string(t.hundredths);
+                         [](const ::testing::TestParamInfo<platform::TimeOfDay>& instance) {
+                           const platform::TimeOfDay& time = instance.param;
+                           return "At" + std::to_string(time.hours) + "h" + std::to_string(time.minutes) + "m" +
+                                  std::to_string(time.seconds) + "s" + std::to_string(time.hundredths);
                          });
 
 TEST(WholeShowDeterminism, TheSameTimeOfDayGivesTheSameFrames) {

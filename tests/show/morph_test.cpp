@@ -130,15 +130,15 @@ TEST_F(Cylinder, DrawsOneRadiusPerPointInPointOrderAndNothingElse) {
   EXPECT_EQ(scripted::DrawBounds(), std::vector<uint16_t>(pointCount, 26));
   // Turn index 0 lies on the +X side, 64 at the back and 192 in front: there the radius shows
   // undivided.
-  for (const uint16_t turn : {0, 256, 512, 768}) {
+  for (const uint16_t turn : std::initializer_list<uint16_t>{0, 256, 512, 768}) {
     EXPECT_EQ(shownPoints.X[turn], 15 + draw(turn)) << "point " << turn;
     EXPECT_EQ(shownPoints.Z[turn], -200) << "point " << turn;
   }
-  for (const uint16_t back : {64, 320, 576, 832}) {
+  for (const uint16_t back : std::initializer_list<uint16_t>{64, 320, 576, 832}) {
     EXPECT_EQ(shownPoints.X[back], 0) << "point " << back;
     EXPECT_EQ(shownPoints.Z[back], -200 + 15 + draw(back)) << "point " << back;
   }
-  for (const uint16_t front : {192, 448, 704, 960}) {
+  for (const uint16_t front : std::initializer_list<uint16_t>{192, 448, 704, 960}) {
     EXPECT_EQ(shownPoints.Z[front], -200 - 15 - draw(front)) << "point " << front;
   }
 }

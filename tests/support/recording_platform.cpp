@@ -63,7 +63,7 @@ void PortWrite(uint16_t port, uint8_t value) {
     state.dacIndex = value;
     state.dacComponent = 0;
   } else if (port == dacDataPort) {
-    state.dac[state.dacIndex * 3 + state.dacComponent] = value;
+    state.dac[static_cast<std::size_t>(state.dacIndex * 3 + state.dacComponent)] = value;
     if (++state.dacComponent == 3) {
       state.dacComponent = 0;
       ++state.dacIndex;

@@ -177,7 +177,7 @@ TEST_P(PageOnADisplay, DrawsTheNewestRefreshAtEachFrameAtTheShowsPace) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, PageOnADisplay,
                          ::testing::Values(DisplayRate{"ThirtyHertz", 30}, DisplayRate{"HundredFortyFourHertz", 144}),
-                         [](const ::testing::TestParamInfo<DisplayRate>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<DisplayRate>& instance) { return std::string(instance.param.name); });
 
 struct BadAddress {
   const char* name;
@@ -214,7 +214,7 @@ struct Screenshot {
   int width = 0, height = 0;
   std::vector<uint8_t> rgb;
   bool Lit(int x, int y) const {
-    const uint8_t* pixel = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+    const uint8_t* pixel = rgb.data() + (static_cast<std::ptrdiff_t>(y) * width + x) * 3;
     return pixel[0] + pixel[1] + pixel[2] > 3 * 128;
   }
 };
@@ -253,7 +253,7 @@ TEST_F(PageInChromium, ScreenshotOfTheFinalTextScreenShowsTheCreditLine) {
   int mismatches = 0, lit = 0;
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < static_cast<int>(creditLine.size()) * 8; ++x) {
-      const bool wanted = picture.indices[static_cast<std::size_t>(y) * host::textWidth + x] != 0;
+      const bool wanted = picture.indices[static_cast<std::size_t>(y * host::textWidth + x)] != 0;
       lit += wanted;
       mismatches += wanted != shot.Lit(x * 2 + 1, static_cast<int>((y + 0.5) * 2.4));
     }
