@@ -318,7 +318,7 @@ bool WaitForALitPixel(const std::string& display, const xserver::WindowGeometry&
         if (!screen) return false;
         for (int y = std::max(window.y, 0); y < std::min(window.y + window.height, screen->height); ++y) {
           for (int x = std::max(window.x, 0); x < std::min(window.x + window.width, screen->width); ++x) {
-            const uint8_t* pixel = &screen->rgb[(static_cast<std::size_t>(y) * screen->width + x) * 3];
+            const uint8_t* pixel = screen->rgb.data() + (static_cast<std::ptrdiff_t>(y) * screen->width + x) * 3;
             if (std::max({pixel[0], pixel[1], pixel[2]}) >= 48) return true;
           }
         }

@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadAddress{"AnOptionThePageHasNot", "?record=a.mp4", "option '--record' is not one this program takes"},
         BadAddress{"GivenTwice", "?speed=max&speed=5", "option '--speed' is given more than once"},
         BadAddress{"AnEmptyValue", "?time=", "--time: '' is not a time of day HH:MM:SS.hh"}),
-    [](const ::testing::TestParamInfo<BadAddress>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadAddress>& instance) { return std::string(instance.param.name); });
 
 // The screenshot's pixels, RGB rows from the top.
 struct Screenshot {
