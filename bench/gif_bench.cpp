@@ -51,7 +51,7 @@ class ScaledFrames final : public host::FrameSink {
 
 void RunShowInto(benchmark::State& state, bool write) {
   for (auto _ : state) {
-    std::string path = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/intro-bench-XXXXXX");
+    std::string path = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/tarvolink-bench-XXXXXX");
     const host::UniqueFd fd(::mkstemp(path.data()));
     if (!fd) throw host::HostError("a scratch file for the GIF benchmark in " + path);
     ::unlink(path.c_str());

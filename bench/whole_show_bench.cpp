@@ -1,4 +1,4 @@
-// The whole show on a headless machine, as intro --headless runs it.
+// The whole show on a headless machine, as tarvolink --headless runs it.
 #include <benchmark/benchmark.h>
 
 #include <memory>

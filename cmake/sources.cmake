@@ -128,7 +128,7 @@ set(intro_window_front_end_sources
   host/window/window_loader.cpp
   host/window/window_player_keys.cpp
 )
-# The window module (intro-window.so), the only code that sees SDL.
+# The window module (tarvolink-window.so), the only code that sees SDL.
 set(intro_window_module_sources
   host/window_module/display_loss_watch.cpp
   host/window_module/sdl_window.cpp

@@ -6,6 +6,6 @@
 
 namespace host {
 
-inline constexpr std::string_view programName = "intro";
+inline constexpr std::string_view programName = "tarvolink";
 
 }  // namespace host

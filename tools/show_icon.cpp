@@ -1,6 +1,6 @@
 // The program's icon, made at build time from a frame of the show: the tunnel of the first
 // emitter phase, the monitor's 4:3 picture cut to its central square, at each size a desktop
-// asks for. Usage: show_icon OUTPUT_FOLDER; writes OUTPUT_FOLDER/NxN/apps/intro.png.
+// asks for. Usage: show_icon OUTPUT_FOLDER; writes OUTPUT_FOLDER/NxN/apps/tarvolink.png.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     for (const int size : iconSizes) {
       const std::vector<uint8_t> pixels = IconPixels(*grab.Picture(), size);
       const std::string folder = std::to_string(size) + "x" + std::to_string(size);
-      WriteFile(std::filesystem::path(argv[1]) / folder / "apps" / "intro.png",
+      WriteFile(std::filesystem::path(argv[1]) / folder / "apps" / "tarvolink.png",
                 host::EncodePng(host::PngImage{size, size, pixels, {}}, host::compactPng));
     }
   } catch (const std::exception& error) {

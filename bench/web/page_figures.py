@@ -29,7 +29,7 @@ class Browser:
     """One headless Chromium with its DevTools protocol on file descriptors 3 and 4."""
 
     def __init__(self):
-        self.profile = tempfile.mkdtemp(prefix="intro-bench-profile.")
+        self.profile = tempfile.mkdtemp(prefix="tarvolink-bench-profile.")
         to_browser_read, self.to_browser = os.pipe()
         self.from_browser, from_browser_write = os.pipe()
         # The browser reads commands on 3 and writes answers on 4.
@@ -102,13 +102,13 @@ def wait_for(browser, session, expression, limit=30):
 
 def main():
     web, what = sys.argv[1], sys.argv[2]
-    folder = tempfile.mkdtemp(prefix="intro-bench-web.")
-    shutil.copy(os.path.join(web, "intro.html"), folder)
+    folder = tempfile.mkdtemp(prefix="tarvolink-bench-web.")
+    shutil.copy(os.path.join(web, "tarvolink.html"), folder)
     shutil.copy(os.path.join(os.path.dirname(os.path.abspath(__file__)), "canvas_60hz.html"), folder)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=folder))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     base = f"http://127.0.0.1:{server.server_address[1]}/"
-    show = base + "intro.html?time=12:00:00.00"
+    show = base + "tarvolink.html?time=12:00:00.00"
     try:
         if what == "first-frame":
             moments = []

@@ -25,7 +25,7 @@ struct ParseResult {
 ParseResult ReadCommandLine(std::span<const std::string_view> arguments);
 
 // As main receives them; the help, the version or the message printed, the message as
-// "intro: MESSAGE" and "Try 'intro --help' for more information." (exit code 3 when standard
+// "tarvolink: MESSAGE" and "Try 'tarvolink --help' for more information." (exit code 3 when standard
 // output cannot take the help).
 ParseResult ParseCommandLine(int argc, char** argv);
 

@@ -98,7 +98,7 @@ std::vector<std::string_view> Choices(const OptionDescription& option);
 // The value name's alternatives for a person: "nearest, sharp or crt", "FPS or max", "FILE".
 std::string Alternatives(const OptionDescription& option);
 
-// The command an example shows: "intro --record show.mp4".
+// The command an example shows: "tarvolink --record show.mp4".
 std::string ExampleCommand(const ExampleDescription& example);
 
 }  // namespace host::command_line

@@ -20,7 +20,7 @@ namespace host::files {
 
 namespace {
 
-constexpr char temporaryPrefix[] = ".intro-";
+constexpr char temporaryPrefix[] = ".tarvolink-";
 constexpr char temporarySuffix[] = ".partial";
 constexpr int nameAttempts = 100;
 

@@ -28,7 +28,7 @@ class CannotCreate : public HostError {
   int error;
 };
 
-// A new file in `directory`, created exclusively under a hidden temporary name (".intro-XXXXXX"
+// A new file in `directory`, created exclusively under a hidden temporary name (".tarvolink-XXXXXX"
 // plus ".partial": short, so that any name the folder allows can be published) that no link can
 // redirect. Until it is published, destroying it (or an abrupt ending) removes it, so a name in
 // the folder only ever holds a whole file. Throws CannotCreate naming the folder when it cannot

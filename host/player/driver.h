@@ -42,7 +42,7 @@ class Driver {
   virtual void Draw(const IndexedPicture& picture, std::span<const std::string> lines) = 0;
   // The screen lost what it showed (exposed, resized): draw again even though nothing changed.
   virtual bool NeedsRedraw() { return false; }
-  // The player's state in one line ("intro - 0:12 - paused"), and whether it is paused.
+  // The player's state in one line ("tarvolink - 0:12 - paused"), and whether it is paused.
   virtual void ShowStatus(std::string_view title, bool paused) { (void)title, (void)paused; }
 
   // Whether the driver shows the VGA's mode at all, asked at each refresh and mode switch. A mode

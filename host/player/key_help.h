@@ -43,7 +43,7 @@ inline constexpr std::array keyHelp = {
             "Ctrl+C stops a recording.",
             "Ctrl-C", "Ctrl-Break (after the end)", KeyScope::Everywhere},
     KeyHelp{"Alt+Enter, F11", "Fullscreen on or off (the window).", "F11", "fullscreen", KeyScope::Window},
-    KeyHelp{"F12", "A screenshot, intro-NNNN.png, 1600x1200 (the window).", "F12", "screenshot", KeyScope::Window},
+    KeyHelp{"F12", "A screenshot, tarvolink-NNNN.png, 1600x1200 (the window).", "F12", "screenshot", KeyScope::Window},
     KeyHelp{"F11", "Fullscreen on or off (the page).", "F11", "fullscreen (or a double-click)", KeyScope::Page},
     KeyHelp{"Any other key", "Goes to the PC's keyboard; after the show it closes the window.", "", "",
             KeyScope::HelpOnly},

@@ -210,7 +210,7 @@ std::optional<WallClock::Time> Player::OverlayChangesAt() const {
 std::string Player::Title() const {
   std::string time = ShowTime(Current() * machine::ticksPerRefresh);
   time.resize(time.size() - 2);  // whole seconds: the title changes once a second
-  std::string title = "intro - " + time;
+  std::string title = "tarvolink - " + time;
   if (ended_) title += " - ended";
   if (paused_) title += " - paused";
   if (frameTicks_ != machine::ticksPerRefresh) title += " - " + SpeedText(frameTicks_);

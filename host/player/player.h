@@ -78,7 +78,7 @@ class Player {
   void Shown(uint64_t refresh);
   // Acts on a key: may throw RunAgain (a seek) or machine::ProgramStop (quit).
   void Press(PlayerKey key);
-  // "intro - 0:12 - paused - speed 140.2 frames a second": the driver's title.
+  // "tarvolink - 0:12 - paused - speed 140.2 frames a second": the driver's title.
   std::string Title() const;
 
   machine::Tick FrameTicks() const { return frameTicks_; }

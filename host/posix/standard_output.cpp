@@ -41,7 +41,7 @@ std::optional<std::string> FinishStandardOutput() {
 int ExitCodeAfterStandardOutput(int exitCode) {
   const std::optional<std::string> failure = FinishStandardOutput();
   if (!failure || exitCode == hostFailureExitCode) return exitCode;
-  std::cerr << "intro: cannot write to standard output: " << *failure << '\n';
+  std::cerr << "tarvolink: cannot write to standard output: " << *failure << '\n';
   return exitCode == 0 ? hostFailureExitCode : exitCode;
 }
 

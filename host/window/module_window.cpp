@@ -12,7 +12,7 @@ namespace host {
 namespace {
 
 // Called from inside Xlib when the display goes away: nothing can unwind through its frames.
-[[noreturn]] void EndOnDisplayLoss() { ending::EndAbruptly("intro: the display closed\n", hostFailureExitCode); }
+[[noreturn]] void EndOnDisplayLoss() { ending::EndAbruptly("tarvolink: the display closed\n", hostFailureExitCode); }
 
 }  // namespace
 
@@ -66,7 +66,7 @@ std::chrono::nanoseconds ModuleWindow::HostFramePeriod() {
 
 bool ModuleWindow::ToggleFullscreen() {
   if (module_.toggle_fullscreen(window_.get()) == 0) return true;
-  std::cerr << "intro: " << module_.last_error() << '\n';
+  std::cerr << "tarvolink: " << module_.last_error() << '\n';
   return false;
 }
 

@@ -38,13 +38,13 @@ std::filesystem::path SaveScreenshot(const IndexedPicture& shown, Scale scale, c
   constexpr int lastNumber = 9999;
   const auto nameOf = [&directory](int number) {
     char name[32];
-    std::snprintf(name, sizeof name, "intro-%04d.png", number);
+    std::snprintf(name, sizeof name, "tarvolink-%04d.png", number);
     return directory / name;
   };
   // Written whole under a temporary name first; then the lowest free number takes it, so a
   // screenshot never replaces a file, a link there is never followed, and a failed or
   // interrupted one leaves nothing.
-  const std::filesystem::path shownName = directory / "intro-NNNN.png";
+  const std::filesystem::path shownName = directory / "tarvolink-NNNN.png";
   const std::vector<uint8_t> png = EncodedScreenshot(shown, scale, shownName);
   files::NewFile file(directory);
   file.Write(png, shownName);
@@ -54,7 +54,7 @@ std::filesystem::path SaveScreenshot(const IndexedPicture& shown, Scale scale, c
     nextNumber = number + 1;
     return nameOf(number);
   }
-  throw host::HostError(directory.string() + ": no free screenshot number up to intro-9999.png");
+  throw host::HostError(directory.string() + ": no free screenshot number up to tarvolink-9999.png");
 }
 
 }  // namespace host

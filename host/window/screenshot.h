@@ -16,7 +16,7 @@ inline constexpr int screenshotWidth = 1600, screenshotHeight = 1200;  // 4:3, a
 // character cell becomes 20 × 48, all cells alike, where sharp blends each third column's edge.
 RgbPicture ScreenshotPicture(const IndexedPicture& shown, Scale scale);
 
-// Writes the screenshot of `shown` (in `scale`) as DIR/intro-NNNN.png (NNNN from 0001), taking the lowest
+// Writes the screenshot of `shown` (in `scale`) as DIR/tarvolink-NNNN.png (NNNN from 0001), taking the lowest
 // number from `nextNumber` on whose name is free: the picture is written whole under a temporary
 // name and then given that name without replacing anything, so an existing file (or a link) is
 // never overwritten or followed, and a failure leaves nothing. Returns the path written and moves `nextNumber` past it.

@@ -85,9 +85,9 @@ void WindowFrontEnd::ReadKey(const IntroWindowEvent& event, KeyQueue& queue) {
   if (key == INTRO_WINDOW_KEY_F12) {
     if (repeated) return;
     try {
-      std::cerr << "intro: screenshot " << TakeScreenshot().string() << '\n';
+      std::cerr << "tarvolink: screenshot " << TakeScreenshot().string() << '\n';
     } catch (const host::HostError& error) {
-      std::cerr << "intro: " << error.what() << '\n';  // a failed screenshot does not stop the show
+      std::cerr << "tarvolink: " << error.what() << '\n';  // a failed screenshot does not stop the show
     }
     return;
   }

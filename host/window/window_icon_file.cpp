@@ -9,7 +9,7 @@ namespace host {
 
 namespace {
 
-constexpr const char* iconName = "intro.png";
+constexpr const char* iconName = "tarvolink.png";
 constexpr const char* iconSizes[] = {"64x64", "48x48"};
 
 }  // namespace

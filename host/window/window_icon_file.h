@@ -11,8 +11,8 @@
 namespace host {
 
 // Where a program in `programFolder` looks for its icon, in order: the build tree's
-// icons/NxN/apps/intro.png beside it, then the installed icon theme's
-// ../share/icons/hicolor/NxN/apps/intro.png; 64 × 64 before 48 × 48 in each.
+// icons/NxN/apps/tarvolink.png beside it, then the installed icon theme's
+// ../share/icons/hicolor/NxN/apps/tarvolink.png; 64 × 64 before 48 × 48 in each.
 std::vector<std::filesystem::path> WindowIconPlaces(const std::filesystem::path& programFolder);
 
 // The first of those places that holds a file; none when none does.

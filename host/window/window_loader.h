@@ -1,5 +1,5 @@
-// Finding and loading the window module, intro-window.so, beside the program in the build tree
-// and in lib/.../intro/ when installed: SDL and the many
+// Finding and loading the window module, tarvolink-window.so, beside the program in the build tree
+// and in lib/.../tarvolink/ when installed: SDL and the many
 // libraries it brings are loaded only by a run that looks for a display or opens the window.
 #pragma once
 
@@ -10,7 +10,7 @@
 
 namespace host {
 
-inline constexpr const char* windowModuleName = "intro-window.so";
+inline constexpr const char* windowModuleName = "tarvolink-window.so";
 
 // The folder the running program's file is in (through /proc/self/exe). Throws host::HostError
 // when it cannot be found.

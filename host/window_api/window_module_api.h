@@ -1,6 +1,6 @@
 /* The window module's interface: a table of plain C functions over plain structs, versioned.
  *
- * The module (intro-window.so) is the only code that sees SDL: the window, its renderer and
+ * The module (tarvolink-window.so) is the only code that sees SDL: the window, its renderer and
  * textures, fullscreen, the event pump, the display probe. The program does everything else (the
  * pacing, the keyboard, Ctrl-Break, screenshots) and hands the module finished pictures. Nothing
  * crosses this boundary but the types below: no C++ types, no exceptions, no symbol of the

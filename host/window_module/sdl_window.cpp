@@ -16,7 +16,7 @@ namespace host::window_module {
 
 namespace {
 
-constexpr const char* windowTitle = "intro";
+constexpr const char* windowTitle = "tarvolink";
 constexpr int assumedHostRefreshRate = 60;  // when the display does not say
 
 [[noreturn]] void Fail(const std::string& what) { throw WindowError(what + ": " + SDL_GetError()); }

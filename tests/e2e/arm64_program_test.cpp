@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 TEST(Arm64Program, AWholeShowWritesTheSameFramesAsThisProcessorsProgram) {
   const char* arm64Program = std::getenv("INTRO_ARM64_PROGRAM");
   if (arm64Program == nullptr || *arm64Program == '\0') {
-    GTEST_SKIP() << "INTRO_ARM64_PROGRAM does not name an arm64 build of intro";
+    GTEST_SKIP() << "INTRO_ARM64_PROGRAM does not name an arm64 build of tarvolink";
   }
   ASSERT_TRUE(fs::exists(arm64Program)) << arm64Program;
   ASSERT_NE(std::string(INTRO_QEMU_AARCH64), "") << "qemu-aarch64-static is missing (tools/setup installs it)";

@@ -15,7 +15,7 @@ namespace {
 struct BadCommandLine {
   const char* name;
   std::vector<std::string> arguments;
-  std::string message;  // the line that says what is wrong, after "intro: "
+  std::string message;  // the line that says what is wrong, after "tarvolink: "
 };
 
 void PrintTo(const BadCommandLine& c, std::ostream* out) { *out << c.name; }
@@ -27,7 +27,7 @@ TEST_P(BadOptions, GetTheirMessageWhereTheHelpIsAndExitCode2) {
   const child::Result result = child::Run(INTRO_BINARY, c.arguments);
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.standardOutput, "");
-  EXPECT_EQ(result.standardError, "intro: " + c.message + "\nTry 'intro --help' for more information.\n");
+  EXPECT_EQ(result.standardError, "tarvolink: " + c.message + "\nTry 'tarvolink --help' for more information.\n");
 }
 
 // Had the show run, its credit line would reach the terminal.

@@ -22,7 +22,7 @@ std::vector<std::string> Offered(const std::vector<std::string>& words, const st
   for (const std::string& word : words) array += " '" + word + "'";
   const std::string script = "cd '" + folder + "' && source '" INTRO_BASH_COMPLETION "' && COMP_WORDS=(" + array +
                              ") && COMP_CWORD=" + std::to_string(words.size() - 1) +
-                             "; _intro; printf '%s\\n' \"${COMPREPLY[@]}\"";
+                             "; _tarvolink; printf '%s\\n' \"${COMPREPLY[@]}\"";
   const child::Result result = child::Run("/bin/bash", {"-c", script});
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
   std::vector<std::string> offered;
@@ -39,24 +39,24 @@ TEST(BashCompletion, IsValidBash) {
 }
 
 TEST(BashCompletion, CompletesOptionNames) {
-  EXPECT_THAT(Offered({"intro", "--sc"}), ElementsAre("--scale", "--screenshot-dir"));
-  EXPECT_THAT(Offered({"intro", "--headless", "--re"}), UnorderedElementsAre("--realtime", "--record", "--record-size", "--record-rate"));
-  EXPECT_THAT(Offered({"intro", "--bogus"}), ElementsAre());
+  EXPECT_THAT(Offered({"tarvolink", "--sc"}), ElementsAre("--scale", "--screenshot-dir"));
+  EXPECT_THAT(Offered({"tarvolink", "--headless", "--re"}), UnorderedElementsAre("--realtime", "--record", "--record-size", "--record-rate"));
+  EXPECT_THAT(Offered({"tarvolink", "--bogus"}), ElementsAre());
 }
 
 TEST(BashCompletion, CompletesTheFixedValues) {
-  EXPECT_THAT(Offered({"intro", "--scale", ""}), ElementsAre("nearest", "sharp", "crt"));
-  EXPECT_THAT(Offered({"intro", "--terminal-graphics", "s"}), ElementsAre("sixel"));
-  EXPECT_THAT(Offered({"intro", "--colors", "=", ""}), ElementsAre("24bit", "256", "16"));  // --colors=
-  EXPECT_THAT(Offered({"intro", "--time", ""}), ElementsAre());  // a value of its own, nothing to offer
+  EXPECT_THAT(Offered({"tarvolink", "--scale", ""}), ElementsAre("nearest", "sharp", "crt"));
+  EXPECT_THAT(Offered({"tarvolink", "--terminal-graphics", "s"}), ElementsAre("sixel"));
+  EXPECT_THAT(Offered({"tarvolink", "--colors", "=", ""}), ElementsAre("24bit", "256", "16"));  // --colors=
+  EXPECT_THAT(Offered({"tarvolink", "--time", ""}), ElementsAre());  // a value of its own, nothing to offer
 }
 
 TEST(BashCompletion, CompletesFilesAndFolders) {
   const scratch::TemporaryDirectory folder;
   std::filesystem::create_directory(folder.Path() / "shots");
   std::ofstream(folder.Path() / "show.mp4") << "x";
-  EXPECT_THAT(Offered({"intro", "--frames", "s"}, folder.Path()), ElementsAre("shots"));
-  EXPECT_THAT(Offered({"intro", "--record", "s"}, folder.Path()), UnorderedElementsAre("shots", "show.mp4"));
+  EXPECT_THAT(Offered({"tarvolink", "--frames", "s"}, folder.Path()), ElementsAre("shots"));
+  EXPECT_THAT(Offered({"tarvolink", "--record", "s"}, folder.Path()), UnorderedElementsAre("shots", "show.mp4"));
 }
 
 }  // namespace

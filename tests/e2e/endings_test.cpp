@@ -301,10 +301,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {}, false, {}, "/dev/full", hostFailure, "cannot write the version to standard output", nullptr},
         FaultCase{"HashesToAFullDisk", nullptr,
                   [](const Scene&) { return With({"--headless", "--speed", "max", "--hashes", "-"}, fixedShow); }, {},
-                  false, {}, "/dev/full", hostFailure, "intro: cannot write to standard output: No space left", nullptr},
+                  false, {}, "/dev/full", hostFailure, "tarvolink: cannot write to standard output: No space left", nullptr},
         FaultCase{"ARunTimeErrorKeeps203WhenItsLineCannotBeWritten", nullptr,
                   [](const Scene&) { return std::vector<std::string>{"--headless", "--free-memory", "0"}; }, {}, false,
-                  {}, "/dev/full", 203, "intro: cannot write to standard output: No space left", nullptr}),
+                  {}, "/dev/full", 203, "tarvolink: cannot write to standard output: No space left", nullptr}),
     [](const ::testing::TestParamInfo<FaultCase>& instance) { return std::string(instance.param.name); });
 
 // ---- The display going away ----------------------------------------------------------------
@@ -332,19 +332,19 @@ TEST(EndingByDisplayLoss, TheXServerKilledMidShowIsAHostFailureWithOurOwnLine) {
   std::unique_ptr<xserver::XServer> server = xserver::XServer::Start(1024, 768, whyNot);
   if (!server) GTEST_SKIP() << "no X server for this test: " << whyNot;
   const char* sanitizer = std::getenv("ASAN_OPTIONS");  // SDL's libraries are not leak-checked
-  child::InBackground intro(INTRO_BINARY, {"--window", "--exit-at-end"},
+  child::InBackground tarvolink(INTRO_BINARY, {"--window", "--exit-at-end"},
                             {{"DISPLAY=" + server->Display(), "WAYLAND_DISPLAY=",
                               std::string("ASAN_OPTIONS=") + (sanitizer ? std::string(sanitizer) + ":" : "") + "detect_leaks=0"},
                              ""});
-  const std::optional<xserver::WindowGeometry> window = xserver::WaitForWindow(server->Display(), "intro", 30s);
+  const std::optional<xserver::WindowGeometry> window = xserver::WaitForWindow(server->Display(), "tarvolink", 30s);
   ASSERT_TRUE(window) << "no window appeared";
   // Mid-show: the window has drawn a picture, so the front end is up with its handler of the
   // display's loss (a window just mapped may not have it yet).
   ASSERT_TRUE(WaitForALitPixel(server->Display(), *window, 30s)) << "the window never showed a picture";
   server->Kill();
-  const child::Result result = intro.Wait(30s);
+  const child::Result result = tarvolink.Wait(30s);
   EXPECT_EQ(result.exitCode, hostFailure);
-  EXPECT_EQ(result.standardError, "intro: the display closed\n");
+  EXPECT_EQ(result.standardError, "tarvolink: the display closed\n");
 }
 
 }  // namespace

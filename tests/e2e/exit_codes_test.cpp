@@ -76,8 +76,8 @@ TEST(ExitCodes, HelpListsTheSettingsAndExitsZero) {
 TEST(ExitCodes, VersionPrintsTheVersionAndTheLicenceAndExitsZero) {
   const child::Result result = child::Run(INTRO_BINARY, {"--version"});
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_THAT(result.standardOutput, MatchesRegex("intro [0-9]+\\.[0-9]+\\.[0-9]+\n"
-                                                   "Copyright \\(C\\) [0-9]+ the intro authors\\.\n"
+  EXPECT_THAT(result.standardOutput, MatchesRegex("tarvolink [0-9]+\\.[0-9]+\\.[0-9]+\n"
+                                                   "Copyright \\(C\\) [0-9]+ the tarvolink authors\\.\n"
                                                    "License MIT <https://[^>]+>\\.\n"));
   EXPECT_EQ(result.standardError, "");
 }

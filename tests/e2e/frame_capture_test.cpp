@@ -1,4 +1,4 @@
-// intro --frames DIR as a user runs it: the frames of a whole show, reproducible by --time at any
+// tarvolink --frames DIR as a user runs it: the frames of a whole show, reproducible by --time at any
 // --speed, and a capture that cannot be written ending with exit code 3 and the path named.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -65,7 +65,7 @@ class UnwritableCapture : public ::testing::Test {
 
 // These fail for root too, as CI runs.
 TEST_F(UnwritableCapture, ADirectoryThatCannotBeMadeEndsWithExitCode3AndItsPath) {
-  for (const fs::path& directory : {regularFile / "frames", fs::path("/proc/intro-frames")}) {
+  for (const fs::path& directory : {regularFile / "frames", fs::path("/proc/tarvolink-frames")}) {
     SCOPED_TRACE(directory.string());
     const child::Result result = child::Run(INTRO_BINARY, {"--frames", directory.string(), "--speed", "max"});
     EXPECT_EQ(result.exitCode, hostFailureExitCode);

@@ -1,4 +1,4 @@
-// intro --hashes FILE as a user runs it: the same list as on standard output, written whole, and a
+// tarvolink --hashes FILE as a user runs it: the same list as on standard output, written whole, and a
 // file already there kept unless --force.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// intro --picture FILE as a user runs it: one moment at the size asked, in the scale asked, with
+// tarvolink --picture FILE as a user runs it: one moment at the size asked, in the scale asked, with
 // no window; the stream and, after the end, the final text screen.
 #include <gtest/gtest.h>
 

@@ -98,9 +98,9 @@ TEST_P(RecordingFormat, HasItsSizeRateAndOneFramePerRefresh) {
   const int frames = (RefreshesBetween(0.5, 1.0) * format.frames + format.refreshes - 1) / format.refreshes;
   EXPECT_EQ(std::stoi(stream.at("nb_read_frames")), frames);
   // No progress bar when standard error is no terminal: only the line that says what was written.
-  EXPECT_THAT(run.standardError, testing::MatchesRegex("intro: recorded [^:]+: [0-9]+\\.[0-9]{2} s, " + std::to_string(frames) +
+  EXPECT_THAT(run.standardError, testing::MatchesRegex("tarvolink: recorded [^:]+: [0-9]+\\.[0-9]{2} s, " + std::to_string(frames) +
                                                          " frames, [0-9]+\\.[0-9] [kM]B\n"));
-  EXPECT_THAT(run.standardError, testing::StartsWith("intro: recorded " + file.string() + ": "));
+  EXPECT_THAT(run.standardError, testing::StartsWith("tarvolink: recorded " + file.string() + ": "));
   const std::string codec = format.codec;
   if (codec == "h264") {
     EXPECT_EQ(stream.at("r_frame_rate"), "125875/1796");
@@ -138,21 +138,21 @@ class RecordingWhileTheNameIsSwapped : public Recording, public testing::WithPar
 TEST_P(RecordingWhileTheNameIsSwapped, GoesOnIntoTheFileItselfAndPublishesNothing) {
   const Format& format = GetParam();
   const std::filesystem::path target = directory.Path() / (std::string("show") + format.extension);
-  child::InBackground intro(INTRO_BINARY, Arguments({"--record", target.string(), "--from", "60", "--to", "62"}), {});
+  child::InBackground tarvolink(INTRO_BINARY, Arguments({"--record", target.string(), "--from", "60", "--to", "62"}), {});
   // Stopped while its encoder runs: it publishes only after the encoder has ended, so the
   // temporary file is at its name and ffmpeg is at work on it.
-  harness::WaitUntil([&intro] { return !intro.Children().empty(); }, std::chrono::seconds(60));
-  intro.Signal(SIGSTOP);
-  ASSERT_FALSE(intro.Children().empty()) << "ffmpeg never ran, or ended first";
+  harness::WaitUntil([&tarvolink] { return !tarvolink.Children().empty(); }, std::chrono::seconds(60));
+  tarvolink.Signal(SIGSTOP);
+  ASSERT_FALSE(tarvolink.Children().empty()) << "ffmpeg never ran, or ended first";
   std::vector<std::string> names = scratch::SortedNames(directory.Path());
   ASSERT_EQ(names.size(), 1u);
   const std::filesystem::path temporary = directory.Path() / names[0];
   const std::filesystem::path moved = directory.Path() / (std::string("moved") + format.extension);
   std::filesystem::rename(temporary, moved);
   std::ofstream(temporary) << "decoy";
-  intro.Signal(SIGCONT);
+  tarvolink.Signal(SIGCONT);
 
-  const child::Result run = intro.Wait();
+  const child::Result run = tarvolink.Wait();
   EXPECT_EQ(run.exitCode, 3) << run.standardError;
   EXPECT_THAT(run.standardError, testing::HasSubstr("its temporary file was moved or replaced"));
   EXPECT_TRUE(scratch::ReadWholeFile(temporary) == "decoy") << "the file at the temporary name was written";

@@ -24,10 +24,10 @@ using namespace std::chrono_literals;
 constexpr auto showLimit = 120s;   // a whole run paced in real time, on a busy machine
 constexpr auto startLimit = 30s;
 
-// Runs intro with `arguments` in a pane through a shell that notes the terminal's modes first,
+// Runs tarvolink with `arguments` in a pane through a shell that notes the terminal's modes first,
 // then prints the exit status and whether the modes came back unchanged, then reads one line of
 // whatever was typed meanwhile. The shell ignores Ctrl-C, as an interactive one would, and its
-// own notes (a child "Terminated") go nowhere, so the pane shows only what intro left there.
+// own notes (a child "Terminated") go nowhere, so the pane shows only what tarvolink left there.
 std::string Wrapped(const std::vector<std::string>& arguments, const std::string& prefix = "") {
   std::string command = "exec 3>&2 2>/dev/null; before=$(stty -g); trap : INT; ";
   command += prefix;
@@ -148,13 +148,13 @@ void ExpectTerminalRestored(const child::TmuxPane& pane, const Ending& ending) {
       << ending.lines[static_cast<std::size_t>(ending.statusRow)];
 }
 
-// The process id of intro, the pane shell's child.
+// The process id of tarvolink, the pane shell's child.
 int IntroPid(int shellPid) {
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     std::ifstream stat(entry.path() / "stat");
     std::string pid, name, state;
     int parent = 0;
-    if (stat >> pid >> name >> state >> parent && parent == shellPid && name == "(intro)") return std::stoi(pid);
+    if (stat >> pid >> name >> state >> parent && parent == shellPid && name == "(tarvolink)") return std::stoi(pid);
   }
   return -1;
 }
@@ -219,9 +219,9 @@ TEST_P(TerminalSignal, MidShowLeavesTheTerminalRestored) {
   const int signalNumber = GetParam();
   const child::TmuxPane pane(80, 25, Wrapped({"--terminal", "--speed", "max"}));
   ASSERT_TRUE(harness::WaitUntil([&] { return InAlternateScreen(pane); }, startLimit)) << pane.Capture();
-  const int intro = IntroPid(pane.ShellPid());
-  ASSERT_GT(intro, 0);
-  ASSERT_EQ(kill(intro, signalNumber), 0);
+  const int tarvolink = IntroPid(pane.ShellPid());
+  ASSERT_GT(tarvolink, 0);
+  ASSERT_EQ(kill(tarvolink, signalNumber), 0);
   const Ending ending = WaitForEnding(pane);
   ExpectTerminalRestored(pane, ending);
   // The run's own screen is gone: the status line is where the cursor was before the run.

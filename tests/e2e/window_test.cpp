@@ -81,9 +81,9 @@ class WindowInXServer : public ::testing::Test {
 };
 
 TEST_F(WindowInXServer, ShowsTheStreamInAWindowOfTheExpectedSizeAndExitsZeroAtTheEnd) {
-  child::OnTerminal intro(INTRO_BINARY, With(streamShow, {"--stats"}));
-  const auto window = xserver::WaitForWindow(server->Display(), "intro", 30s);
-  ASSERT_TRUE(window) << "no window appeared; the program said: " << intro.Output();
+  child::OnTerminal tarvolink(INTRO_BINARY, With(streamShow, {"--stats"}));
+  const auto window = xserver::WaitForWindow(server->Display(), "tarvolink", 30s);
+  ASSERT_TRUE(window) << "no window appeared; the program said: " << tarvolink.Output();
   EXPECT_EQ(window->width, 960) << "3 x 320 x 240 fits nine tenths of a 1280 x 1024 screen";
   EXPECT_EQ(window->height, 720);
 
@@ -91,19 +91,19 @@ TEST_F(WindowInXServer, ShowsTheStreamInAWindowOfTheExpectedSizeAndExitsZeroAtTh
   ASSERT_TRUE(screen) << "the window never showed the stream's points";
   EXPECT_GT(CountPixels(*screen, *window).black, window->width * window->height * 9 / 10) << "on black";
 
-  EXPECT_EQ(intro.Wait(60s), 0);
-  EXPECT_THAT(intro.Output(), HasSubstr("refreshes shown"));
+  EXPECT_EQ(tarvolink.Wait(60s), 0);
+  EXPECT_THAT(tarvolink.Output(), HasSubstr("refreshes shown"));
 }
 
 TEST_F(WindowInXServer, InterruptSignalIsStillCtrlBreak) {
-  child::OnTerminal intro(INTRO_BINARY, streamShow);
-  const auto window = xserver::WaitForWindow(server->Display(), "intro", 30s);
-  ASSERT_TRUE(window) << intro.Output();
+  child::OnTerminal tarvolink(INTRO_BINARY, streamShow);
+  const auto window = xserver::WaitForWindow(server->Display(), "tarvolink", 30s);
+  ASSERT_TRUE(window) << tarvolink.Output();
   // A break before the show has set its hook belongs to nobody: wait until the show is on screen.
   ASSERT_TRUE(WaitForTheStream(server->Display(), *window, 30s)) << "the window never showed the stream's points";
-  intro.Signal(SIGINT);
-  EXPECT_EQ(intro.Wait(60s), 255);
-  EXPECT_THAT(intro.Output(), HasSubstr("^C")) << "the show's break hook ran, so SDL left SIGINT alone";
+  tarvolink.Signal(SIGINT);
+  EXPECT_EQ(tarvolink.Wait(60s), 255);
+  EXPECT_THAT(tarvolink.Output(), HasSubstr("^C")) << "the show's break hook ran, so SDL left SIGINT alone";
 }
 
 // SDL's offscreen video with its software renderer: the window module loaded and run with no
@@ -122,8 +122,8 @@ TEST(WindowModule, ADisplayThatIsNotThereIsAUsageError) {
   const child::Result result = child::Run(INTRO_BINARY, {"--window", "--display", "99"}, {"SDL_VIDEODRIVER=offscreen"});
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_EQ(result.standardError,
-            "intro: --display 99: there is no such monitor; this desktop has 1 (0 is the first)\n"
-            "Try 'intro --help' for more information.\n");
+            "tarvolink: --display 99: there is no such monitor; this desktop has 1 (0 is the first)\n"
+            "Try 'tarvolink --help' for more information.\n");
 }
 
 const std::vector<std::string> noDisplay = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
@@ -150,7 +150,7 @@ TEST(WindowWithoutDisplay, ADisplayThatDoesNotAnswerGivesOurLineAlone) {
         {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "XDG_RUNTIME_DIR=", named, noLeakCheck});
     EXPECT_EQ(result.exitCode, 3);
     EXPECT_EQ(result.standardError,
-              "intro: --window: no display reachable (neither an X11 nor a Wayland display answered)\n");
+              "tarvolink: --window: no display reachable (neither an X11 nor a Wayland display answered)\n");
   }
 }
 

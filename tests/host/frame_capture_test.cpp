@@ -172,7 +172,7 @@ TEST_F(FrameCaptureTest, ADirectoryThatCannotBeMadeIsAHostErrorNamingIt) {
   ASSERT_NE(file, nullptr);
   std::fclose(file);
   // Each fails for root too: a path through a regular file, a directory in /proc, a file as DIR.
-  for (const fs::path& directory : {regularFile / "frames", fs::path("/proc/intro-frames"), regularFile}) {
+  for (const fs::path& directory : {regularFile / "frames", fs::path("/proc/tarvolink-frames"), regularFile}) {
     SCOPED_TRACE(directory.string());
     try {
       host::FrameCapture capture(directory);

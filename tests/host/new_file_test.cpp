@@ -96,7 +96,7 @@ TEST_F(NewFileTest, TheTemporaryNameIsShortHiddenAndBesideTheTarget) {
   const std::string name = file.TemporaryPath().filename().string();
   EXPECT_EQ(file.TemporaryPath().parent_path(), folder);
   EXPECT_EQ(name.front(), '.');
-  EXPECT_LE(name.size(), 21u);
+  EXPECT_LE(name.size(), 25u);
   // The longest name a folder allows can take it.
   const fs::path longest = folder / std::string(255, 'n');
   Write(file);

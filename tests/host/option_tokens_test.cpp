@@ -93,8 +93,8 @@ TEST(OptionTokens, EchoedValuesShowControlCharactersEscaped) {
 
 TEST(OptionTokens, ARefusalIsItsLineAndWhereTheHelpIs) {
   EXPECT_EQ(host::UsageErrorText("unrecognized option '--scal'; did you mean '--scale'?"),
-            "intro: unrecognized option '--scal'; did you mean '--scale'?\n"
-            "Try 'intro --help' for more information.\n");
+            "tarvolink: unrecognized option '--scal'; did you mean '--scale'?\n"
+            "Try 'tarvolink --help' for more information.\n");
 }
 
 TEST(OptionTokens, HelpAndVersionAreOutputNotErrors) {
@@ -109,7 +109,7 @@ TEST(OptionTokens, HelpAndVersionAreOutputNotErrors) {
   }
   const host::ParseResult version = harness::Parse({"--version"});
   EXPECT_EQ(version.exitCode, 0);
-  EXPECT_THAT(version.output, ::testing::StartsWith("intro 1.0.0\n"));
+  EXPECT_THAT(version.output, ::testing::StartsWith("tarvolink 1.0.0\n"));
 }
 
 // A program that takes some of the options (the web programs) names the nearest of its own,

@@ -97,21 +97,21 @@ class ScreenshotFiles : public ::testing::Test {
 
 TEST_F(ScreenshotFiles, AreNumberedAndHoldTheScaledPictureInTheirFilter) {
   const IndexedPicture source = NumberedPicture(320, 200);
-  EXPECT_EQ(host::SaveScreenshot(source, host::Scale::crt, directory, nextNumber), directory / "intro-0001.png");
-  EXPECT_EQ(host::SaveScreenshot(source, host::Scale::crt, directory, nextNumber), directory / "intro-0002.png");
-  const RgbPicture read = Read(directory / "intro-0001.png");
+  EXPECT_EQ(host::SaveScreenshot(source, host::Scale::crt, directory, nextNumber), directory / "tarvolink-0001.png");
+  EXPECT_EQ(host::SaveScreenshot(source, host::Scale::crt, directory, nextNumber), directory / "tarvolink-0002.png");
+  const RgbPicture read = Read(directory / "tarvolink-0001.png");
   ASSERT_EQ(read.width, 1600);
   ASSERT_EQ(read.height, 1200);
   EXPECT_EQ(read.pixels, host::ScreenshotPicture(source, host::Scale::crt).pixels);
 }
 
 TEST_F(ScreenshotFiles, NeverOverwriteAFileAlreadyThere) {
-  std::ofstream(directory / "intro-0001.png") << "someone else's";
-  std::ofstream(directory / "intro-0003.png") << "and another";
+  std::ofstream(directory / "tarvolink-0001.png") << "someone else's";
+  std::ofstream(directory / "tarvolink-0003.png") << "and another";
   const IndexedPicture source = NumberedPicture(320, 200);
-  EXPECT_EQ(host::SaveScreenshot(source, host::Scale::nearest, directory, nextNumber), directory / "intro-0002.png");
-  EXPECT_EQ(host::SaveScreenshot(source, host::Scale::nearest, directory, nextNumber), directory / "intro-0004.png");
-  EXPECT_EQ(scratch::ReadWholeFile(directory / "intro-0001.png"), "someone else's");
+  EXPECT_EQ(host::SaveScreenshot(source, host::Scale::nearest, directory, nextNumber), directory / "tarvolink-0002.png");
+  EXPECT_EQ(host::SaveScreenshot(source, host::Scale::nearest, directory, nextNumber), directory / "tarvolink-0004.png");
+  EXPECT_EQ(scratch::ReadWholeFile(directory / "tarvolink-0001.png"), "someone else's");
 }
 
 TEST_F(ScreenshotFiles, AFolderThatCannotBeWrittenIsAHostErrorNamingThePath) {

@@ -426,7 +426,7 @@ TEST_F(WindowFrontEndTest, F12WritesTheShownPictureNotTheVgaAsItIsNow) {
   fake.Key(INTRO_WINDOW_KEY_F12, 0, true);  // a held key writes one
   fake.Key(INTRO_WINDOW_KEY_F12);
   display->ScreenWritten(vga, 0);
-  EXPECT_EQ(scratch::SortedNames(directory), (std::vector<std::string>{"intro-0001.png", "intro-0002.png"}));
+  EXPECT_EQ(scratch::SortedNames(directory), (std::vector<std::string>{"tarvolink-0001.png", "tarvolink-0002.png"}));
   EXPECT_EQ(window->ShownPicture(), shown);
   EXPECT_EQ(Pc().Count(), 0) << "F12 is the window's, not the PC's";
 }
@@ -446,7 +446,7 @@ TEST_F(WindowFrontEndTest, AfterTheEndTheLastScreenStaysUntilAKeyThatThePcWouldS
 
   EXPECT_GE(clock.Now(), ended + 2s) << "it waited for the key";
   EXPECT_LT(clock.Now(), ended + 2s + 150ms) << "and ended soon after it";
-  EXPECT_TRUE(fs::exists(directory / "intro-0001.png")) << "F12 still works after the end";
+  EXPECT_TRUE(fs::exists(directory / "tarvolink-0001.png")) << "F12 still works after the end";
   EXPECT_EQ(fake.fullscreenToggles, 1);
   EXPECT_EQ(Pc().Count(), 0) << "keys after the end are nobody's";
   // The credit line at once, then again at each blink of the cursor: 16 refreshes on, 16 off.
@@ -552,7 +552,7 @@ TEST_F(WindowPlayerTest, SpacePausesThePictureAndThePcsClockAndEscEndsWith255) {
   EXPECT_GE(clock.Now(), start + 6100ms);
   EXPECT_LT(clock.Now(), start + 6200ms);
   // Three of the six seconds were paused: the PC's clock stood still, and no picture came.
-  EXPECT_EQ(fake.title, "intro - 0:03");
+  EXPECT_EQ(fake.title, "tarvolink - 0:03");
   EXPECT_GT(fake.pictures, 3 * 70 - 5);
   EXPECT_LT(fake.pictures, 3 * 70 + 25) << "playing all six seconds would show twice as many";
   EXPECT_EQ(passes, 1u);
@@ -571,7 +571,7 @@ TEST_F(WindowPlayerTest, PausedTheHeldPictureSaysSoAndDotAndCommaStepOneRefresh)
   EXPECT_EQ(fake.shownHashes[last], fake.shownHashes[last - 2]) << "',' showed the one before again";
   EXPECT_EQ(passes, 2u) << "',' ran the program again";
   EXPECT_TRUE(HasOverlayText(fake.shown.back())) << "'paused' is over the held picture";
-  EXPECT_EQ(fake.title, "intro - 0:02 - paused");
+  EXPECT_EQ(fake.title, "tarvolink - 0:02 - paused");
   EXPECT_EQ(Pc().Count(), 0) << "the player's keys are not the PC's";
 }
 

@@ -19,7 +19,7 @@ const std::filesystem::path builtProgramFolder = INTRO_PROGRAM_FOLDER;
 TEST(WindowIconFile, FindsTheBuildTreesIconBesideTheBuiltProgram) {
   const std::optional<std::filesystem::path> found = host::FindWindowIcon(builtProgramFolder);
   ASSERT_TRUE(found);
-  EXPECT_EQ(*found, builtProgramFolder / "icons/64x64/apps/intro.png");
+  EXPECT_EQ(*found, builtProgramFolder / "icons/64x64/apps/tarvolink.png");
 
   const std::optional<host::ArgbPicture> icon = host::LoadWindowIcon(builtProgramFolder);
   ASSERT_TRUE(icon);
@@ -39,20 +39,20 @@ TEST(WindowIconFile, FindsNothingInAnEmptyFolder) {
 }
 
 TEST(WindowIconFile, LooksBesideTheProgramThenInTheInstalledIconTheme64Before48) {
-  const std::vector<std::filesystem::path> places = host::WindowIconPlaces("/opt/intro/bin");
+  const std::vector<std::filesystem::path> places = host::WindowIconPlaces("/opt/tarvolink/bin");
   const std::vector<std::filesystem::path> expected{
-      "/opt/intro/bin/icons/64x64/apps/intro.png", "/opt/intro/bin/icons/48x48/apps/intro.png",
-      "/opt/intro/share/icons/hicolor/64x64/apps/intro.png", "/opt/intro/share/icons/hicolor/48x48/apps/intro.png"};
+      "/opt/tarvolink/bin/icons/64x64/apps/tarvolink.png", "/opt/tarvolink/bin/icons/48x48/apps/tarvolink.png",
+      "/opt/tarvolink/share/icons/hicolor/64x64/apps/tarvolink.png", "/opt/tarvolink/share/icons/hicolor/48x48/apps/tarvolink.png"};
   EXPECT_EQ(places, expected);
 }
 
 TEST(WindowIconFile, FindsTheInstalledIconFromBinAndTakesThe48By48OneWithoutA64By64) {
   const scratch::TemporaryDirectory root;
   const std::filesystem::path bin = root.Path() / "bin";
-  const std::filesystem::path installed = root.Path() / "share/icons/hicolor/48x48/apps/intro.png";
+  const std::filesystem::path installed = root.Path() / "share/icons/hicolor/48x48/apps/tarvolink.png";
   std::filesystem::create_directories(bin);
   std::filesystem::create_directories(installed.parent_path());
-  std::filesystem::copy_file(builtProgramFolder / "icons/48x48/apps/intro.png", installed);
+  std::filesystem::copy_file(builtProgramFolder / "icons/48x48/apps/tarvolink.png", installed);
 
   EXPECT_EQ(host::FindWindowIcon(bin), installed);
   const std::optional<host::ArgbPicture> icon = host::LoadWindowIcon(bin);
@@ -63,7 +63,7 @@ TEST(WindowIconFile, FindsTheInstalledIconFromBinAndTakesThe48By48OneWithoutA64B
 
 TEST(WindowIconFile, ADamagedIconIsFoundButGivesNoIcon) {
   const scratch::TemporaryDirectory root;
-  const std::filesystem::path icon = root.Path() / "icons/64x64/apps/intro.png";
+  const std::filesystem::path icon = root.Path() / "icons/64x64/apps/tarvolink.png";
   std::filesystem::create_directories(icon.parent_path());
   std::ofstream(icon) << "not a PNG";
   EXPECT_EQ(host::FindWindowIcon(root.Path()), icon);

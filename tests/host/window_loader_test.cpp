@@ -40,8 +40,8 @@ TEST(WindowLoader, RefusesAModuleOfAnotherVersionNamingBothAndThePath) {
 TEST(WindowLoader, RefusesALibraryWithoutTheEntryAndAMissingFile) {
   EXPECT_THAT(RefusalOf(NO_ENTRY_MODULE_PATH),
               AllOf(HasSubstr(NO_ENTRY_MODULE_PATH), HasSubstr("not the window module")));
-  EXPECT_THAT(RefusalOf("/nonexistent/intro-window.so"),
-              AllOf(HasSubstr("cannot load the window"), HasSubstr("/nonexistent/intro-window.so")));
+  EXPECT_THAT(RefusalOf("/nonexistent/tarvolink-window.so"),
+              AllOf(HasSubstr("cannot load the window"), HasSubstr("/nonexistent/tarvolink-window.so")));
 }
 
 // A program folder, bin/ of a tree whose root is a scratch folder, and the module placed in the
@@ -73,10 +73,10 @@ class WindowModuleSearch : public ::testing::TestWithParam<ModuleLayout> {
 };
 
 TEST(WindowModulePlaces, BesideTheProgramThenInItsOwnFolderUnderTheLibraryFolder) {
-  const std::vector<std::filesystem::path> places = host::WindowModulePlaces("/opt/intro/bin");
+  const std::vector<std::filesystem::path> places = host::WindowModulePlaces("/opt/tarvolink/bin");
   ASSERT_EQ(places.size(), 2u);
-  EXPECT_EQ(places[0], "/opt/intro/bin/intro-window.so");
-  EXPECT_THAT(places[1].string(), ::testing::MatchesRegex("/opt/intro/lib/([a-z0-9_]+-linux-gnu[a-z0-9]*/)?intro/intro-window.so"));
+  EXPECT_EQ(places[0], "/opt/tarvolink/bin/tarvolink-window.so");
+  EXPECT_THAT(places[1].string(), ::testing::MatchesRegex("/opt/tarvolink/lib/([a-z0-9_]+-linux-gnu[a-z0-9]*/)?tarvolink/tarvolink-window.so"));
 }
 
 TEST_P(WindowModuleSearch, TakesTheFirstPlaceThatHoldsTheModule) {

@@ -1,4 +1,4 @@
-// Reads a command line given as words, as intro's main would receive them after its name.
+// Reads a command line given as words, as tarvolink's main would receive them after its name.
 #pragma once
 
 #include <gtest/gtest.h>

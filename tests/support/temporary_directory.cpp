@@ -12,7 +12,7 @@
 namespace scratch {
 
 TemporaryDirectory::TemporaryDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "intro-test-XXXXXX").string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "tarvolink-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed for " + pattern);
   path_ = pattern;
 }

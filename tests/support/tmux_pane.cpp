@@ -30,7 +30,7 @@ std::string FindProgram(const std::string& name) {
 
 TmuxPane::TmuxPane(int columns, int rows, const std::string& command) : tmux_(FindProgram("tmux")) {
   static std::atomic<int> serial{0};
-  socket_ = "intro-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+  socket_ = "tarvolink-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
   Tmux({"new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows), command});
 }
 

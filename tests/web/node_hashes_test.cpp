@@ -8,7 +8,7 @@
 
 namespace {
 
-const std::string nodeShow = std::string(INTRO_WEB_DIR) + "/intro-node.js";
+const std::string nodeShow = std::string(INTRO_WEB_DIR) + "/tarvolink-node.js";
 
 class NodeHashes : public ::testing::TestWithParam<const char*> {};
 
@@ -28,16 +28,16 @@ INSTANTIATE_TEST_SUITE_P(TimesOfDay, NodeHashes, ::testing::Values("00:00:00.00"
 TEST(NodeShow, RefusesWhatTheCommandLineRefuses) {
   const child::Result badTime = child::Run("/usr/bin/node", {"--no-experimental-fetch", nodeShow, "--time", "24:00:00.00"});
   EXPECT_EQ(badTime.exitCode, 2);
-  EXPECT_EQ(badTime.standardError, "intro-node: --time: '24:00:00.00' is not a time of day HH:MM:SS.hh\n");
+  EXPECT_EQ(badTime.standardError, "tarvolink-node: --time: '24:00:00.00' is not a time of day HH:MM:SS.hh\n");
   const child::Result twice = child::Run("/usr/bin/node", {"--no-experimental-fetch", nodeShow, "--speed", "max", "--speed=5"});
   EXPECT_EQ(twice.exitCode, 2);
-  EXPECT_EQ(twice.standardError, "intro-node: option '--speed' is given more than once\n");
+  EXPECT_EQ(twice.standardError, "tarvolink-node: option '--speed' is given more than once\n");
   const child::Result empty = child::Run("/usr/bin/node", {"--no-experimental-fetch", nodeShow, "--hashes=", "--speed", "max"});
   EXPECT_EQ(empty.exitCode, 2);
-  EXPECT_EQ(empty.standardError, "intro-node: --hashes: the file name is empty\n");
+  EXPECT_EQ(empty.standardError, "tarvolink-node: --hashes: the file name is empty\n");
   const child::Result other = child::Run("/usr/bin/node", {"--no-experimental-fetch", nodeShow, "--scale", "crt"});
   EXPECT_EQ(other.exitCode, 2);
-  EXPECT_EQ(other.standardError, "intro-node: option '--scale' is not one this program takes\n");
+  EXPECT_EQ(other.standardError, "tarvolink-node: option '--scale' is not one this program takes\n");
 }
 
 }  // namespace

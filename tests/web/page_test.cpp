@@ -35,7 +35,7 @@ class PageInChromium : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     folder_ = new scratch::TemporaryDirectory;
-    fs::copy_file(fs::path(INTRO_WEB_DIR) / "intro.html", folder_->Path() / "intro.html");
+    fs::copy_file(fs::path(INTRO_WEB_DIR) / "tarvolink.html", folder_->Path() / "tarvolink.html");
     for (const char* harness : {"break_harness.html", "keys_harness.html", "rate_harness.html"}) {
       fs::copy_file(fs::path(INTRO_SOURCE_DIR) / "tests/web" / harness, folder_->Path() / harness);
     }
@@ -77,7 +77,7 @@ std::string Attribute(const std::string& dom, const std::string& name) {
 }
 
 TEST_F(PageInChromium, WholeShowEndsWithExitZeroTheNativeHashesAndTheCreditLine) {
-  const child::Result page = Chromium({"--dump-dom"}, "intro.html?time=12:00:00.00&hashes", wholeShowBudget);
+  const child::Result page = Chromium({"--dump-dom"}, "tarvolink.html?time=12:00:00.00&hashes", wholeShowBudget);
   ASSERT_EQ(page.exitCode, 0) << page.standardError;
   const std::string& dom = page.standardOutput;
   EXPECT_EQ(Attribute(dom, "data-exit-code"), "0");
@@ -171,8 +171,8 @@ TEST_P(PageOnADisplay, DrawsTheNewestRefreshAtEachFrameAtTheShowsPace) {
   // The stream changes the picture at every refresh: each frame has a new one to draw, or each
   // refresh a frame of its own.
   EXPECT_NEAR(draws, std::min(frames, refreshes), 4);
-  EXPECT_THAT(Attribute(dom, "data-title-playing"), ::testing::MatchesRegex("intro - 0:[0-9][0-9]"));
-  EXPECT_THAT(Attribute(dom, "data-title-paused"), ::testing::MatchesRegex("intro - 0:[0-9][0-9] - paused"));
+  EXPECT_THAT(Attribute(dom, "data-title-playing"), ::testing::MatchesRegex("tarvolink - 0:[0-9][0-9]"));
+  EXPECT_THAT(Attribute(dom, "data-title-paused"), ::testing::MatchesRegex("tarvolink - 0:[0-9][0-9] - paused"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, PageOnADisplay,
@@ -188,7 +188,7 @@ struct BadAddress {
 class BadSettings : public PageInChromium, public ::testing::WithParamInterface<BadAddress> {};
 
 TEST_P(BadSettings, ShowTheirMessageAndPlayNothing) {
-  const child::Result page = Chromium({"--dump-dom"}, std::string("intro.html") + GetParam().query, "2000");
+  const child::Result page = Chromium({"--dump-dom"}, std::string("tarvolink.html") + GetParam().query, "2000");
   ASSERT_EQ(page.exitCode, 0) << page.standardError;
   EXPECT_EQ(ElementText(page.standardOutput, "message").value_or("(none)"), GetParam().message);
   EXPECT_EQ(Attribute(page.standardOutput, "data-exit-code"), "2");
@@ -235,7 +235,7 @@ Screenshot ReadPng(const fs::path& path) {
 TEST_F(PageInChromium, ScreenshotOfTheFinalTextScreenShowsTheCreditLine) {
   const fs::path file = profile_.Path() / "final.png";
   const child::Result page = Chromium({"--hide-scrollbars", "--window-size=1280,960", "--screenshot=" + file.string()},
-                                      "intro.html?time=12:00:00.00&scale=nearest", wholeShowBudget);
+                                      "tarvolink.html?time=12:00:00.00&scale=nearest", wholeShowBudget);
   ASSERT_EQ(page.exitCode, 0) << page.standardError;
   const Screenshot shot = ReadPng(file);
   ASSERT_EQ(shot.width, 1280);

@@ -1,4 +1,4 @@
-// intro-node.js: the show on its virtual PC under node, flat out, with nothing shown. With
+// tarvolink-node.js: the show on its virtual PC under node, flat out, with nothing shown. With
 // --hashes it writes the same list as the native program's --hashes, which proves the frames equal.
 #include <cerrno>
 #include <cstdio>

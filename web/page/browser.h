@@ -42,7 +42,7 @@ void ShowOverlay(std::string_view lines);
 // The player paused or playing: the touch bar's button says the other.
 void ShowPaused(bool paused);
 
-// The page's title, as the window's: "intro - 0:12 - paused".
+// The page's title, as the window's: "tarvolink - 0:12 - paused".
 void ShowTitle(std::string_view title);
 
 // A pass of the program begins: the last one's exit code and final text leave the page.
