@@ -39,8 +39,9 @@ bool OpenedTheTerminal(pid_t pid, std::chrono::milliseconds limit) {
       limit);
 }
 
-// About two seconds of real time: the pauses and the fade, with the frames costing nothing.
-const std::vector<std::string> realtimeShow = {"--headless", "--realtime", "--speed", "max", "--time", "12:00:00.00"};
+// About six seconds of real time: the stream at 1,000 frames a second, then the pauses and the
+// fade, so that the presses land inside the show however long a loaded machine takes to send them.
+const std::vector<std::string> realtimeShow = {"--headless", "--realtime", "--speed", "1000", "--time", "12:00:00.00"};
 
 class BreakOnTerminal : public ::testing::TestWithParam<int> {};
 
@@ -69,7 +70,7 @@ TEST_P(BreakOnTerminal, ShowsTheCreditLineThenCaretCAndExits255) {
   EXPECT_EQ(run.Wait(), 255);
   EXPECT_EQ(WithoutCarriageReturns(run.Output()), creditLine + "\n^C\n");
   // The show ran on to its end after the presses: every picture a run without a break shows.
-  const child::Result whole = child::Run(INTRO_BINARY, {"--headless", "--speed", "max", "--time", "12:00:00.00", "--hashes", "-"});
+  const child::Result whole = child::Run(INTRO_BINARY, {"--headless", "--speed", "1000", "--time", "12:00:00.00", "--hashes", "-"});
   ASSERT_EQ(whole.exitCode, 0) << whole.standardError;
   std::ifstream file(hashes);
   std::stringstream list;
