@@ -30,7 +30,8 @@ Machine::Machine(Settings settings, std::vector<FrontEnd*> frontEnds, Host& host
 int Machine::Run(void (*program)()) {
   if (ran_) throw std::logic_error("a machine runs its program once");
   ran_ = true;
-  Keyboard::TakeBreak();  // a press from before the run belongs to nobody
+  // A press from before the run is not this run's; the host may hand it on (PressedBeforeRun).
+  pressedBeforeRun_ = Keyboard::TakeBreak();
 
   struct CurrentMachine {
     explicit CurrentMachine(Machine* machine) { current_ = machine; }

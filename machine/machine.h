@@ -37,6 +37,8 @@ class Machine {
   // Runs the program on this machine until it ends; returns its exit code. One run per machine.
   // A front end's own exceptions propagate; a front end's ProgramStop ends the run with its code.
   int Run(void (*program)());
+  // A Ctrl-Break was pending when Run started (and was not carried into the run).
+  bool PressedBeforeRun() const { return pressedBeforeRun_; }
 
   // The machine whose program is running: the platform seam's calls go to it.
   static Machine& Current() { return *current_; }
@@ -93,6 +95,7 @@ class Machine {
   platform::InterruptHandler breakVector_ = nullptr;  // the BIOS leaves 1Bh doing nothing
   bool inInterrupt_ = false;
   bool ran_ = false;
+  bool pressedBeforeRun_ = false;
 };
 
 // Thrown by platform::ExitProcess and caught by Machine::Run.

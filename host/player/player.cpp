@@ -92,6 +92,13 @@ int Player::Play(Program program, const std::function<void(machine::Machine&)>& 
 
 void Player::PassWatch::Refresh(const machine::Vga&, uint64_t refresh, machine::Tick) {
   Player& player = player_;
+  // SIGINT is Ctrl-Break before the first machine starts: a press in between is the show's, handed
+  // on once the program has taken the break vector (a press before that would reach no one).
+  if (refresh == 0 && player.passes_ == 1 && player.machine_->PressedBeforeRun()) player.breakToHandOn_ = true;
+  if (player.breakToHandOn_ && player.machine_->BreakVector() != nullptr) {
+    player.breakToHandOn_ = false;
+    machine::Keyboard::PressBreak();
+  }
   player.reached_ = refresh;
   if (refresh == player.target_) {
     player.afresh_ = true;  // arrived: real time goes on from here

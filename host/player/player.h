@@ -145,6 +145,7 @@ class Player {
   WallClock& clock_;
   Driver* driver_;
   PassWatch watch_{*this};
+  bool breakToHandOn_ = false;  // a Ctrl-Break from before the first pass, for its program
   DriverScreen screen_{*this};
   PassHost passHost_{*this};
   machine::Machine* machine_ = nullptr;  // the pass running

@@ -12,6 +12,7 @@
 #include "host/host_error.h"
 #include "host/player/player.h"
 #include "host/player/speed_steps.h"
+#include "machine/keyboard.h"
 #include "machine/machine.h"
 #include "show/show.h"
 #include "tests/support/golden_frames.h"
@@ -197,6 +198,19 @@ TEST_F(PlayerTest, QuitEndsAtOnceWith255DuringTheShowAndWithItsOwnCodeAfter) {
   looping.loop = true;
   EXPECT_EQ(Play(looping), 0) << "quit at the end: the show's code, and no further pass";
   EXPECT_EQ(passes, 1u);
+}
+
+// SIGINT is Ctrl-Break before the first machine starts: a press then is the first pass's (the
+// machine itself carries no press into its run), and a seek's pass starts without one.
+TEST_F(PlayerTest, ABreakPressedBeforeTheFirstPassIsTheShowsAndNotASeeksPass) {
+  machine::Keyboard::PressBreak();
+  EXPECT_EQ(Play({}), 255);
+  EXPECT_EQ(passes, 1u);
+
+  script.atRefresh[{1, 10}] = PlayerKey::SeekStart;
+  machine::Keyboard::TakeBreak();
+  EXPECT_EQ(Play({}), 0) << "no press was made";
+  EXPECT_EQ(passes, 2u);
 }
 
 TEST_F(PlayerTest, SpeedKeysChangeThePaceNotTheFrames) {
