@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "host/command_line/option_table.h"
+#include "host/command_line/option_values.h"
 
 namespace {
 
@@ -116,15 +117,17 @@ std::string BashCompletion() {
   std::string choices;
   for (const OptionDescription& option : Options()) {
     names.push_back(option.name);
+    if (const std::vector<std::string_view> offered = OfferedValues(option); !offered.empty()) {
+      choices += "    " + std::string(option.name) + ") COMPREPLY=($(compgen -W '" + Words(offered) +
+                 "' -- \"$cur\")); return ;;\n";
+      continue;
+    }
     switch (option.value) {
       case Value::None: break;
       case Value::File: files.push_back(option.name); break;
       case Value::Folder: folders.push_back(option.name); break;
-      case Value::Text: others.push_back(option.name); break;
-      case Value::Choice:
-        choices += "    " + std::string(option.name) + ") COMPREPLY=($(compgen -W '" + Words(Choices(option)) +
-                   "' -- \"$cur\")); return ;;\n";
-        break;
+      case Value::Text:
+      case Value::Choice: others.push_back(option.name); break;
     }
   }
   auto alternatives = [](const std::vector<std::string_view>& words) { return Joined(words, '|'); };
@@ -147,19 +150,43 @@ std::string BashCompletion() {
          "complete -F _" + program + " " + program + "\n";
 }
 
-// Text inside a single-quoted _arguments spec: the quote closed and reopened, and the brackets
-// and colons that end its parts escaped.
-std::string ZshQuoted(std::string_view text, bool colons) {
+// The parts of an _arguments spec, which escape different characters.
+enum class ZshPart {
+  Description,  // between the brackets
+  Message,      // between the colons
+  Word,         // one of the words of a (...) list
+};
+
+// Text inside a single-quoted _arguments spec: the quote closed and reopened, the backslashes and
+// brackets escaped, and the characters that end the part it is in.
+std::string ZshQuoted(std::string_view text, ZshPart part) {
   std::string out;
   for (const char c : text) {
+    const bool ends = c == ':' ? part != ZshPart::Description : part == ZshPart::Word && (c == ' ' || c == '(' || c == ')');
     if (c == '\'') out += "'\\''";
-    else if (c == '[' || c == ']' || c == '\\' || (colons && c == ':')) {
+    else if (c == '[' || c == ']' || c == '\\' || ends) {
       out += '\\';
       out += c;
     }
     else out += c;
   }
   return out;
+}
+
+// What completes the option's value: the words offered, the files or folders, or nothing but
+// the value's name as a message.
+std::string ZshAction(const OptionDescription& option) {
+  if (const std::vector<std::string_view> offered = OfferedValues(option); !offered.empty()) {
+    std::string words;
+    for (const std::string_view word : offered) {
+      if (!words.empty()) words += ' ';
+      words += ZshQuoted(word, ZshPart::Word);
+    }
+    return "(" + words + ")";
+  }
+  if (option.value == Value::File) return "_files";
+  if (option.value == Value::Folder) return "_files -/";
+  return " ";
 }
 
 std::string ZshCompletion() {
@@ -170,25 +197,18 @@ std::string ZshCompletion() {
     // The description's first sentence, which is what a menu has room for.
     std::string_view help = option.help;
     if (const auto end = help.find(". "); end != std::string_view::npos) help = help.substr(0, end + 1);
-    out += "  '";
-    if (option.id == Option::Help || option.id == Option::Version) out += "(- *)";  // nothing else then
-    out += option.name;
-    out += '[';
-    out += ZshQuoted(help, false);
-    out += ']';
-    if (option.value != Value::None) {
-      out += ':';
-      out += ZshQuoted(option.valueName, true);
-      out += ':';
-      if (option.value == Value::File) out += "_files";
-      if (option.value == Value::Folder) out += "_files -/";
-      if (option.value == Value::Choice) {
-        out += '(';
-        out += Words(Choices(option));
-        out += ')';
-      }
+    std::vector<std::string_view> names{option.name};
+    if (option.id == Option::Help) names.insert(names.begin(), helpShortName);
+    for (const std::string_view name : names) {
+      out += "  '";
+      if (option.id == Option::Help || option.id == Option::Version) out += "(- *)";  // nothing else then
+      out += name;
+      // A long option's value in the same word after '=' or as the next word.
+      if (option.value != Value::None) out += '=';
+      out += '[' + ZshQuoted(help, ZshPart::Description) + ']';
+      if (option.value != Value::None) out += ':' + ZshQuoted(option.valueName, ZshPart::Message) + ':' + ZshAction(option);
+      out += "' \\\n";
     }
-    out += "' \\\n";
   }
   out += "  && return 0\n";
   return out;

@@ -125,6 +125,8 @@ constexpr std::array exitCodes = {
 constexpr std::array examples = {
     ExampleDescription{"", "Play the show in a window, or in the terminal without a display."},
     ExampleDescription{"--record show.mp4", "Record the whole show and 3 s of the credit line."},
+    ExampleDescription{"--record show.mp4 --record-size 1080p --record-rate 60",
+                       "Record it for a video site: 1920x1080 at 60 frames a second."},
     ExampleDescription{"--time 12:00:00.00 --frames /tmp/show",
                        "Write the frames of one fixed show as PNG files."},
 };

@@ -102,15 +102,18 @@ Parsed<machine::Tick> ParseSeconds(std::string_view text) {
 }
 
 Parsed<FrameSize> ParseFrameSize(std::string_view text) {
-  static constexpr std::pair<std::string_view, FrameSize> named[] = {
-      {"720p", {1280, 720}}, {"1080p", {1920, 1080}}, {"1440p", {2560, 1440}}, {"2160p", {3840, 2160}}, {"4k", {3840, 2160}}};
-  for (const auto& [name, namedSize] : named) {
+  for (const auto& [name, namedSize] : namedFrameSizes) {
     if (text == name) return namedSize;
   }
   const auto size = ParseWidthByHeight(text);
   auto fits = [](int length) { return length >= 2 && length <= 8192 && length % 2 == 0; };
   if (!size || !fits(size->first) || !fits(size->second)) {
-    return Refusal{Quoted(text) + " is neither WxH with even sizes from 2 to 8192 nor one of 720p, 1080p, 1440p, 2160p, 4k"};
+    std::string names;
+    for (const NamedFrameSize& named : namedFrameSizes) {
+      if (!names.empty()) names += ", ";
+      names += named.name;
+    }
+    return Refusal{Quoted(text) + " is neither WxH with even sizes from 2 to 8192 nor one of " + names};
   }
   return FrameSize{size->first, size->second};
 }
@@ -136,6 +139,13 @@ Parsed<int> ParseMonitor(std::string_view text) {
 Parsed<std::string> ParseName(std::string_view text, Value kind) {
   if (text.empty()) return Refusal{kind == Value::Folder ? "the directory name is empty" : "the file name is empty"};
   return std::string(text);
+}
+
+std::vector<std::string_view> OfferedValues(const OptionDescription& option) {
+  if (option.id != Option::RecordSize) return Choices(option);
+  std::vector<std::string_view> names;
+  for (const NamedFrameSize& named : namedFrameSizes) names.push_back(named.name);
+  return names;
 }
 
 Parsed<Scale> ParseScale(std::string_view text) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "host/command_line/option_table.h"
 #include "host/picture/picture_placement.h"
@@ -62,8 +63,16 @@ Parsed<std::size_t> ParseBytes(std::string_view text);
 // A number of seconds of virtual time, 0 to a day, as dot-clock ticks.
 Parsed<machine::Tick> ParseSeconds(std::string_view text);
 
-// WxH, both even (the 4:2:0 chroma of H.264 halves each) and at most 8192; or a video site's name
-// for a 16:9 size (720p, 1080p, 1440p, 2160p, 4k).
+// A video site's name for a 16:9 frame size: "1080p" is 1920x1080.
+struct NamedFrameSize {
+  std::string_view name;
+  FrameSize size;
+};
+inline constexpr std::array<NamedFrameSize, 5> namedFrameSizes = {{
+    {"720p", {1280, 720}}, {"1080p", {1920, 1080}}, {"1440p", {2560, 1440}}, {"2160p", {3840, 2160}}, {"4k", {3840, 2160}}}};
+
+// WxH, both even (the 4:2:0 chroma of H.264 halves each) and at most 8192; or one of
+// namedFrameSizes.
 Parsed<FrameSize> ParseFrameSize(std::string_view text);
 
 // WxH, each from 1 to 8192: a still picture's size.
@@ -75,6 +84,10 @@ Parsed<int> ParseMonitor(std::string_view text);
 // A file's or a folder's name, which is anything but empty; `kind` says which (Value::File or
 // Value::Folder).
 Parsed<std::string> ParseName(std::string_view text, Value kind);
+
+// The words a shell offers for the option's value: a choice's words, the frame sizes' names;
+// nothing for a value of the user's own.
+std::vector<std::string_view> OfferedValues(const OptionDescription& option);
 
 // nearest, sharp or crt: --scale's words.
 Parsed<Scale> ParseScale(std::string_view text);
