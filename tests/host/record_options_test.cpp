@@ -132,7 +132,7 @@ TEST(RecordOptions, RefusedWithAUsageError) {
       {{"--record", "show.gif", "--record-rate", "50"}, "--record-rate applies to .mp4 only: .gif is drawn by nearest neighbour at its own size, 640x480"},
       {{"--picture", "a.png", "--record", "show.mp4"}, "--picture ends the show at its moment; --record does not go with it"},
       {{"--picture", "a.png", "--at", "-1"}, "--at: '-1' is not a number of seconds from 0 to 86400"},
-      {{"--picture", "a.png", "--picture-size", "0x10"}, "--picture-size: '0x10' is not WxH with sizes from 1 to 8192"},
+      {{"--picture", "a.png", "--picture-size", "0x10"}, "--picture-size: '0x10' is neither WxH with sizes from 1 to 8192 nor one of 720p, 1080p, 1440p, 2160p, 4k"},
       {{"--picture", ""}, "--picture: the file name is empty"},
       {{"--at", "3"}, "--at needs --picture FILE"},
       {{"--picture-size", "640x480"}, "--picture-size needs --picture FILE"},
