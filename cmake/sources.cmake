@@ -62,10 +62,11 @@ set(intro_player_sources
 )
 
 # The operating system's pieces: descriptors, signals, clocks, the environment; the abrupt
-# ending; new files written whole or not at all.
+# ending; new files written whole or not at all, and the line a capture leaves when done.
 set(intro_system_sources
   host/ending/abrupt_ending.cpp
   host/files/new_file.cpp
+  host/files/written_report.cpp
   host/posix/controlling_terminal.cpp
   host/posix/environment.cpp
   host/posix/fatal_signals.cpp

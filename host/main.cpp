@@ -82,20 +82,34 @@ std::optional<host::FrontEndChoice> DecideFrontEnd(const host::Options& options,
   return decision.frontEnd;
 }
 
-// The captures, which never wait: each writes every frame as the machine produces it.
-std::vector<std::unique_ptr<machine::FrontEnd>> Captures(const host::Options& options) {
-  std::vector<std::unique_ptr<machine::FrontEnd>> captures;
-  if (options.frames) {
-    captures.push_back(std::make_unique<host::FrameCapture>(
-        *options.frames, options.replaceFrames ? host::files::Replace::Always : host::files::Replace::Never));
+// The captures, which never wait: each writes every frame as the machine produces it, and says
+// what it wrote once the show is over.
+struct Captures {
+  explicit Captures(const host::Options& options) {
+    if (options.frames) {
+      frames = std::make_unique<host::FrameCapture>(
+          *options.frames, options.replaceFrames ? host::files::Replace::Always : host::files::Replace::Never);
+    }
+    if (options.picture) {
+      picture = std::make_unique<host::PictureCapture>(
+          options.picture->path, options.picture->moment, options.picture->size, options.picture->scale,
+          options.picture->replace ? host::files::Replace::Always : host::files::Replace::Never);
+    }
   }
-  if (options.picture) {
-    captures.push_back(std::make_unique<host::PictureCapture>(
-        options.picture->path, options.picture->moment, options.picture->size, options.picture->scale,
-        options.picture->replace ? host::files::Replace::Always : host::files::Replace::Never));
+
+  void AttachTo(std::vector<machine::FrontEnd*>& frontEnds) const {
+    if (frames) frontEnds.push_back(frames.get());
+    if (picture) frontEnds.push_back(picture.get());
   }
-  return captures;
-}
+
+  void ReportWritten() const {
+    if (frames) frames->ReportWritten();
+    if (picture) picture->ReportWritten();
+  }
+
+  std::unique_ptr<host::FrameCapture> frames;
+  std::unique_ptr<host::PictureCapture> picture;
+};
 
 // The driver of the front end a person watches; none for a run that shows nothing and keeps no time.
 std::unique_ptr<host::Driver> OpenDriver(host::FrontEndChoice frontEnd, const host::Options& options) {
@@ -162,7 +176,7 @@ class HashList {
 // The show played on the front ends the options ask for; the program's exit code, or the
 // recording's.
 int PlayTheShow(const host::Options& options, host::FrontEndChoice frontEnd, bool capturing) {
-  const std::vector<std::unique_ptr<machine::FrontEnd>> captures = Captures(options);
+  const Captures captures(options);
   const std::unique_ptr<host::Driver> driver = OpenDriver(frontEnd, options);
   // Made here, inside the caller's try block, so that a failed or interrupted recording has
   // removed its partial file by the time the message is printed.
@@ -171,7 +185,7 @@ int PlayTheShow(const host::Options& options, host::FrontEndChoice frontEnd, boo
   HashList hashes(options);
 
   std::vector<machine::FrontEnd*> attached;
-  for (const auto& capture : captures) attached.push_back(capture.get());
+  captures.AttachTo(attached);
   if (hashes.FrontEnd() != nullptr) attached.push_back(hashes.FrontEnd());
   if (recording) attached.push_back(&recording->FrontEnd());
   // SIGINT is Ctrl-Break from here to the end of the run (before it, the abrupt ending's): so,
@@ -188,6 +202,7 @@ int PlayTheShow(const host::Options& options, host::FrontEndChoice frontEnd, boo
     std::cerr << window->StatisticsLine() << '\n';
   }
   hashes.Finish();
+  captures.ReportWritten();
   return recording ? recording->Finish(exitCode) : exitCode;
 }
 

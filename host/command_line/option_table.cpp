@@ -72,8 +72,9 @@ constexpr std::array options = {
                       "Write what the monitor showed at --at as a PNG into FILE, and end there; no window."},
     OptionDescription{Option::At, "--at", Text, "SECONDS", Picture, any,
                       "The moment --picture shows, in seconds of virtual time (default 0)."},
-    OptionDescription{Option::PictureSize, "--picture-size", Text, "WxH", Picture, any,
-                      "The size of the --picture PNG, each side from 1 to 8192 (default 1600x1200)."},
+    OptionDescription{Option::PictureSize, "--picture-size", Text, "WxH|NAME", Picture, any,
+                      "The size of the --picture PNG, each side from 1 to 8192 (default 1600x1200), or 720p, "
+                      "1080p, 1440p, 2160p, 4k; the picture keeps 4:3, centred on black."},
     OptionDescription{Option::Scale, "--scale", Choice, "nearest|sharp|crt", Picture, any,
                       "How the picture grows in the window, screenshots, .mp4 and --picture: nearest "
                       "(pixels repeated), sharp (whole factors, then smoothed; the default) or crt (as a VGA "

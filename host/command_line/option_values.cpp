@@ -56,6 +56,13 @@ std::optional<std::pair<int, int>> ParseWidthByHeight(std::string_view text) {
   return std::pair{width, height};
 }
 
+std::optional<Size> NamedSize(std::string_view text) {
+  for (const SizeName& named : sizeNames) {
+    if (text == named.name) return named.size;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Parsed<platform::TimeOfDay> ParseTimeOfDay(std::string_view text) {
@@ -101,28 +108,31 @@ Parsed<machine::Tick> ParseSeconds(std::string_view text) {
   return static_cast<machine::Tick>(std::llround(*seconds * static_cast<double>(machine::ticksPerSecond)));
 }
 
-Parsed<FrameSize> ParseFrameSize(std::string_view text) {
-  for (const auto& [name, namedSize] : namedFrameSizes) {
-    if (text == name) return namedSize;
+std::string SizeNamesText() {
+  std::string text;
+  for (const SizeName& named : sizeNames) {
+    if (!text.empty()) text += ", ";
+    text += named.name;
   }
+  return text;
+}
+
+Parsed<FrameSize> ParseFrameSize(std::string_view text) {
+  if (const std::optional<Size> named = NamedSize(text)) return FrameSize{named->width, named->height};
   const auto size = ParseWidthByHeight(text);
   auto fits = [](int length) { return length >= 2 && length <= 8192 && length % 2 == 0; };
   if (!size || !fits(size->first) || !fits(size->second)) {
-    std::string names;
-    for (const NamedFrameSize& named : namedFrameSizes) {
-      if (!names.empty()) names += ", ";
-      names += named.name;
-    }
-    return Refusal{Quoted(text) + " is neither WxH with even sizes from 2 to 8192 nor one of " + names};
+    return Refusal{Quoted(text) + " is neither WxH with even sizes from 2 to 8192 nor one of " + SizeNamesText()};
   }
   return FrameSize{size->first, size->second};
 }
 
 Parsed<Size> ParsePictureSize(std::string_view text) {
+  if (const std::optional<Size> named = NamedSize(text)) return *named;
   const auto size = ParseWidthByHeight(text);
   auto fits = [](int length) { return length >= 1 && length <= 8192; };
   if (!size || !fits(size->first) || !fits(size->second)) {
-    return Refusal{Quoted(text) + " is not WxH with sizes from 1 to 8192"};
+    return Refusal{Quoted(text) + " is neither WxH with sizes from 1 to 8192 nor one of " + SizeNamesText()};
   }
   return Size{size->first, size->second};
 }
@@ -142,9 +152,9 @@ Parsed<std::string> ParseName(std::string_view text, Value kind) {
 }
 
 std::vector<std::string_view> OfferedValues(const OptionDescription& option) {
-  if (option.id != Option::RecordSize) return Choices(option);
+  if (option.id != Option::RecordSize && option.id != Option::PictureSize) return Choices(option);
   std::vector<std::string_view> names;
-  for (const NamedFrameSize& named : namedFrameSizes) names.push_back(named.name);
+  for (const SizeName& named : sizeNames) names.push_back(named.name);
   return names;
 }
 

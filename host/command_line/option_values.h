@@ -63,19 +63,23 @@ Parsed<std::size_t> ParseBytes(std::string_view text);
 // A number of seconds of virtual time, 0 to a day, as dot-clock ticks.
 Parsed<machine::Tick> ParseSeconds(std::string_view text);
 
-// A video site's name for a 16:9 frame size: "1080p" is 1920x1080.
-struct NamedFrameSize {
+// The 16:9 sizes by the names video sites and screens go by, which --record-size and
+// --picture-size both take.
+struct SizeName {
   std::string_view name;
-  FrameSize size;
+  Size size;
 };
-inline constexpr std::array<NamedFrameSize, 5> namedFrameSizes = {{
-    {"720p", {1280, 720}}, {"1080p", {1920, 1080}}, {"1440p", {2560, 1440}}, {"2160p", {3840, 2160}}, {"4k", {3840, 2160}}}};
+inline constexpr std::array<SizeName, 5> sizeNames = {{
+    {"720p", {1280, 720}}, {"1080p", {1920, 1080}}, {"1440p", {2560, 1440}}, {"2160p", {3840, 2160}}, {"4k", {3840, 2160}},
+}};
 
-// WxH, both even (the 4:2:0 chroma of H.264 halves each) and at most 8192; or one of
-// namedFrameSizes.
+// "720p, 1080p, 1440p, 2160p, 4k", for messages.
+std::string SizeNamesText();
+
+// WxH, both even (the 4:2:0 chroma of H.264 halves each) and at most 8192; or one of sizeNames.
 Parsed<FrameSize> ParseFrameSize(std::string_view text);
 
-// WxH, each from 1 to 8192: a still picture's size.
+// WxH, each from 1 to 8192, or one of sizeNames: a still picture's size.
 Parsed<Size> ParsePictureSize(std::string_view text);
 
 // A monitor's number, 0 the first.

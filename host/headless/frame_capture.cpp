@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/files/new_file.h"
+#include "host/files/written_report.h"
 #include "host/host_error.h"
 #include "host/png/png_encoder.h"
 
@@ -42,6 +43,11 @@ void FrameCapture::ScreenWritten(const machine::Vga& vga, machine::Tick) {
   }
   files::WriteWholeFile(path, encoded_, replace_, " (pass --force to replace the frames there)");
   ++framesWritten_;
+  bytesWritten_ += encoded_.size();
+}
+
+void FrameCapture::ReportWritten() const {
+  files::ReportWritten("wrote", directory_, std::to_string(framesWritten_) + " frames", bytesWritten_);
 }
 
 }  // namespace host

@@ -27,6 +27,10 @@ class FrameCapture final : public machine::FrontEnd {
   void ScreenWritten(const machine::Vga& vga, machine::Tick now) override;
 
   std::size_t FramesWritten() const { return framesWritten_; }
+  std::uintmax_t BytesWritten() const { return bytesWritten_; }  // of all the frames' files
+
+  // Its closing line on standard error: "tarvolink: wrote DIR: 4211 frames, 8.6 MB".
+  void ReportWritten() const;
 
   // The file of frame `number`, counted from 1.
   std::filesystem::path FramePath(std::size_t number) const;
@@ -35,6 +39,7 @@ class FrameCapture final : public machine::FrontEnd {
   std::filesystem::path directory_;
   files::Replace replace_;
   std::size_t framesWritten_ = 0;
+  std::uintmax_t bytesWritten_ = 0;
   IndexedPicture picture_;        // the frame being written
   std::vector<uint8_t> encoded_;  // its PNG, the room reused from frame to frame
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/files/new_file.h"
+#include "host/files/written_report.h"
 #include "host/host_error.h"
 #include "host/picture/indexed_picture.h"
 #include "host/png/png_encoder.h"
@@ -31,12 +32,18 @@ void PictureCapture::ProgramEnded(const machine::Vga& vga, machine::Tick, int) {
 }
 
 void PictureCapture::Write(const machine::Vga& vga, uint64_t refresh) {
-  const RgbPicture drawn = DrawRgbPicture(TakePicture(vga, CursorVisibleAt(refresh)), scale_, size_);
+  const RgbPicture drawn = DrawRgbPictureOnBlack(TakePicture(vga, CursorVisibleAt(refresh)), scale_, size_);
   static_assert(sizeof(Rgb) == 3, "an RGB picture is packed RGB bytes");
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(drawn.pixels.data()), drawn.pixels.size() * 3);
   const std::vector<uint8_t> png = EncodePng(PngImage{drawn.width, drawn.height, bytes, {}}, compactPng);
   files::WriteWholeFile(path_, png, replace_, " (pass --force to replace it)");
   written_ = true;
+  bytesWritten_ = png.size();
+}
+
+void PictureCapture::ReportWritten() const {
+  if (!written_) return;
+  files::ReportWritten("wrote", path_, std::to_string(size_.width) + "x" + std::to_string(size_.height), bytesWritten_);
 }
 
 }  // namespace host

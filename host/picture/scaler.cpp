@@ -317,4 +317,19 @@ RgbPicture DrawRgbPicture(const IndexedPicture& picture, Scale scale, Size size)
   return out;
 }
 
+RgbPicture DrawRgbPictureOnBlack(const IndexedPicture& picture, Scale scale, Size size) {
+  const Rect place = FitPicture(size, Size{picture.width, picture.height}, PixelAspect::Monitor);
+  // An empty size gives an empty place, which the scaler refuses.
+  if (place == Rect{0, 0, size.width, size.height} || place.width == 0) return DrawRgbPicture(picture, scale, size);
+  const RgbPicture drawn = DrawRgbPicture(picture, scale, Size{place.width, place.height});
+  RgbPicture out{size.width, size.height,
+                 std::vector<Rgb>(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height))};
+  for (int y = 0; y < place.height; ++y) {
+    const auto from = drawn.pixels.begin() + static_cast<std::ptrdiff_t>(y) * place.width;
+    std::copy(from, from + place.width,
+              out.pixels.begin() + static_cast<std::ptrdiff_t>(place.y + y) * size.width + place.x);
+  }
+  return out;
+}
+
 }  // namespace host

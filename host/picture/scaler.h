@@ -70,4 +70,8 @@ void ScaleNearest(const IndexedPicture& picture, const std::array<Pixel, 256>& c
 void DrawRgbPicture(const IndexedPicture& picture, Scale scale, Size size, RgbPicture& out);
 RgbPicture DrawRgbPicture(const IndexedPicture& picture, Scale scale, Size size);
 
+// A picture of any shape that shows `picture` as the monitor did: at 4:3, the largest that fits
+// `size` (FitPicture), centred on black bars, as the recording places its frames.
+RgbPicture DrawRgbPictureOnBlack(const IndexedPicture& picture, Scale scale, Size size);
+
 }  // namespace host

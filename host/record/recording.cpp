@@ -15,9 +15,8 @@
 #include <optional>
 #include <string>
 
+#include "host/files/written_report.h"
 #include "host/posix/environment.h"
-#include "host/program_name.h"
-#include "host/quoted.h"
 #include "show/show_facts.h"
 
 namespace host {
@@ -34,17 +33,6 @@ std::string Seconds(machine::Tick ticks) {
 // INTRO_ENCODER_STALL_SECONDS, or ten seconds.
 std::chrono::milliseconds EncoderStallLimit() {
   return posix::SecondsFromEnvironment("INTRO_ENCODER_STALL_SECONDS").value_or(FfmpegEncoder::defaultStallLimit);
-}
-
-// A file's size for a person: kilobytes or megabytes, as the file manager shows them.
-std::string FileSize(std::uintmax_t bytes) {
-  char text[32];
-  if (bytes < 1'000'000) {
-    std::snprintf(text, sizeof text, "%.1f kB", static_cast<double>(bytes) / 1e3);
-  } else {
-    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
-  }
-  return text;
 }
 
 }  // namespace
@@ -114,9 +102,10 @@ void Recording::Complete(int exitCode) {
   const FrameRate rate = options_.rate.value_or(RateOf(options_.format));
   const machine::Tick length = static_cast<machine::Tick>(recorder_.FramesWritten()) * rate.denominator *
                                machine::ticksPerSecond / rate.numerator;
-  std::fprintf(stderr, "%s: recorded %s: %s, %llu frames%s\n", std::string(programName).c_str(),
-               Escaped(options_.output.native()).c_str(), Seconds(length).c_str(),
-               static_cast<unsigned long long>(recorder_.FramesWritten()), error ? "" : (", " + FileSize(bytes)).c_str());
+  std::optional<std::uintmax_t> size;
+  if (!error) size = bytes;
+  files::ReportWritten("recorded", options_.output,
+                       Seconds(length) + ", " + std::to_string(recorder_.FramesWritten()) + " frames", size);
 }
 
 }  // namespace host

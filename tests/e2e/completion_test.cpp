@@ -61,6 +61,7 @@ struct FixedValues {
 };
 const std::vector<FixedValues> fixedValues = {
     {"--record-size", {"720p", "1080p", "1440p", "2160p", "4k"}},
+    {"--picture-size", {"720p", "1080p", "1440p", "2160p", "4k"}},
     {"--record-rate", {"60", "50"}},
     {"--scale", {"nearest", "sharp", "crt"}},
     {"--aspect", {"4:3", "square"}},

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -44,6 +45,13 @@ TEST(FrameCapture, TwoRunsAtOneTimeOfDayWriteTheSameFramesWhateverTheSpeed) {
   const std::vector<std::string> names = scratch::SortedNames(flatOut);
   ASSERT_EQ(names, FrameNames(show::screenWrites));  // the presents and the flash
   ASSERT_EQ(scratch::SortedNames(paced), names);
+  std::uintmax_t bytes = 0;
+  for (const std::string& name : names) bytes += fs::file_size(flatOut / name);
+  char size[32];
+  std::snprintf(size, sizeof size, "%.1f MB", static_cast<double>(bytes) / 1e6);
+  EXPECT_EQ(first.standardError, "tarvolink: wrote " + flatOut.string() + ": " + std::to_string(names.size()) +
+                                     " frames, " + size + "\n")
+      << "the one line a capture leaves";
   int differing = 0;
   for (const std::string& name : names) {
     if (scratch::ReadWholeFile(flatOut / name) != scratch::ReadWholeFile(paced / name)) {

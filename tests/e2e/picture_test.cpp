@@ -2,6 +2,8 @@
 // no window; the stream and, after the end, the final text screen.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,14 +21,27 @@ struct Decoded {
   double meanLuma = 0;
 };
 
+// The gray levels of the PNG's pixels, rows from the top.
+std::string GrayPixels(const std::filesystem::path& png) {
+  return child::Run("/usr/bin/ffmpeg", {"-v", "error", "-i", png.string(), "-f", "rawvideo", "-pix_fmt", "gray", "pipe:1"})
+      .standardOutput;
+}
+
+// A size in kilobytes or megabytes, as the closing line gives it.
+std::string SizeText(std::uintmax_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, bytes < 1'000'000 ? "%.1f kB" : "%.1f MB",
+                static_cast<double>(bytes) / (bytes < 1'000'000 ? 1e3 : 1e6));
+  return text;
+}
+
 Decoded Decode(const std::filesystem::path& png) {
   const child::Result probed = child::Run("/usr/bin/ffprobe", {"-v", "error", "-show_entries", "stream=width,height",
                                                                "-of", "csv=p=0:s=x", png.string()});
-  const child::Result gray =
-      child::Run("/usr/bin/ffmpeg", {"-v", "error", "-i", png.string(), "-f", "rawvideo", "-pix_fmt", "gray", "pipe:1"});
+  const std::string gray = GrayPixels(png);
   Decoded decoded{probed.standardOutput.substr(0, probed.standardOutput.find('\n')), 0};
-  for (const char level : gray.standardOutput) decoded.meanLuma += static_cast<uint8_t>(level);
-  if (!gray.standardOutput.empty()) decoded.meanLuma /= static_cast<double>(gray.standardOutput.size());
+  for (const char level : gray) decoded.meanLuma += static_cast<uint8_t>(level);
+  if (!gray.empty()) decoded.meanLuma /= static_cast<double>(gray.size());
   return decoded;
 }
 
@@ -50,6 +65,30 @@ TEST(PictureCapture, DrawsTheMomentAtTheSizeAndScaleAskedAndEndsThere) {
     if (std::string(c.scale) == "nearest") stream = decoded.meanLuma;
   }
   EXPECT_GT(stream, 1.0) << "the tunnel, a thousand points";
+}
+
+// At a 16:9 size (by its name) the picture keeps 4:3: black bars left and right, the lit helix
+// between them; the one line on standard error names the file, its size and its bytes.
+TEST(PictureCapture, KeepsTheMonitorsShapeOnBlackAndSaysWhatItWrote) {
+  scratch::TemporaryDirectory directory;
+  const std::filesystem::path png = directory.Path() / "wide.png";
+  const child::Result run = child::Run(INTRO_BINARY, {"--time", "12:00:00.00", "--picture", png.string(), "--at",
+                                                      "60.5", "--picture-size", "1080p", "--scale", "nearest"});
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(run.standardError, "tarvolink: wrote " + png.string() + ": 1920x1080, " +
+                                   SizeText(std::filesystem::file_size(png)) + "\n");
+  ASSERT_EQ(Decode(png).size, "1920x1080");
+  const std::string gray = GrayPixels(png);
+  ASSERT_EQ(gray.size(), std::size_t{1920 * 1080});
+  int litInBars = 0, litInPicture = 0;
+  for (std::size_t pixel = 0; pixel < gray.size(); ++pixel) {
+    const std::size_t x = pixel % 1920;
+    const bool inBar = x < 240 || x >= 1680;  // the 1440 x 1080 picture, centred
+    if (gray[pixel] != 0) ++(inBar ? litInBars : litInPicture);
+  }
+  EXPECT_EQ(litInBars, 0);
+  EXPECT_GT(litInPicture, 10'000) << "the helix, drawn across the picture";
 }
 
 TEST(PictureCapture, ReplacesAFileThereOnlyWithForce) {

@@ -76,10 +76,56 @@ INSTANTIATE_TEST_SUITE_P(
                     ScaleCase{"Reduced", {640, 400}, {213, 97}}, ScaleCase{"OnePixel", {1, 1}, {3, 2}}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
+struct PlacementCase {
+  const char* name;
+  Size source, output;
+  host::Rect picture;  // where the 4:3 picture lands; black everywhere else
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* out) { *out << c.name; }
+
+class OnBlack : public testing::TestWithParam<PlacementCase> {};
+
+// Inside the place, exactly the picture drawn at the place's size; around it, black to the edge.
+TEST_P(OnBlack, KeepsTheMonitorsShapeCentredOnBlack) {
+  const PlacementCase& c = GetParam();
+  const IndexedPicture source = Pattern(c.source);
+  const RgbPicture placed = host::DrawRgbPictureOnBlack(source, host::Scale::nearest, c.output);
+  ASSERT_EQ(placed.width, c.output.width);
+  ASSERT_EQ(placed.height, c.output.height);
+  ASSERT_EQ(placed.pixels.size(), static_cast<std::size_t>(c.output.width * c.output.height));
+  const RgbPicture drawn = host::DrawRgbPicture(source, host::Scale::nearest, {c.picture.width, c.picture.height});
+  int wrong = 0;
+  for (int y = 0; y < c.output.height; ++y) {
+    for (int x = 0; x < c.output.width; ++x) {
+      const bool inside = x >= c.picture.x && x < c.picture.x + c.picture.width && y >= c.picture.y &&
+                          y < c.picture.y + c.picture.height;
+      const Rgb expected =
+          inside ? drawn.pixels[static_cast<std::size_t>((y - c.picture.y) * c.picture.width + x - c.picture.x)] : Rgb{};
+      if (placed.pixels[static_cast<std::size_t>(y * c.output.width + x)] != expected && ++wrong <= 3) {
+        ADD_FAILURE() << "at (" << x << ", " << y << "), " << (inside ? "in the picture" : "in a bar");
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, OnBlack,
+    testing::Values(PlacementCase{"FourByThree", {320, 200}, {1600, 1200}, {0, 0, 1600, 1200}},
+                    PlacementCase{"HD", {320, 200}, {1920, 1080}, {240, 0, 1440, 1080}},
+                    PlacementCase{"UltraHD", {320, 200}, {3840, 2160}, {480, 0, 2880, 2160}},
+                    PlacementCase{"TextScreenWide", {640, 400}, {1000, 600}, {100, 0, 800, 600}},
+                    PlacementCase{"Square", {320, 200}, {1000, 1000}, {0, 125, 1000, 750}},
+                    PlacementCase{"Tall", {320, 200}, {300, 601}, {0, 188, 300, 225}},
+                    PlacementCase{"OddBar", {320, 200}, {643, 480}, {1, 0, 640, 480}}),
+    [](const auto& instance) { return std::string(instance.param.name); });
+
 TEST(Scaler, AnEmptyPictureOrSizeIsAHostError) {
   const IndexedPicture source = Pattern({320, 200});
   EXPECT_THROW(host::DrawRgbPicture(IndexedPicture{}, host::Scale::nearest, {640, 400}), host::HostError);
   EXPECT_THROW(host::DrawRgbPicture(source, host::Scale::nearest, {0, 400}), host::HostError);
+  EXPECT_THROW(host::DrawRgbPictureOnBlack(source, host::Scale::nearest, {0, 400}), host::HostError);
   IndexedPicture wrongSize = source;
   wrongSize.indices.pop_back();
   EXPECT_THROW(host::DrawRgbPicture(wrongSize, host::Scale::nearest, {320, 200}), host::HostError);

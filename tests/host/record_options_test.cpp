@@ -4,9 +4,12 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/command_line/command_line.h"
+#include "host/command_line/option_values.h"
 #include "tests/support/command_line.h"
 #include "host/host_error.h"
 
@@ -35,6 +38,28 @@ TEST(RecordOptions, ExtensionChoosesTheFormatAndItsSize) {
     EXPECT_TRUE(record.format.step == expected.step) << expected.file;
     EXPECT_FALSE(record.overwrite);
   }
+}
+
+// One table of size names for the video and the still picture, each named in both options' help.
+TEST(SizeNames, TheVideoAndThePictureTakeEveryNameOfTheOneTable) {
+  using host::command_line::Describe;
+  using host::command_line::Option;
+  const std::vector<std::pair<std::string, host::Size>> expected = {
+      {"720p", {1280, 720}}, {"1080p", {1920, 1080}}, {"1440p", {2560, 1440}}, {"2160p", {3840, 2160}}, {"4k", {3840, 2160}}};
+  ASSERT_EQ(host::command_line::sizeNames.size(), expected.size());
+  for (const auto& [name, size] : expected) {
+    SCOPED_TRACE(name);
+    const host::ParseResult video = Parse({"--record", "a.mp4", "--record-size", name});
+    ASSERT_TRUE(video.options && video.options->record);
+    EXPECT_EQ(video.options->record->size, (host::FrameSize{size.width, size.height}));
+    const host::ParseResult still = Parse({"--picture", "a.png", "--picture-size", name});
+    ASSERT_TRUE(still.options && still.options->picture);
+    EXPECT_EQ(still.options->picture->size, size);
+    for (const Option option : {Option::RecordSize, Option::PictureSize}) {
+      EXPECT_NE(Describe(option).help.find(name), std::string_view::npos) << Describe(option).name;
+    }
+  }
+  EXPECT_EQ(host::command_line::SizeNamesText(), "720p, 1080p, 1440p, 2160p, 4k");
 }
 
 TEST(RecordOptions, SpanSizeAndForce) {
@@ -132,7 +157,7 @@ TEST(RecordOptions, RefusedWithAUsageError) {
       {{"--record", "show.gif", "--record-rate", "50"}, "--record-rate applies to .mp4 only: .gif is drawn by nearest neighbour at its own size, 640x480"},
       {{"--picture", "a.png", "--record", "show.mp4"}, "--picture ends the show at its moment; --record does not go with it"},
       {{"--picture", "a.png", "--at", "-1"}, "--at: '-1' is not a number of seconds from 0 to 86400"},
-      {{"--picture", "a.png", "--picture-size", "0x10"}, "--picture-size: '0x10' is not WxH with sizes from 1 to 8192"},
+      {{"--picture", "a.png", "--picture-size", "0x10"}, "--picture-size: '0x10' is neither WxH with sizes from 1 to 8192 nor one of 720p, 1080p, 1440p, 2160p, 4k"},
       {{"--picture", ""}, "--picture: the file name is empty"},
       {{"--at", "3"}, "--at needs --picture FILE"},
       {{"--picture-size", "640x480"}, "--picture-size needs --picture FILE"},

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "host/png/png_decoder.h"
@@ -30,6 +31,22 @@ TEST(WindowIconFile, FindsTheBuildTreesIconBesideTheBuiltProgram) {
       << "the icon is opaque";
   EXPECT_TRUE(std::any_of(icon->words.begin(), icon->words.end(), [](uint32_t word) { return (word & 0xFFFFFF) != 0; }))
       << "the icon shows something besides black";
+}
+
+// Each size is drawn from a bright moment for its size: a fair share of near-white pixels, at 16 × 16
+// as at 256 × 256 (a frame of grey specks shrunk gives a grey blob instead).
+TEST(WindowIconFile, EverySizeOfTheBuildTreesIconIsBright) {
+  for (const int size : {256, 128, 64, 48, 32, 16}) {
+    SCOPED_TRACE(size);
+    const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+    const host::ArgbPicture icon = host::DecodePngFile(builtProgramFolder / "icons" / folder / "apps/tarvolink.png");
+    ASSERT_EQ(icon.width, size);
+    ASSERT_EQ(icon.height, size);
+    const auto nearWhite = std::count_if(icon.words.begin(), icon.words.end(), [](uint32_t word) {
+      return std::min({(word >> 16) & 0xFF, (word >> 8) & 0xFF, word & 0xFF}) >= 200;
+    });
+    EXPECT_GE(static_cast<double>(nearWhite) / static_cast<double>(icon.words.size()), 0.03);
+  }
 }
 
 TEST(WindowIconFile, FindsNothingInAnEmptyFolder) {
