@@ -206,7 +206,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadAddress{"UnknownSetting", "?volume=11", "unrecognized option '--volume'; did you mean '--time'?"},
         BadAddress{"AnOptionThePageHasNot", "?record=a.mp4", "option '--record' is not one this program takes"},
         BadAddress{"GivenTwice", "?speed=max&speed=5", "option '--speed' is given more than once"},
-        BadAddress{"AnEmptyValue", "?time=", "--time: '' is not a time of day HH:MM:SS.hh"}),
+        BadAddress{"AnEmptyValue", "?time=", "--time: '' is not a time of day HH:MM:SS.hh"},
+        // A value is taken whole: a NUL in it is part of it, shown escaped, and so is any markup.
+        BadAddress{"JunkAfterANul", "?speed=max%00junk",
+                   "--speed: 'max\\x00junk' is neither a number of frames a second of at least 1 nor max"},
+        BadAddress{"ANulFirst", "?speed=%00max",
+                   "--speed: '\\x00max' is neither a number of frames a second of at least 1 nor max"},
+        BadAddress{"TimeWithATail", "?time=12:00:00.00%00junk",
+                   "--time: '12:00:00.00\\x00junk' is not a time of day HH:MM:SS.hh"},
+        BadAddress{"MarkupAfterANul", "?scale=crt%00%3Cscript%3E",
+                   "--scale: 'crt\\x00&lt;script&gt;' is none of nearest, sharp or crt"},
+        BadAddress{"FromWithATail", "?from=1%00x", "--from: '1\\x00x' is not a number of seconds from 0 to 86400"}),
     [](const ::testing::TestParamInfo<BadAddress>& instance) { return std::string(instance.param.name); });
 
 // The screenshot's pixels, RGB rows from the top.
