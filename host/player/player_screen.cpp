@@ -73,10 +73,11 @@ void Player::DriveRefresh(const machine::Vga& vga, uint64_t refresh) {
 }
 
 void Player::Hold(const machine::Vga& vga, uint64_t refresh) {
+  TakeKeys();  // those held back until this refresh was shown first: a step waits for nothing
   while (Holding()) {
+    DrawIfChanged(vga, refresh);
     driver_->Wait(WaitBefore(OverlayChangesAt()));
     TakeKeys();
-    DrawIfChanged(vga, refresh);
   }
   afresh_ = true;  // real time goes on from the moment play resumes
 }

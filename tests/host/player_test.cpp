@@ -301,7 +301,7 @@ class OneReadDriver final : public host::Driver {
   OneReadDriver(std::vector<host::HostKey> keys, uint64_t at) : keys_(std::move(keys)), at_(at) {}
 
   bool Pace(uint64_t, bool) override { return true; }
-  void Wait(std::chrono::milliseconds) override {}
+  void Wait(std::chrono::milliseconds) override { ++waits_; }
   void Draw(const host::IndexedPicture&, std::span<const std::string> lines) override {
     lines_.assign(lines.begin(), lines.end());
   }
@@ -316,6 +316,7 @@ class OneReadDriver final : public host::Driver {
   static host::HostKey Key(PlayerKey key) { return host::HostKey{host::HostKey::Kind::Key, key, std::nullopt, false}; }
 
   uint64_t reached_ = 0;  // the latest refresh, kept by the watch below
+  int waits_ = 0;         // for keys, with some already read
   std::vector<std::string> lines_;
   std::string title_;
 
@@ -353,6 +354,7 @@ TEST_P(PlayerKeysInOneRead, AreEachActedOnInOrderAndTheScreenSaysWhereEscLeftIt)
   host::Player player(settings, machine::DefaultHost(), {&watch}, clock, &driver);
   EXPECT_EQ(player.Play(show), 255);
   EXPECT_EQ(driver.reached_, given.quitAt);
+  EXPECT_EQ(driver.waits_, 0) << "the player waited for keys it had already read";
   EXPECT_EQ(driver.title_, given.title);
   EXPECT_NE(std::find(driver.lines_.begin(), driver.lines_.end(), given.line), driver.lines_.end())
       << "no line '" << given.line << "' over the picture";

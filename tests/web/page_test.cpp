@@ -36,7 +36,7 @@ class PageInChromium : public ::testing::Test {
   static void SetUpTestSuite() {
     folder_ = new scratch::TemporaryDirectory;
     fs::copy_file(fs::path(INTRO_WEB_DIR) / "tarvolink.html", folder_->Path() / "tarvolink.html");
-    for (const char* harness : {"break_harness.html", "keys_harness.html", "rate_harness.html"}) {
+    for (const char* harness : {"break_harness.html", "keys_harness.html", "fast_keys_harness.html", "rate_harness.html"}) {
       fs::copy_file(fs::path(INTRO_SOURCE_DIR) / "tests/web" / harness, folder_->Path() / harness);
     }
     server_ = new loopback::Server(fs::path(INTRO_SOURCE_DIR) / "web/serve", folder_->Path());
@@ -141,6 +141,22 @@ TEST_F(PageInChromium, PausedByAKeyTheListHoldsAndASeekBackShowsTheNativeRefresh
   EXPECT_GT(reached, 0u);
   EXPECT_LT(reached, pausedAt) << "the seek did not go back";
   EXPECT_GE(reached + 360, pausedAt) << "the seek went back further than 5 s";
+}
+
+// Keys pressed faster than the frames come are each acted on, in order: 35 steps on are 35
+// refreshes, 35 steps back go back as far, and Home with Esc leaves the title and the lines at the
+// start, still paused, where the show was quit.
+TEST_F(PageInChromium, FastKeysAreEachActedOnInOrderAndTheTitleFollows) {
+  const child::Result page = Chromium({"--dump-dom"}, "fast_keys_harness.html", "30000");
+  ASSERT_EQ(page.exitCode, 0) << page.standardError;
+  const std::string& dom = page.standardOutput;
+  ASSERT_NE(Attribute(dom, "data-title"), "(none)") << dom.substr(0, 2000);
+  const uint64_t paused = RefreshOf(Attribute(dom, "data-paused"));
+  EXPECT_EQ(RefreshOf(Attribute(dom, "data-stepped")), paused + 35);
+  EXPECT_EQ(RefreshOf(Attribute(dom, "data-stepped-back")), paused);
+  EXPECT_EQ(Attribute(dom, "data-title"), "tarvolink - 0:00 - paused");
+  EXPECT_EQ(Attribute(dom, "data-overlay"), "paused 0:00.0\nfrom the start");
+  EXPECT_EQ(Attribute(dom, "data-exit-code"), "255");
 }
 
 // A display of another rate, standing in for the animation frames: at each frame at most the
