@@ -133,7 +133,7 @@ void Player::Press(PlayerKey key) {
     quit_ = true;
     // A screen that stays up after the end (the page's) shows where the show was quit, not the
     // title and lines of the refresh drawn before the keys that led here.
-    if (driver_ != nullptr && machine_ != nullptr) Draw(machine_->Display(), reached_);
+    if (driver_ != nullptr && machine_ != nullptr) DrawIfChanged(machine_->Display(), reached_);
     throw machine::ProgramStop{ended_ ? exitCode_ : 255};
   }
   if (key == PlayerKey::Help) {
