@@ -138,6 +138,9 @@ void Player::Say(std::string message, std::chrono::milliseconds howLong) {
 void Player::Press(PlayerKey key) {
   if (key == PlayerKey::Quit) {
     quit_ = true;
+    // A screen that stays up after the end (the page's) shows where the show was quit, not the
+    // title and lines of the refresh drawn before the keys that led here.
+    if (driver_ != nullptr && machine_ != nullptr) DrawIfChanged(machine_->Display(), reached_);
     throw machine::ProgramStop{ended_ ? exitCode_ : 255};
   }
   if (key == PlayerKey::Help) {

@@ -33,8 +33,9 @@ void Player::DriverScreen::ModeSet(const machine::Vga& vga, machine::Tick) {
 
 void Player::DriverScreen::ScreenWritten(const machine::Vga&, machine::Tick) {
   // With an unlimited processor speed, frames follow one another with no refresh between them:
-  // the keys are still taken.
-  if (player_.CatchingUp(player_.reached_ + 1) || !player_.shows_) return;
+  // the keys are still taken; not before a seek has arrived, where they would act on a refresh
+  // short of it.
+  if (player_.CatchingUp(player_.reached_) || !player_.shows_) return;
   player_.TakeKeys();
 }
 
@@ -72,10 +73,11 @@ void Player::DriveRefresh(const machine::Vga& vga, uint64_t refresh) {
 }
 
 void Player::Hold(const machine::Vga& vga, uint64_t refresh) {
+  TakeKeys();  // those held back until this refresh was shown first: a step waits for nothing
   while (Holding()) {
+    DrawIfChanged(vga, refresh);
     driver_->Wait(WaitBefore(OverlayChangesAt()));
     TakeKeys();
-    DrawIfChanged(vga, refresh);
   }
   afresh_ = true;  // real time goes on from the moment play resumes
 }
@@ -108,7 +110,12 @@ void Player::HoldFinalScreen(const machine::Vga& vga, FinalScreen final) {
 bool Player::TakeKeys() {
   driver_->ReadKeys(keys_);
   bool endsFinalScreen = false;
-  while (const std::optional<HostKey> key = keys_.Take()) {
+  // A pause or a step holds the keys after it until its refresh is shown: they act on the picture
+  // held, and each step is a refresh of its own.
+  const bool wasPaused = paused_;
+  while (!stepping_ && (wasPaused || !paused_)) {
+    const std::optional<HostKey> key = keys_.Take();
+    if (!key) break;
     if (key->kind == HostKey::Kind::Close) {
       if (!final_) throw machine::ProgramStop{255};  // closed mid-show: at once, as the power cut
       keys_.Clear();

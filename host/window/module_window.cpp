@@ -1,18 +1,30 @@
 // The window module's table, called from C++.
 #include "host/window/module_window.h"
 
+#include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "host/ending/abrupt_ending.h"
 #include "host/host_error.h"
+#include "host/program_name.h"
 
 namespace host {
 
 namespace {
 
-// Called from inside Xlib when the display goes away: nothing can unwind through its frames.
-[[noreturn]] void EndOnDisplayLoss() { ending::EndAbruptly("tarvolink: the display closed\n", hostFailureExitCode); }
+// Called from inside Xlib when the display goes away or refuses a request: nothing can unwind
+// through its frames.
+[[noreturn]] void EndOnDisplayLoss(const char* why) {
+  static char line[160];
+  if (why == nullptr) {
+    std::snprintf(line, sizeof line, "%.*s: the display closed\n", static_cast<int>(programName.size()), programName.data());
+  } else {
+    std::snprintf(line, sizeof line, "%.*s: the display refused the window's request: %s\n",
+                  static_cast<int>(programName.size()), programName.data(), why);
+  }
+  ending::EndAbruptly(line, hostFailureExitCode);
+}
 
 }  // namespace
 

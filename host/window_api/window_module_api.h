@@ -18,7 +18,7 @@
 extern "C" {
 #endif
 
-#define INTRO_WINDOW_MODULE_VERSION 4u
+#define INTRO_WINDOW_MODULE_VERSION 5u
 
 /* The name of the one function the module exports. */
 #define INTRO_WINDOW_MODULE_ENTRY "intro_window_module"
@@ -35,10 +35,10 @@ typedef struct IntroWindowSettings {
   uint32_t fullscreen; /* nonzero: open in desktop fullscreen */
   int32_t display;     /* the monitor to open on, 0 the first; -1: the window system's choice */
   /* Called when the display goes away under the window (the X server killed, the connection
-   * cut), from inside the window system's library, which would otherwise end the process itself;
-   * it must not return. Installed as soon as the module's video starts; NULL: the library's own
-   * ending. */
-  void (*display_lost)(void);
+   * cut; `why` NULL) or refuses one of the window's requests (`why` names the error), from inside
+   * the window system's library, which would otherwise end the process itself; it must not
+   * return. Installed as soon as the module's video starts; NULL: the library's own ending. */
+  void (*display_lost)(const char* why);
   /* The window's icon: rows from the top, one 0xAARRGGBB word a pixel (alpha 0xFF opaque),
    * icon_width words a row, icon_width x icon_height in all; read only while open runs. NULL (or
    * a size not above 0): the window manager's own icon. */

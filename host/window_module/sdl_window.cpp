@@ -97,7 +97,7 @@ void SetWindowIcon(SDL_Window* window, const uint32_t* words, int width, int hei
 }
 
 struct SdlWindow::SdlVideo {
-  explicit SdlVideo(void (*displayLost)()) {
+  explicit SdlVideo(void (*displayLost)(const char*)) {
     PrepareVideo();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("cannot start the window's video");
     if (displayLost != nullptr) WatchForDisplayLoss(displayLost);  // before the window can be seen

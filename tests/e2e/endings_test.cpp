@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -327,24 +329,61 @@ bool WaitForALitPixel(const std::string& display, const xserver::WindowGeometry&
       limit);
 }
 
-TEST(EndingByDisplayLoss, TheXServerKilledMidShowIsAHostFailureWithOurOwnLine) {
+// How the display goes away under a window that is recording, and the line the program ends with.
+struct DisplayLossCase {
+  const char* name;
+  std::function<void(xserver::XServer&, const xserver::WindowGeometry&)> loseIt;
+  const char* line;  // the whole of standard error, or its start where it ends with "..."
+};
+
+class EndingByDisplayLoss : public ::testing::TestWithParam<DisplayLossCase> {};
+
+TEST_P(EndingByDisplayLoss, IsAHostFailureWithOurOwnLineAndLeavesNoRecording) {
   std::string whyNot;
   std::unique_ptr<xserver::XServer> server = xserver::XServer::Start(1024, 768, whyNot);
   if (!server) GTEST_SKIP() << "no X server for this test: " << whyNot;
+  scratch::TemporaryDirectory folder;
   const char* sanitizer = std::getenv("ASAN_OPTIONS");  // SDL's libraries are not leak-checked
-  child::InBackground tarvolink(INTRO_BINARY, {"--window", "--exit-at-end"},
+  child::InBackground tarvolink(INTRO_BINARY, {"--window", "--exit-at-end", "--record", (folder.Path() / "show.mkv").string()},
                             {{"DISPLAY=" + server->Display(), "WAYLAND_DISPLAY=",
                               std::string("ASAN_OPTIONS=") + (sanitizer ? std::string(sanitizer) + ":" : "") + "detect_leaks=0"},
                              ""});
   const std::optional<xserver::WindowGeometry> window = xserver::WaitForWindow(server->Display(), "tarvolink", 30s);
   ASSERT_TRUE(window) << "no window appeared";
-  // Mid-show: the window has drawn a picture, so the front end is up with its handler of the
-  // display's loss (a window just mapped may not have it yet).
+  // Mid-show: the window has drawn a picture, so the front end is up with its handlers of the
+  // display's errors (a window just mapped may not have them yet).
   ASSERT_TRUE(WaitForALitPixel(server->Display(), *window, 30s)) << "the window never showed a picture";
-  server->Kill();
+  GetParam().loseIt(*server, *window);
   const child::Result result = tarvolink.Wait(30s);
   EXPECT_EQ(result.exitCode, hostFailure);
-  EXPECT_EQ(result.standardError, "tarvolink: the display closed\n");
+  const std::string line = GetParam().line;
+  if (line.ends_with("...")) {
+    EXPECT_THAT(result.standardError, ::testing::StartsWith(line.substr(0, line.size() - 3)));
+    EXPECT_THAT(result.standardError, ::testing::EndsWith("\n"));
+    EXPECT_EQ(std::count(result.standardError.begin(), result.standardError.end(), '\n'), 1) << result.standardError;
+  } else {
+    EXPECT_EQ(result.standardError, line);
+  }
+  EXPECT_EQ(scratch::SortedNames(folder.Path()), std::vector<std::string>{}) << "a half-written recording was left";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, EndingByDisplayLoss,
+    ::testing::Values(
+        DisplayLossCase{"TheXServerKilled", [](xserver::XServer& server, const xserver::WindowGeometry&) { server.Kill(); },
+                        "tarvolink: the display closed\n"},
+        DisplayLossCase{"ItsConnectionKilled",
+                        [](xserver::XServer& server, const xserver::WindowGeometry& window) {
+                          char id[32];
+                          std::snprintf(id, sizeof id, "0x%lx", window.id);
+                          ASSERT_EQ(child::Run("/usr/bin/xkill", {"-id", id}, {"DISPLAY=" + server.Display()}).exitCode, 0);
+                        },
+                        "tarvolink: the display closed\n"},
+        DisplayLossCase{"ItsWindowDestroyedByAnotherClient",
+                        [](xserver::XServer& server, const xserver::WindowGeometry& window) {
+                          ASSERT_TRUE(xserver::DestroyWindowFromAnotherClient(server.Display(), window.id));
+                        },
+                        "tarvolink: the display refused the window's request: Bad..."}),
+    [](const ::testing::TestParamInfo<DisplayLossCase>& instance) { return std::string(instance.param.name); });
 
 }  // namespace

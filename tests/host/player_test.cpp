@@ -2,10 +2,14 @@
 // run the program again, and what they show is exactly what a fresh run shows at that refresh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <optional>
+#include <span>
+#include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "tests/support/fake_wall_clock.h"
@@ -301,5 +305,83 @@ TEST(SpeedSteps, DoubleAndHalveBetweenOneFrameASecondAndUnlimited) {
   EXPECT_EQ(host::SpeedText(0), "speed max");
   EXPECT_EQ(host::SpeedText(ticksPerRefresh), "speed 70.1 frames a second");
 }
+
+
+// A driver whose keys all come in one read: at refresh `at` of the first pass, the script's keys,
+// then Esc, as a person typing fast or a terminal's one read brings them. What it was last told
+// to show is noted.
+class OneReadDriver final : public host::Driver {
+ public:
+  OneReadDriver(std::vector<host::HostKey> keys, uint64_t at) : keys_(std::move(keys)), at_(at) {}
+
+  bool Pace(uint64_t, bool) override { return true; }
+  void Wait(std::chrono::milliseconds) override { ++waits_; }
+  void Draw(const host::IndexedPicture&, std::span<const std::string> lines) override {
+    lines_.assign(lines.begin(), lines.end());
+  }
+  void ShowStatus(std::string_view title, bool) override { title_ = title; }
+  void ReadKeys(host::KeyQueue& queue) override {
+    if (sent_ || reached_ < at_) return;
+    sent_ = true;
+    for (const host::HostKey& key : keys_) queue.Push(key);
+    queue.Push(Key(PlayerKey::Quit));
+  }
+
+  static host::HostKey Key(PlayerKey key) { return host::HostKey{host::HostKey::Kind::Key, key, std::nullopt, false}; }
+
+  uint64_t reached_ = 0;  // the latest refresh, kept by the watch below
+  int waits_ = 0;         // for keys, with some already read
+  std::vector<std::string> lines_;
+  std::string title_;
+
+ private:
+  std::vector<host::HostKey> keys_;
+  uint64_t at_;
+  bool sent_ = false;
+};
+
+struct OneReadCase {
+  const char* name;
+  std::vector<PlayerKey> keys;  // then Esc
+  uint64_t quitAt;              // the refresh the player stands at when Esc is acted on
+  const char* title;            // what the title says then
+  const char* line;             // a line over the picture then
+};
+
+class PlayerKeysInOneRead : public ::testing::TestWithParam<OneReadCase> {};
+
+TEST_P(PlayerKeysInOneRead, AreEachActedOnInOrderAndTheScreenSaysWhereEscLeftIt) {
+  const OneReadCase& given = GetParam();
+  std::vector<host::HostKey> keys{OneReadDriver::Key(PlayerKey::Pause)};
+  for (const PlayerKey key : given.keys) keys.push_back(OneReadDriver::Key(key));
+  if (given.keys.front() == PlayerKey::SeekStart) keys.erase(keys.begin());  // playing, not paused
+  OneReadDriver driver(keys, 300);
+  struct Watch final : machine::FrontEnd {
+    explicit Watch(OneReadDriver& seen) : driver(seen) {}
+    void Refresh(const machine::Vga&, uint64_t refresh, machine::Tick) override { driver.reached_ = refresh; }
+    OneReadDriver& driver;
+  } watch{driver};
+  harness::FakeWallClock clock;
+  host::PlayerSettings settings;
+  settings.machine.fixedTime = noon;
+  ResetShowState();
+  host::Player player(settings, machine::DefaultHost(), {&watch}, clock, &driver);
+  EXPECT_EQ(player.Play(show), 255);
+  EXPECT_EQ(driver.reached_, given.quitAt);
+  EXPECT_EQ(driver.waits_, 0) << "the player waited for keys it had already read";
+  EXPECT_EQ(driver.title_, given.title);
+  EXPECT_NE(std::find(driver.lines_.begin(), driver.lines_.end(), given.line), driver.lines_.end())
+      << "no line '" << given.line << "' over the picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PlayerKeysInOneRead,
+    ::testing::Values(OneReadCase{"ThirtyFiveDotsStepThirtyFiveRefreshes", std::vector(35, PlayerKey::StepForward),
+                                  300 + 35, "tarvolink - 0:04 - paused", "paused 0:04.7"},
+                      OneReadCase{"ThirtyFiveCommasStepThirtyFiveBack", std::vector(35, PlayerKey::StepBack), 300 - 35,
+                                  "tarvolink - 0:03 - paused", "paused 0:03.7"},
+                      OneReadCase{"HomeThenEscSaysTheStart", {PlayerKey::SeekStart}, 0, "tarvolink - 0:00",
+                                  "from the start"}),
+    [](const ::testing::TestParamInfo<OneReadCase>& instance) { return std::string(instance.param.name); });
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Xvfb for the end-to-end tests, and the X tools that look at its screen.
 #include "tests/support/x_server.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -119,13 +120,36 @@ std::optional<WindowGeometry> WaitForWindow(const std::string& display, const st
         if (info.exitCode != 0) return false;
         const WindowGeometry geometry{FieldAfter(info.standardOutput, "Absolute upper-left X:"),
                                       FieldAfter(info.standardOutput, "Absolute upper-left Y:"),
-                                      FieldAfter(info.standardOutput, "Width:"), FieldAfter(info.standardOutput, "Height:")};
+                                      FieldAfter(info.standardOutput, "Width:"), FieldAfter(info.standardOutput, "Height:"),
+                                      std::stoul(id, nullptr, 16)};
         if (geometry.width <= 0 || geometry.height <= 0) return false;
         found = geometry;
         return true;
       },
       limit);
   return found;
+}
+
+bool DestroyWindowFromAnotherClient(const std::string& display, unsigned long id) {
+  // Xlib through dlopen, as the window module reaches it: the tests link no X library.
+  struct XDisplay;
+  void* xlib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (xlib == nullptr) return false;
+  const auto open = reinterpret_cast<XDisplay* (*)(const char*)>(::dlsym(xlib, "XOpenDisplay"));
+  const auto destroy = reinterpret_cast<int (*)(XDisplay*, unsigned long)>(::dlsym(xlib, "XDestroyWindow"));
+  const auto sync = reinterpret_cast<int (*)(XDisplay*, int)>(::dlsym(xlib, "XSync"));
+  const auto close = reinterpret_cast<int (*)(XDisplay*)>(::dlsym(xlib, "XCloseDisplay"));
+  bool asked = false;
+  if (open != nullptr && destroy != nullptr && sync != nullptr && close != nullptr) {
+    if (XDisplay* connection = open(display.c_str())) {
+      destroy(connection, id);
+      sync(connection, 0);
+      close(connection);
+      asked = true;
+    }
+  }
+  ::dlclose(xlib);
+  return asked;
 }
 
 std::optional<Screenshot> CaptureScreen(const std::string& display) {

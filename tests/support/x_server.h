@@ -32,6 +32,7 @@ class XServer {
 
 struct WindowGeometry {
   int x = 0, y = 0, width = 0, height = 0;  // on the root window
+  unsigned long id = 0;                     // the window's X id
 };
 
 // Asks xwininfo for the window whose title begins with `name` until it appears or the time runs out.
@@ -42,6 +43,10 @@ struct Screenshot {
   int width = 0, height = 0;
   std::vector<uint8_t> rgb;  // 3 bytes a pixel, rows from the top
 };
+
+// Destroys the window `id` from a connection of its own, as a misbehaving client may: the window's
+// owner finds it gone at its next request. False when that could not be asked.
+bool DestroyWindowFromAnotherClient(const std::string& display, unsigned long id);
 
 // The whole X screen as ImageMagick's import takes it; nullopt when that fails.
 std::optional<Screenshot> CaptureScreen(const std::string& display);

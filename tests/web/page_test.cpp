@@ -36,7 +36,7 @@ class PageInChromium : public ::testing::Test {
   static void SetUpTestSuite() {
     folder_ = new scratch::TemporaryDirectory;
     fs::copy_file(fs::path(INTRO_WEB_DIR) / "tarvolink.html", folder_->Path() / "tarvolink.html");
-    for (const char* harness : {"break_harness.html", "keys_harness.html", "rate_harness.html"}) {
+    for (const char* harness : {"break_harness.html", "keys_harness.html", "fast_keys_harness.html", "rate_harness.html"}) {
       fs::copy_file(fs::path(INTRO_SOURCE_DIR) / "tests/web" / harness, folder_->Path() / harness);
     }
     server_ = new loopback::Server(fs::path(INTRO_SOURCE_DIR) / "web/serve", folder_->Path());
@@ -143,6 +143,22 @@ TEST_F(PageInChromium, PausedByAKeyTheListHoldsAndASeekBackShowsTheNativeRefresh
   EXPECT_GE(reached + 360, pausedAt) << "the seek went back further than 5 s";
 }
 
+// Keys pressed faster than the frames come are each acted on, in order: 35 steps on are 35
+// refreshes, 35 steps back go back as far, and Home with Esc leaves the title and the lines at the
+// start, still paused, where the show was quit.
+TEST_F(PageInChromium, FastKeysAreEachActedOnInOrderAndTheTitleFollows) {
+  const child::Result page = Chromium({"--dump-dom"}, "fast_keys_harness.html", "30000");
+  ASSERT_EQ(page.exitCode, 0) << page.standardError;
+  const std::string& dom = page.standardOutput;
+  ASSERT_NE(Attribute(dom, "data-title"), "(none)") << dom.substr(0, 2000);
+  const uint64_t paused = RefreshOf(Attribute(dom, "data-paused"));
+  EXPECT_EQ(RefreshOf(Attribute(dom, "data-stepped")), paused + 35);
+  EXPECT_EQ(RefreshOf(Attribute(dom, "data-stepped-back")), paused);
+  EXPECT_EQ(Attribute(dom, "data-title"), "tarvolink - 0:00 - paused");
+  EXPECT_EQ(Attribute(dom, "data-overlay"), "paused 0:00.0\nfrom the start");
+  EXPECT_EQ(Attribute(dom, "data-exit-code"), "255");
+}
+
 // A display of another rate, standing in for the animation frames: at each frame at most the
 // newest refresh due is drawn, the show keeps its own pace (70 refreshes a second) whatever the
 // display's, a slower display draws at every frame and a faster one draws every refresh once;
@@ -206,7 +222,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadAddress{"UnknownSetting", "?volume=11", "unrecognized option '--volume'; did you mean '--time'?"},
         BadAddress{"AnOptionThePageHasNot", "?record=a.mp4", "option '--record' is not one this program takes"},
         BadAddress{"GivenTwice", "?speed=max&speed=5", "option '--speed' is given more than once"},
-        BadAddress{"AnEmptyValue", "?time=", "--time: '' is not a time of day HH:MM:SS.hh"}),
+        BadAddress{"AnEmptyValue", "?time=", "--time: '' is not a time of day HH:MM:SS.hh"},
+        // A value is taken whole: a NUL in it is part of it, shown escaped, and so is any markup.
+        BadAddress{"JunkAfterANul", "?speed=max%00junk",
+                   "--speed: 'max\\x00junk' is neither a number of frames a second of at least 1 nor max"},
+        BadAddress{"ANulFirst", "?speed=%00max",
+                   "--speed: '\\x00max' is neither a number of frames a second of at least 1 nor max"},
+        BadAddress{"TimeWithATail", "?time=12:00:00.00%00junk",
+                   "--time: '12:00:00.00\\x00junk' is not a time of day HH:MM:SS.hh"},
+        BadAddress{"MarkupAfterANul", "?scale=crt%00%3Cscript%3E",
+                   "--scale: 'crt\\x00&lt;script&gt;' is none of nearest, sharp or crt"},
+        BadAddress{"FromWithATail", "?from=1%00x", "--from: '1\\x00x' is not a number of seconds from 0 to 86400"}),
     [](const ::testing::TestParamInfo<BadAddress>& instance) { return std::string(instance.param.name); });
 
 // The screenshot's pixels, RGB rows from the top.

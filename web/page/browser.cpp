@@ -10,6 +10,11 @@ namespace web::browser {
 
 namespace {
 
+EM_JS(int, PageSettingCount, (), { return Module.page.settings.length; });
+EM_JS(int, PageSettingBytes, (int index), { return lengthBytesUTF8(Module.page.settings[index]); });
+EM_JS(void, PageSetting, (int index, char* bytes, int size), {
+  stringToUTF8(Module.page.settings[index], bytes, size);
+});
 EM_ASYNC_JS(void, PageSleep, (double milliseconds), { await Module.page.sleep(milliseconds); });
 EM_ASYNC_JS(void, PageNextFrame, (), { await Module.page.nextFrame(); });
 EM_JS(double, PageFrameTime, (), { return Module.page.frameTime(); });
@@ -44,6 +49,18 @@ EM_JS(void, PageStandardOutput, (const char* text, std::size_t length), {
 });
 
 }  // namespace
+
+std::vector<std::string> AddressSettings() {
+  std::vector<std::string> settings(static_cast<std::size_t>(PageSettingCount()));
+  for (std::size_t i = 0; i < settings.size(); ++i) {
+    const int index = static_cast<int>(i);
+    const int bytes = PageSettingBytes(index);
+    settings[i].resize(static_cast<std::size_t>(bytes) + 1);  // room for the terminator stringToUTF8 writes
+    PageSetting(index, settings[i].data(), bytes + 1);
+    settings[i].resize(static_cast<std::size_t>(bytes));
+  }
+  return settings;
+}
 
 double NowMilliseconds() { return emscripten_get_now(); }
 void Sleep(double milliseconds) { PageSleep(milliseconds); }

@@ -5,13 +5,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/picture/picture_placement.h"
 #include "host/player/key_queue.h"
 #include "platform/runtime.h"
 
 namespace web::browser {
+
+// The address's settings in order, name, value, name, value, ..., each whole, a NUL in it too.
+std::vector<std::string> AddressSettings();
 
 // performance.now(): milliseconds since the page's navigation started.
 double NowMilliseconds();

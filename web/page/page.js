@@ -5,9 +5,10 @@
   const element = (id) => document.getElementById(id);
   const root = document.documentElement;
 
-  // ?name=value&... in order, as argv: name, value, name, value.
-  Module.arguments = [];
-  for (const [name, value] of new URLSearchParams(location.search)) Module.arguments.push(name, value);
+  // ?name=value&... in order: name, value, name, value. The program asks for them (not argv,
+  // whose C strings would end a value at its first %00 and drop the rest unseen).
+  const settings = [];
+  for (const [name, value] of new URLSearchParams(location.search)) settings.push(name, value);
 
   // Asleep while the tab is hidden: the show holds where it was, as the window holds it after a
   // stall, and goes on from there. Pausing is the player's, in the program.
@@ -58,7 +59,8 @@
   const repeated = 16;
   const breakKey = 32;
   const waiting = [];
-  const push = (code) => { if (waiting.length < 32) waiting.push(code); };
+  // The program takes them all at each of its waits; the bound is only against a runaway.
+  const push = (code) => { if (waiting.length < 4096) waiting.push(code); };
   const press = (name) => (repeat) => push(playerKeys.indexOf(name) + (repeat ? repeated : 0));
 
   // What each action does; keys, the touch bar and the double-click all go through these.
@@ -123,6 +125,7 @@
   let context = null;
   let image = null;
   Module.page = {
+    settings,
     sleep: (milliseconds) =>
       new Promise((resolve) => setTimeout(resolve, milliseconds)).then(
         () => document.hidden && new Promise((resolve) => { wake = resolve; })),

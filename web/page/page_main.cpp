@@ -1,7 +1,7 @@
 // The page's program: the address's settings, then the show on its virtual PC drawn on the canvas,
 // run by the player (pause, step, speed, seek) as the window runs it.
-// page.js hands the parameters over as argv: name, value, name, value, ...; they are read as the
-// program's command line, and refused in its words.
+// The address's parameters, name, value, name, value, ..., each whole, are read as the program's
+// command line, and refused in its words.
 #include <cstddef>
 #include <exception>
 #include <string>
@@ -19,9 +19,10 @@
 #include "web/page/page_host.h"
 #include "web/web_options.h"
 
-int main(int argc, char** argv) {
+int main() {
+  const std::vector<std::string> settings = web::browser::AddressSettings();
   std::vector<std::string> words;
-  for (int i = 1; i + 1 < argc; i += 2) words.push_back(web::PageArgument(argv[i], argv[i + 1]));
+  for (std::size_t i = 0; i + 1 < settings.size(); i += 2) words.push_back(web::PageArgument(settings[i], settings[i + 1]));
   const std::vector<std::string_view> arguments(words.begin(), words.end());
   const web::WebParse parsed = web::ParseArguments(arguments, web::Surface::Page);
   if (!parsed.options) {
