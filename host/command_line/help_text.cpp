@@ -77,7 +77,7 @@ std::string HelpText() {
     }
     if (section.section == Section::SettingsFile) {
       out += '\n';
-      out += Wrapped("The file: " + SettingsFileHelp(), nameIndent, 0);
+      out += Wrapped(SettingsFilePlace() + ": " + SettingsFileHelp(), nameIndent, 0);
     }
   }
   out += "\nKeys (in the window and the terminal):\n";

@@ -229,14 +229,15 @@ std::optional<Option> NegatedBy(Option negation) {
 
 std::string SettingsFileInConfigFolder() { return std::string(programName) + "/" + std::string(programName) + ".conf"; }
 
+std::string SettingsFilePlace() { return "$XDG_CONFIG_HOME/" + SettingsFileInConfigFolder(); }
+
 std::string SettingsFileHelp() {
   std::string names;
   for (std::size_t i = 0; i < settingsFileOptions.size(); ++i) {
     if (i > 0) names += i + 1 == settingsFileOptions.size() ? " and " : ", ";
     names += NameOf(settingsFileOptions[i]).substr(2);
   }
-  const std::string file = SettingsFileInConfigFolder();
-  return "$XDG_CONFIG_HOME/" + file + " (~/.config/" + file +
+  return "The settings file (~/.config/" + SettingsFileInConfigFolder() +
          " without XDG_CONFIG_HOME), read before the command line, which overrides it: lines 'option = value' "
          "such as 'scale = crt' or 'fullscreen = true' (a flag takes true or false; each has a --no- form for one "
          "run), '#' comment lines and blank lines. It may set " + names +

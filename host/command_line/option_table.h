@@ -100,8 +100,9 @@ std::optional<Option> NegatedBy(Option negation);
 // The settings file's place below the configuration folder: "tarvolink/tarvolink.conf".
 std::string SettingsFileInConfigFolder();
 
-// The settings file described for a person, as --help and the manual's FILES say it: where it
-// is, its lines, what it may hold.
+// The settings file for a person, as --help and the manual's FILES say it: its place
+// ("$XDG_CONFIG_HOME/tarvolink/tarvolink.conf"), and its lines and what it may hold.
+std::string SettingsFilePlace();
 std::string SettingsFileHelp();
 
 // The option of that name as typed ("--scale"), or null.
