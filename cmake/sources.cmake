@@ -144,6 +144,7 @@ set(intro_command_line_sources
   host/command_line/option_table.cpp
   host/command_line/option_tokens.cpp
   host/command_line/option_values.cpp
+  host/command_line/settings_file.cpp
   host/front_end_choice.cpp
 )
 

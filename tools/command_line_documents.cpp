@@ -4,8 +4,8 @@
 //
 //   command_line_documents MANUAL_TEMPLATE MANUAL BASH_COMPLETION ZSH_COMPLETION
 //
-// The template is the manual with a line @OPTIONS@, @KEYS@, @EXIT_STATUS@ or @EXAMPLES@ where
-// each section's entries go.
+// The template is the manual with a line @OPTIONS@, @KEYS@, @EXIT_STATUS@, @SETTINGS_FILE@ or
+// @EXAMPLES@ where each section's entries go.
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -84,6 +84,8 @@ std::string Manual(const std::string& manualTemplate) {
          for (const auto& code : ExitCodes()) codes.emplace_back(code.code, code.help);
          return ManualList(codes);
        }()},
+      {"@SETTINGS_FILE@", ".TP\n.I " + Roff(SettingsFilePlace()) + "\n" +
+                              Roff(SettingsFileHelp()) + "\n"},
       {"@EXAMPLES@", [] {
          std::vector<std::string> commands;
          for (const auto& example : Examples()) commands.push_back(ExampleCommand(example));

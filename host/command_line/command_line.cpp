@@ -20,6 +20,7 @@
 #include "host/command_line/option_table.h"
 #include "host/command_line/option_tokens.h"
 #include "host/command_line/option_values.h"
+#include "host/command_line/settings_file.h"
 #include "host/quoted.h"
 #include "host/host_error.h"
 #include "host/posix/write_all.h"
@@ -155,7 +156,8 @@ Problem ReadRecordingPicture(const GivenOptions& given, const VideoFormat& forma
   }
   Scale scale = Scale::sharp;
   if (Problem problem = ReadInto(given, Option::Scale, command_line::ParseScale, scale)) return problem;
-  if (given.Has(Option::Scale) && scale != Scale::nearest && !format.sizeCanChange) {
+  // The file's scale is for the pictures that can take it.
+  if (given.Has(Option::Scale) && !given.FromSettingsFile(Option::Scale) && scale != Scale::nearest && !format.sizeCanChange) {
     return "--scale " + given.ValueOf(Option::Scale) + " applies to the window and .mp4 only: " + std::string(format.why);
   }
   recording.scale = format.sizeCanChange ? scale : Scale::nearest;
@@ -239,6 +241,8 @@ Problem CheckFrontEndOptions(const GivenOptions& given, Options& options) {
   }
   for (const OptionDescription& option : command_line::Options()) {
     if (!given.Has(option.id) || option.frontEnd == FrontEndChoice::Automatic) continue;
+    // The file's settings of a front end wait for that front end, silently.
+    if (given.FromSettingsFile(option.id)) continue;
     if (forcedBy.empty() && capture.empty()) {
       options.frontEndOptions.push_back(FrontEndOption{option.name, option.frontEnd});
       continue;
@@ -252,10 +256,19 @@ Problem CheckFrontEndOptions(const GivenOptions& given, Options& options) {
   return std::nullopt;
 }
 
+// A flag and its --no- form: the one turns off what the other turns on.
+Problem CheckNegations(const GivenOptions& given, Options&) {
+  for (const Option option : command_line::AllOptions()) {
+    const std::optional<Option> negated = command_line::NegatedBy(option);
+    if (negated && given.Has(option) && given.Has(*negated)) return Name(*negated) + " and " + Name(option) + " do not go together";
+  }
+  return std::nullopt;
+}
+
 // Every setting from the options given, checked: the options, or the first problem.
 Problem ReadSettings(const GivenOptions& given, Options& options) {
   for (const auto read :
-       {ReadMachine, ReadFrontEnd, ReadFramesAndScale, ReadPicture, ReadPlayer, ReadRecording, CheckFrontEndOptions}) {
+       {CheckNegations, ReadMachine, ReadFrontEnd, ReadFramesAndScale, ReadPicture, ReadPlayer, ReadRecording, CheckFrontEndOptions}) {
     if (Problem problem = read(given, options)) return problem;
   }
   // A recording keeps the terminal for its progress bar and takes Ctrl-C to stop it: the
@@ -265,11 +278,58 @@ Problem ReadSettings(const GivenOptions& given, Options& options) {
   return std::nullopt;
 }
 
+// One setting of the file, alone, through the command line's checks.
+Problem CheckSetting(Option option, const std::string& value) {
+  GivenOptions one;
+  one.Add(option, value, command_line::Origin::SettingsFile);
+  Options ignored;
+  return ReadSettings(one, ignored);
+}
+
+// The settings of the file the command line names (--config), of the default file when it names
+// none and it is there, or of none (--no-config).
+command_line::Parsed<GivenOptions> SettingsFileOptions(const GivenOptions& commandLine,
+                                                       const std::optional<std::filesystem::path>& defaultFile) {
+  using command_line::Refusal;
+  if (commandLine.Has(Option::NoConfig)) {
+    if (commandLine.Has(Option::Config)) return Refusal{"--config and --no-config do not go together"};
+    return GivenOptions{};
+  }
+  const bool named = commandLine.Has(Option::Config);
+  std::filesystem::path path;
+  if (named) {
+    std::string name;
+    if (Problem problem = ReadInto(commandLine, Option::Config, PathName(Value::File), name)) return Refusal{*problem};
+    path = name;
+  } else if (defaultFile) {
+    path = *defaultFile;
+  } else {
+    return GivenOptions{};
+  }
+  const auto text = command_line::ReadSettingsFile(path, !named);
+  if (!text) return Refusal{named ? "--config: " + text.Why() : text.Why()};
+  if (!*text) return GivenOptions{};
+  return command_line::ReadSettingsText(**text, path.string(), CheckSetting);
+}
+
+// The command line's options, and the file's where the command line gives neither the option nor
+// its --no- form: a setting in both is not given twice.
+GivenOptions WithSettingsFile(const GivenOptions& commandLine, const GivenOptions& file) {
+  GivenOptions merged = commandLine;
+  for (const Option option : command_line::AllOptions()) {
+    if (!file.Has(option) || commandLine.Has(option)) continue;
+    if (const std::optional<Option> negation = command_line::NegationOf(option); negation && commandLine.Has(*negation)) continue;
+    merged.Add(option, file.ValueOf(option), command_line::Origin::SettingsFile);
+  }
+  return merged;
+}
+
 ParseResult Refused(std::string message) { return ParseResult{std::nullopt, usageExitCode, {}, {}, std::move(message)}; }
 
 }  // namespace
 
-ParseResult ReadCommandLine(std::span<const std::string_view> arguments) {
+ParseResult ReadCommandLine(std::span<const std::string_view> arguments,
+                            const std::optional<std::filesystem::path>& defaultSettingsFile) {
   // --help or --version anywhere is what is asked for, whatever else is wrong.
   for (const std::string_view word : arguments) {
     if (word == "--") break;
@@ -280,14 +340,16 @@ ParseResult ReadCommandLine(std::span<const std::string_view> arguments) {
   }
   const command_line::Parsed<GivenOptions> given = command_line::Tokenize(arguments, command_line::AllOptions());
   if (!given) return Refused(given.Why());
+  const command_line::Parsed<GivenOptions> file = SettingsFileOptions(*given, defaultSettingsFile);
+  if (!file) return Refused(file.Why());
   Options options;
-  if (Problem problem = ReadSettings(*given, options)) return Refused(std::move(*problem));
+  if (Problem problem = ReadSettings(WithSettingsFile(*given, *file), options)) return Refused(std::move(*problem));
   return ParseResult{std::move(options), 0, {}, {}, {}};
 }
 
 ParseResult ParseCommandLine(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
-  ParseResult result = ReadCommandLine(arguments);
+  ParseResult result = ReadCommandLine(arguments, command_line::DefaultSettingsFile());
   if (!result.message.empty()) std::cerr << UsageErrorText(result.message);
   if (!result.output.empty()) {
     result.exitCode = PrintOnStandardOutput(result.output, result.outputName);

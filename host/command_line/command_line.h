@@ -2,6 +2,7 @@
 // anything of the show runs.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,10 +22,12 @@ struct ParseResult {
   std::string message;  // what is wrong, one line without the program's name: "--time: '25' is not ..."
 };
 
-// The arguments, the program's name not among them; nothing printed.
-ParseResult ReadCommandLine(std::span<const std::string_view> arguments);
+// The arguments, the program's name not among them, over the settings file they name (--config),
+// else `defaultSettingsFile` when it is there (none: no file; --no-config: none); nothing printed.
+ParseResult ReadCommandLine(std::span<const std::string_view> arguments,
+                            const std::optional<std::filesystem::path>& defaultSettingsFile = std::nullopt);
 
-// As main receives them; the help, the version or the message printed, the message as
+// As main receives them, over the settings file in the configuration folder (DefaultSettingsFile); the help, the version or the message printed, the message as
 // "tarvolink: MESSAGE" and "Try 'tarvolink --help' for more information." (exit code 3 when standard
 // output cannot take the help).
 ParseResult ParseCommandLine(int argc, char** argv);

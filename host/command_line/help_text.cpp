@@ -75,6 +75,10 @@ std::string HelpText() {
     for (const OptionDescription& option : Options()) {
       if (option.section == section.section) AppendEntry(out, OptionHead(option), option.help);
     }
+    if (section.section == Section::SettingsFile) {
+      out += '\n';
+      out += Wrapped(SettingsFilePlace() + ": " + SettingsFileHelp(), nameIndent, 0);
+    }
   }
   out += "\nKeys (in the window and the terminal):\n";
   for (const KeyDescription& key : Keys()) AppendEntry(out, key.keys, key.help);

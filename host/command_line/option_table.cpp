@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "host/player/key_help.h"
 
@@ -83,12 +84,18 @@ constexpr std::array options = {
     OptionDescription{Option::Aspect, "--aspect", Choice, "4:3|square", Window, window,
                       "The pixels' shape: 4:3 as on a VGA monitor (the default), or square."},
     OptionDescription{Option::Fullscreen, "--fullscreen", None, "", Window, window, "Start in fullscreen (Alt+Enter or F11 toggles)."},
+    OptionDescription{Option::NoFullscreen, "--no-fullscreen", None, "", Window, window,
+                      "Start in a window, whatever the settings file says."},
     OptionDescription{Option::ExitAtEnd, "--exit-at-end", None, "", Window, window,
                       "Close the window when the program ends (it otherwise waits for a key)."},
+    OptionDescription{Option::NoExitAtEnd, "--no-exit-at-end", None, "", Window, window,
+                      "Wait for a key when the program ends, whatever the settings file says."},
     OptionDescription{Option::ScreenshotDir, "--screenshot-dir", Folder, "DIR", Window, window,
                       "Where F12 writes screenshots (default: the working folder)."},
     OptionDescription{Option::Stats, "--stats", None, "", Window, window,
                       "At the end, the refreshes shown and dropped and the lag, on standard error."},
+    OptionDescription{Option::NoStats, "--no-stats", None, "", Window, window,
+                      "No pacing figures at the end, whatever the settings file says."},
 
     OptionDescription{Option::Colors, "--colors", Choice, "24bit|256|16", Terminal, terminal,
                       "The terminal's colours: 24-bit, the 256-colour palette or the 16 text colours "
@@ -96,6 +103,10 @@ constexpr std::array options = {
     OptionDescription{Option::TerminalGraphics, "--terminal-graphics", Choice, "auto|sixel|kitty|blocks", Terminal, terminal,
                       "How the terminal draws: auto asks it (sixel or kitty pixels where it has them, else "
                       "half blocks), or sixel, kitty, blocks."},
+
+    OptionDescription{Option::Config, "--config", File, "FILE", SettingsFile, any,
+                      "Read the settings from FILE instead of the settings file."},
+    OptionDescription{Option::NoConfig, "--no-config", None, "", SettingsFile, any, "Read no settings file."},
 
     OptionDescription{Option::Help, "--help", None, "", Information, any, "Print this help and exit."},
     OptionDescription{Option::Version, "--version", None, "", Information, any, "Print the version and the licence, and exit."},
@@ -109,6 +120,7 @@ constexpr std::array sections = {
     SectionDescription{Picture, "A still picture, and the scale of every picture"},
     SectionDescription{Window, "The window"},
     SectionDescription{Terminal, "The terminal"},
+    SectionDescription{SettingsFile, "The settings file"},
     SectionDescription{Information, "Information"},
 };
 
@@ -132,6 +144,38 @@ constexpr std::array examples = {
                        "Write the frames of one fixed show as PNG files."},
 };
 
+// What the settings file may set: the machine's pace and memory, the monitor, the scale, and the
+// window's and the terminal's settings. Not the time of day (a fixed show every run would
+// surprise), nor --loop (a script's headless run would never end), nor --realtime, the captures,
+// the moments or the questions.
+constexpr std::array settingsFileOptions = {
+    Option::Speed,  Option::FreeMemory,    Option::Display, Option::Scale,
+    Option::Aspect, Option::Fullscreen,    Option::ExitAtEnd, Option::ScreenshotDir, Option::Stats,
+    Option::Colors, Option::TerminalGraphics,
+};
+
+// Each flag of the settings file and its --no- form.
+constexpr std::array<std::pair<Option, Option>, 3> negations = {{
+    {Option::Fullscreen, Option::NoFullscreen},
+    {Option::ExitAtEnd, Option::NoExitAtEnd},
+    {Option::Stats, Option::NoStats},
+}};
+
+constexpr bool EveryFileFlagHasItsNegation() {
+  for (const Option option : settingsFileOptions) {
+    if (options[static_cast<std::size_t>(option)].value != None) continue;
+    bool found = false;
+    for (const auto& [flag, negation] : negations) {
+      const std::string_view name = options[static_cast<std::size_t>(negation)].name;
+      if (flag == option && name.substr(0, 5) == "--no-" && name.substr(5) == options[static_cast<std::size_t>(flag)].name.substr(2)) {
+        found = true;
+      }
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
 // The words between the bars of a value name: "nearest|sharp|crt".
 std::vector<std::string_view> Words(std::string_view valueName) {
   std::vector<std::string_view> words;
@@ -152,6 +196,7 @@ constexpr bool InEnumOrder() {
   return options.size() == optionCount;
 }
 static_assert(InEnumOrder(), "the options' table and the Option enum list the same options in the same order");
+static_assert(EveryFileFlagHasItsNegation(), "every flag the settings file may set has its --no- form, named after it");
 
 }  // namespace
 
@@ -166,6 +211,42 @@ std::vector<KeyDescription> Keys() {
 }
 std::span<const ExitCodeDescription> ExitCodes() { return exitCodes; }
 std::span<const ExampleDescription> Examples() { return examples; }
+
+bool InSettingsFile(Option option) {
+  return std::find(settingsFileOptions.begin(), settingsFileOptions.end(), option) != settingsFileOptions.end();
+}
+
+std::optional<Option> NegationOf(Option flag) {
+  for (const auto& [negated, negation] : negations) {
+    if (negated == flag) return negation;
+  }
+  return std::nullopt;
+}
+
+std::optional<Option> NegatedBy(Option negation) {
+  for (const auto& [negated, by] : negations) {
+    if (by == negation) return negated;
+  }
+  return std::nullopt;
+}
+
+std::string SettingsFileInConfigFolder() { return std::string(programName) + "/" + std::string(programName) + ".conf"; }
+
+std::string SettingsFilePlace() { return "$XDG_CONFIG_HOME/" + SettingsFileInConfigFolder(); }
+
+std::string SettingsFileHelp() {
+  std::string names;
+  for (std::size_t i = 0; i < settingsFileOptions.size(); ++i) {
+    if (i > 0) names += i + 1 == settingsFileOptions.size() ? " and " : ", ";
+    names += NameOf(settingsFileOptions[i]).substr(2);
+  }
+  return "The settings file (~/.config/" + SettingsFileInConfigFolder() +
+         " without XDG_CONFIG_HOME), read before the command line, which overrides it: lines 'option = value' "
+         "such as 'scale = crt' or 'fullscreen = true' (a flag takes true or false; each has a --no- form for one "
+         "run), '#' comment lines and blank lines. It may set " + names +
+         "; a front end's settings apply when that front end runs. A bad line is an error (exit code 2); a missing "
+         "file is none.";
+}
 
 const OptionDescription* FindOption(std::string_view name) {
   // The web build's libc++ has no std::ranges algorithms.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,8 +23,9 @@ enum class Option {
   From, Loop, Display,
   Frames, Record, RecordSize, RecordRate, To, Tail, Hashes, Force,
   Picture, At, PictureSize, Scale,
-  Aspect, Fullscreen, ExitAtEnd, ScreenshotDir, Stats,
+  Aspect, Fullscreen, NoFullscreen, ExitAtEnd, NoExitAtEnd, ScreenshotDir, Stats, NoStats,
   Colors, TerminalGraphics,
+  Config, NoConfig,
   Help, Version,
 };
 inline constexpr std::size_t optionCount = static_cast<std::size_t>(Option::Version) + 1;
@@ -32,7 +34,7 @@ inline constexpr std::size_t optionCount = static_cast<std::size_t>(Option::Vers
 inline constexpr std::string_view helpShortName = "-h";
 
 // The sections of --help and of the manual's OPTIONS, in the order shown.
-enum class Section { FrontEnds, Machine, Player, FramesAndVideo, Picture, Window, Terminal, Information };
+enum class Section { FrontEnds, Machine, Player, FramesAndVideo, Picture, Window, Terminal, SettingsFile, Information };
 
 // What an option's value is, which also says how a shell completes it.
 enum class Value {
@@ -77,7 +79,7 @@ struct ExampleDescription {
 inline constexpr std::string_view programSummary =
     "Plays the intro on a small virtual PC: 320 x 200 x 256 VGA frames, then the text screen with "
     "the credit line. The options are settings of that PC and of where its screen goes; each may "
-    "be given once.";
+    "be given once, and the settings file may hold the settings of the machine and the front ends.";
 
 std::span<const OptionDescription> Options();
 std::span<const SectionDescription> Sections();
@@ -85,6 +87,23 @@ std::span<const SectionDescription> Sections();
 std::vector<KeyDescription> Keys();
 std::span<const ExitCodeDescription> ExitCodes();
 std::span<const ExampleDescription> Examples();
+
+// Whether the settings file may set the option: the settings of the machine, the player and the
+// front ends, never a capture, a moment or a question such as --help.
+bool InSettingsFile(Option option);
+
+// The --no- form of a flag the settings file may set (--no-fullscreen for --fullscreen), which
+// turns the file's setting off for one run; and the flag a --no- form turns off.
+std::optional<Option> NegationOf(Option flag);
+std::optional<Option> NegatedBy(Option negation);
+
+// The settings file's place below the configuration folder: "tarvolink/tarvolink.conf".
+std::string SettingsFileInConfigFolder();
+
+// The settings file for a person, as --help and the manual's FILES say it: its place
+// ("$XDG_CONFIG_HOME/tarvolink/tarvolink.conf"), and its lines and what it may hold.
+std::string SettingsFilePlace();
+std::string SettingsFileHelp();
 
 // The option of that name as typed ("--scale"), or null.
 const OptionDescription* FindOption(std::string_view name);

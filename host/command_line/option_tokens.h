@@ -18,16 +18,25 @@
 
 namespace host::command_line {
 
-// Each option given, at most once, with its value (empty for a flag).
+// Where an option was given: a setting of the file applies where it means something and is never
+// an error for a run that has no use for it.
+enum class Origin { CommandLine, SettingsFile };
+
+// Each option given, at most once, with its value (empty for a flag) and where it was given.
 class GivenOptions {
  public:
   bool Has(Option option) const { return values_[Index(option)].has_value(); }
   const std::string& ValueOf(Option option) const { return *values_[Index(option)]; }
-  void Add(Option option, std::string value) { values_[Index(option)] = std::move(value); }
+  bool FromSettingsFile(Option option) const { return Has(option) && origins_[Index(option)] == Origin::SettingsFile; }
+  void Add(Option option, std::string value, Origin origin = Origin::CommandLine) {
+    values_[Index(option)] = std::move(value);
+    origins_[Index(option)] = origin;
+  }
 
  private:
   static std::size_t Index(Option option) { return static_cast<std::size_t>(option); }
   std::array<std::optional<std::string>, optionCount> values_;
+  std::array<Origin, optionCount> origins_{};
 };
 
 // The options given in `words` (the program's name not among them), taking those of `accepted`

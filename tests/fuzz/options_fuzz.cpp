@@ -1,6 +1,6 @@
 // The command line's parsers under libFuzzer: the time of day, the speed, byte counts, seconds,
-// frame sizes and the whole command line. The first byte chooses the parser, the rest is its
-// text (for the command line, arguments separated by NUL bytes). Besides crashes and undefined
+// frame sizes, the whole command line and the settings file's lines. The first byte chooses the
+// parser, the rest is its text (for the command line, arguments separated by NUL bytes). Besides crashes and undefined
 // behaviour, each parser's promise about its result is checked, and every refusal is one line
 // with no control character in it.
 #include <cstddef>
@@ -14,6 +14,7 @@
 
 #include "host/command_line/command_line.h"
 #include "host/command_line/option_values.h"
+#include "host/command_line/settings_file.h"
 
 namespace {
 
@@ -58,13 +59,32 @@ void ParseWholeCommandLine(const std::string& text) {
   }
 }
 
+// The file's lines give settings the file may hold, or one line naming the file and the line.
+void ReadSettingsLines(const std::string& text) {
+  namespace command_line = host::command_line;
+  const auto given = command_line::ReadSettingsText(
+      text, "f.conf", [](command_line::Option option, const std::string& value) -> command_line::Problem {
+        Require(command_line::InSettingsFile(option));
+        if (value == "bad") return std::string(command_line::NameOf(option)) + ": 'bad' is refused";
+        return std::nullopt;
+      });
+  if (!given) {
+    Require(given.Why().starts_with("f.conf:"));
+    RequirePrintable(given.Why());
+    return;
+  }
+  for (const command_line::Option option : command_line::AllOptions()) {
+    if (given->Has(option)) Require(command_line::InSettingsFile(option) && given->FromSettingsFile(option));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   namespace command_line = host::command_line;
-  switch (data[0] % 6) {
+  switch (data[0] % 7) {
     case 0:
       if (const auto time = command_line::ParseTimeOfDay(text)) {
         Require(time->hours <= 23 && time->minutes <= 59 && time->seconds <= 59 && time->hundredths <= 99);
@@ -90,11 +110,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       } else {
         RequireRefusalPrintable(frame);
       }
-      if (const auto size = command_line::ParsePictureSize(text)) {
-        for (const int length : {size->width, size->height}) Require(length >= 1 && length <= 8192);
+      if (const auto picture = command_line::ParsePictureSize(text)) {
+        for (const int length : {picture->width, picture->height}) Require(length >= 1 && length <= 8192);
       } else {
-        RequireRefusalPrintable(size);
+        RequireRefusalPrintable(picture);
       }
+      break;
+    case 6:
+      ReadSettingsLines(text);
       break;
     default:
       ParseWholeCommandLine(text);

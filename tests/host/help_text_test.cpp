@@ -83,7 +83,7 @@ TEST(OptionDescription, EveryOptionIsOneTheParserTakes) {
     EXPECT_EQ(&host::command_line::Describe(option.id), &option);
   }
   EXPECT_EQ(harness::Parse({"--no-such-option"}).message,
-            "unrecognized option '--no-such-option'; did you mean '--version'?");
+            "unrecognized option '--no-such-option'; did you mean '--no-config'?");
 }
 
 TEST(OptionDescription, ChoicesAndAlternativesAreTheValueNamesWords) {

@@ -22,6 +22,14 @@ namespace child {
 
 namespace {
 
+// In the child before exec: the test's entries over the inherited environment. The program
+// reads no settings file of the user's: the configuration folder is one that is never there,
+// unless the test names its own.
+void UseEnvironment(const std::vector<std::string>& entries) {
+  setenv("XDG_CONFIG_HOME", noConfigurationFolder, 1);
+  for (const std::string& entry : entries) putenv(const_cast<char*>(entry.c_str()));
+}
+
 std::vector<char*> ArgumentVector(const std::string& program, const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
@@ -51,7 +59,7 @@ Result Run(const std::string& program, const std::vector<std::string>& arguments
     dup2(devNull, 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
-    for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
+    UseEnvironment(environment);
     if (fileSizeLimit) {
       const rlimit limit{static_cast<rlim_t>(*fileSizeLimit), static_cast<rlim_t>(*fileSizeLimit)};
       setrlimit(RLIMIT_FSIZE, &limit);
@@ -103,7 +111,7 @@ InBackground::InBackground(const std::string& program, const std::vector<std::st
     const int out = setup.standardOutput.empty() ? output_ : open(setup.standardOutput.c_str(), O_WRONLY);
     dup2(out, 1);
     dup2(errors_, 2);
-    for (const std::string& entry : setup.environment) putenv(const_cast<char*>(entry.c_str()));
+    UseEnvironment(setup.environment);
     const rlimit noCore{0, 0};  // SIGQUIT and SIGXCPU would dump one
     setrlimit(RLIMIT_CORE, &noCore);
     execv(program.c_str(), argv.data());
@@ -168,7 +176,7 @@ OnTerminal::OnTerminal(const std::string& program, const std::vector<std::string
   pid_ = forkpty(&terminal_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {
-    for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
+    UseEnvironment(environment);
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     execv(program.c_str(), argv.data());

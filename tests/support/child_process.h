@@ -11,6 +11,10 @@
 
 namespace child {
 
+// The configuration folder every child is given (XDG_CONFIG_HOME), which does not exist: no
+// settings file of the user's reaches a test. A test's own NAME=value entry replaces it.
+inline constexpr const char* noConfigurationFolder = "/nonexistent/tarvolink-tests";
+
 struct Result {
   int exitCode = -1;       // the process's exit code, or 128 + signal if a signal ended it
   std::string standardOutput;
