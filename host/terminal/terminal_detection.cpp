@@ -187,7 +187,7 @@ TerminalReport DetectTerminal(int fd, std::chrono::milliseconds limit) {
     const ssize_t got = ::read(input, buffer, sizeof buffer);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got <= 0) break;
-    others += filter.Take(std::string_view(buffer, static_cast<std::size_t>(got)), &answers);
+    others += filter.Take(std::string_view(buffer, static_cast<std::size_t>(got)), std::chrono::steady_clock::now(), &answers);
     report = TerminalReport{};
     complete = ReadAnswers(answers, report);
   }
