@@ -33,8 +33,9 @@ void Player::DriverScreen::ModeSet(const machine::Vga& vga, machine::Tick) {
 
 void Player::DriverScreen::ScreenWritten(const machine::Vga&, machine::Tick) {
   // With an unlimited processor speed, frames follow one another with no refresh between them:
-  // the keys are still taken.
-  if (player_.CatchingUp(player_.reached_ + 1) || !player_.shows_) return;
+  // the keys are still taken, once a seek has reached its refresh (a key before it would act on
+  // the refresh short of it).
+  if (player_.CatchingUp(player_.reached_) || !player_.shows_) return;
   player_.TakeKeys();
 }
 
@@ -62,8 +63,8 @@ void Player::DriveRefresh(const machine::Vga& vga, uint64_t refresh) {
       }
       return;
     }
-  } else {
-    TakeKeys();
+  } else if (!stepping_) {
+    TakeKeys();  // a step's refresh is shown first: the keys after the step act on it
   }
   // Paused (a key just now, a step, a seek that stays paused): this refresh is shown, then held.
   Draw(vga, refresh);
@@ -87,7 +88,11 @@ void Player::HoldFinalScreen(const machine::Vga& vga, FinalScreen final) {
       final.longest ? std::optional(ended + *final.longest) : std::nullopt;
   Draw(vga, reached_);  // the program's last writes, the credit line
   for (;;) {
-    if (TakeKeys() || (final.anyKeyEnds && machine::Keyboard::TakeBreak())) break;
+    if (TakeKeys()) break;
+    if ((final.anyKeyEnds || settings_.loop) && machine::Keyboard::TakeBreak()) {
+      breakBetweenPasses_ = settings_.loop;  // the next pass would not see it: the loop ends here
+      break;
+    }
     if (until && clock_.Now() >= *until) break;
     // The VGA goes on scanning, so the cursor goes on blinking.
     const double refreshes =
@@ -108,7 +113,11 @@ void Player::HoldFinalScreen(const machine::Vga& vga, FinalScreen final) {
 bool Player::TakeKeys() {
   driver_->ReadKeys(keys_);
   bool endsFinalScreen = false;
-  while (const std::optional<HostKey> key = keys_.Take()) {
+  // A step asked runs the machine to the next refresh: the keys after it wait in the queue until
+  // that refresh is shown, as a seek's wait for the pass run again.
+  while (!stepping_) {
+    const std::optional<HostKey> key = keys_.Take();
+    if (!key) break;
     if (key->kind == HostKey::Kind::Close) {
       if (!final_) throw machine::ProgramStop{255};  // closed mid-show: at once, as the power cut
       keys_.Clear();
@@ -118,8 +127,9 @@ bool Player::TakeKeys() {
       if (!(key->repeated && Toggles(*key->player))) Press(*key->player);
       continue;
     }
-    if (final_) {  // after the end, keys are nobody's: one may end the wait
-      endsFinalScreen = endsFinalScreen || final_->anyKeyEnds;
+    if (final_) {  // after the end, keys are nobody's: one may end the wait, a break a loop
+      if (key->kind == HostKey::Kind::CtrlBreak && settings_.loop) breakBetweenPasses_ = true;
+      endsFinalScreen = endsFinalScreen || final_->anyKeyEnds || breakBetweenPasses_;
       continue;
     }
     if (key->kind == HostKey::Kind::CtrlBreak) {
