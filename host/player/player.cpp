@@ -14,6 +14,7 @@ namespace {
 constexpr uint64_t seekRefreshes = 5 * machine::refreshRateNumerator / machine::refreshRateDenominator;  // 5 s
 constexpr auto helpDuration = std::chrono::seconds(8);
 
+constexpr int breakExitCode = 255;
 constexpr std::string_view breakNote = "Ctrl-Break: acted on after the credit line; Esc or q quits now";
 constexpr std::string_view refusedWhileTaken = "not while every frame is recorded";
 
@@ -83,6 +84,9 @@ int Player::Play(Program program, const std::function<void(machine::Machine&)>& 
     }
     machine_ = nullptr;
     if (quit_ || !ended_ || !settings_.loop) return exitCode;
+    // A Ctrl-Break ends a loop as it ends a single pass: after the credit line (the program acted
+    // on it: 255 is its exit code for a break, and only for one), or pressed between passes.
+    if (exitCode == breakExitCode || breakBetweenPasses_) return breakExitCode;
     // The next pass at the time of day the machine's clock has reached.
     settings_.machine.fixedTime = TimeOfDayAfter(*settings_.machine.fixedTime, pc.Now());
     target_ = 0;
@@ -118,7 +122,9 @@ void Player::PassWatch::ProgramEnded(const machine::Vga&, machine::Tick now, int
   player.stepping_ = false;
 }
 
-void Player::Shown(uint64_t) { stepping_ = false; }
+void Player::Shown(uint64_t refresh) {
+  if (refresh >= stepTo_) stepping_ = false;
+}
 
 // The machine stands at the refresh on the screen (paused, it waits inside it); playing, the one
 // on the screen is at most one refresh older.
@@ -165,6 +171,9 @@ void Player::Press(PlayerKey key) {
       return;
     case PlayerKey::StepForward:
       if (ended_) return;
+      // Paused, the refresh on the screen is the current one; playing, the one drawn next is
+      // the step.
+      stepTo_ = paused_ ? current + 1 : current;
       paused_ = true;
       stepping_ = true;
       return;

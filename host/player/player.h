@@ -33,7 +33,7 @@ struct PlayerSettings {
   machine::Settings machine;
   machine::Tick from = 0;  // the moment of virtual time the first pass is shown from
   bool fromAsked = false;  // --from was given: a moment past the end is an error
-  bool loop = false;       // when the program ends, run it again (not when it was quit)
+  bool loop = false;       // when the program ends, run it again (not when it was quit or broken)
   // Something takes every frame as the machine makes it (a capture, a recording): the keys that
   // would make it run again, wait or change pace are refused.
   bool framesTaken = false;
@@ -74,7 +74,7 @@ class Player {
   bool Paused() const { return paused_; }
   // Paused, with no step asked: keep the picture, wait for keys.
   bool Holding() const { return paused_ && !stepping_; }
-  // A refresh was put on the screen.
+  // A refresh was put on the screen: a step asked is done once it reaches the step's refresh.
   void Shown(uint64_t refresh);
   // Acts on a key: may throw RunAgain (a seek) or machine::ProgramStop (quit).
   void Press(PlayerKey key);
@@ -155,11 +155,13 @@ class Player {
   uint64_t reached_ = 0;  // the pass's latest refresh
   bool paused_ = false;
   bool stepping_ = false;
+  uint64_t stepTo_ = 0;   // the refresh a step shows
   bool ended_ = false;
   int exitCode_ = 0;
   bool quit_ = false;
   bool firstPass_ = true;
   bool breakNoted_ = false;
+  bool breakBetweenPasses_ = false;  // Ctrl-Break while a loop's final screen was up
   bool helpShown_ = false;
   std::string message_;
   WallClock::Time messageUntil_{};

@@ -63,8 +63,8 @@ void Player::DriveRefresh(const machine::Vga& vga, uint64_t refresh) {
       }
       return;
     }
-  } else {
-    TakeKeys();
+  } else if (!stepping_) {
+    TakeKeys();  // a step's refresh is shown first: the keys after the step act on it
   }
   // Paused (a key just now, a step, a seek that stays paused): this refresh is shown, then held.
   Draw(vga, refresh);
@@ -89,7 +89,11 @@ void Player::HoldFinalScreen(const machine::Vga& vga, FinalScreen final) {
       final.longest ? std::optional(ended + *final.longest) : std::nullopt;
   Draw(vga, reached_);  // the program's last writes, the credit line
   for (;;) {
-    if (TakeKeys() || (final.anyKeyEnds && machine::Keyboard::TakeBreak())) break;
+    if (TakeKeys()) break;
+    if ((final.anyKeyEnds || settings_.loop) && machine::Keyboard::TakeBreak()) {
+      breakBetweenPasses_ = settings_.loop;  // the next pass would not see it: the loop ends here
+      break;
+    }
     if (until && clock_.Now() >= *until) break;
     // The VGA goes on scanning, so the cursor goes on blinking.
     const double refreshes =
@@ -125,8 +129,9 @@ bool Player::TakeKeys() {
       if (!(key->repeated && Toggles(*key->player))) Press(*key->player);
       continue;
     }
-    if (final_) {  // after the end, keys are nobody's: one may end the wait
-      endsFinalScreen = endsFinalScreen || final_->anyKeyEnds;
+    if (final_) {  // after the end, keys are nobody's: one may end the wait, a break a loop
+      if (key->kind == HostKey::Kind::CtrlBreak && settings_.loop) breakBetweenPasses_ = true;
+      endsFinalScreen = endsFinalScreen || final_->anyKeyEnds || breakBetweenPasses_;
       continue;
     }
     if (key->kind == HostKey::Kind::CtrlBreak) {

@@ -9,10 +9,15 @@ namespace {
 constexpr char escape = '\x1b';
 
 bool IsFinal(char c) { return c >= 0x40 && c <= 0x7e; }
+// A CSI sequence's parameter and intermediate bytes.
+bool IsInsideCsi(char c) { return c >= 0x20 && c <= 0x3f; }
+// What a string answer holds between its introducer and ESC \ (printable text).
+bool IsInsideString(char c) { return c >= 0x20 && c <= 0x7e; }
 
 struct Sequence {
   std::size_t length = 0;  // 0 while it is not all there
   bool answer = false;
+  bool broken = false;  // a byte came that cannot belong to it
 };
 
 // The sequence at the start of `bytes`, which begins with ESC.
@@ -20,15 +25,22 @@ Sequence Measure(std::string_view bytes) {
   if (bytes.size() < 2) return {};
   const char introducer = bytes[1];
   if (introducer == '_' || introducer == 'P') {
-    const std::size_t end = bytes.find("\x1b\\", 2);
-    return end == std::string_view::npos ? Sequence{} : Sequence{end + 2, true};
+    for (std::size_t end = 2; end < bytes.size(); ++end) {
+      if (bytes[end] == escape) {
+        if (end + 1 >= bytes.size()) return {};
+        return bytes[end + 1] == '\\' ? Sequence{end + 2, true, false} : Sequence{2, false, true};
+      }
+      if (!IsInsideString(bytes[end])) return {2, false, true};
+    }
+    return {};
   }
   if (introducer == 'O') return bytes.size() < 3 ? Sequence{} : Sequence{3, false};  // a cursor or function key
   if (introducer != '[') return {1, false};  // ESC and what follows: the key reader's to tell
   if (bytes.size() > 2 && bytes[2] == '[') return bytes.size() < 4 ? Sequence{} : Sequence{4, false};  // F1 on the Linux console
   std::size_t end = 2;
-  while (end < bytes.size() && !IsFinal(bytes[end])) ++end;
+  while (end < bytes.size() && IsInsideCsi(bytes[end])) ++end;
   if (end >= bytes.size()) return {};
+  if (!IsFinal(bytes[end])) return {2, false, true};
   // A key's sequence never has a private marker (?, >, =, <) nor ends in t.
   const char marker = bytes.size() > 2 ? bytes[2] : '\0';
   const bool answer = (end > 2 && marker >= 0x3c && marker <= 0x3f) || bytes[end] == 't';
@@ -44,10 +56,7 @@ bool AnswerStart(std::string_view held) {
 
 }  // namespace
 
-std::string AnswerFilter::Take(std::string_view chunk, std::string* answers) {
-  std::string bytes = std::move(held_);
-  held_.clear();
-  bytes.append(chunk);
+std::string AnswerFilter::Filter(std::string bytes, std::string* answers) {
   std::string others;
   std::size_t at = 0;
   while (at < bytes.size()) {
@@ -59,7 +68,9 @@ std::string AnswerFilter::Take(std::string_view chunk, std::string* answers) {
       held_ = bytes.substr(next);
       break;
     }
-    if (!sequence.answer) {
+    if (sequence.broken) {
+      // Dropped: ESC and its introducer. Passed through: a key's sequence.
+    } else if (!sequence.answer) {
       others.append(bytes, next, sequence.length);
     } else if (answers != nullptr) {
       answers->append(bytes, next, sequence.length);
@@ -69,11 +80,25 @@ std::string AnswerFilter::Take(std::string_view chunk, std::string* answers) {
   return others;
 }
 
+std::string AnswerFilter::Take(std::string_view chunk, Time now, std::string* answers) {
+  std::string bytes = std::exchange(held_, {});
+  bytes.append(chunk);
+  if (!chunk.empty()) lastByte_ = now;
+  return Filter(std::move(bytes), answers);
+}
+
 std::string AnswerFilter::ReleaseKey() {
   if (AnswerStart(held_)) return {};
-  std::string held = std::move(held_);
-  held_.clear();
-  return held;
+  return std::exchange(held_, {});
+}
+
+std::string AnswerFilter::GiveUpStale(Time now, std::string* answers) {
+  std::string others;
+  while (AnswerStart(held_) && now >= StaleAt()) {
+    std::string rest = std::exchange(held_, {}).substr(2);
+    others += Filter(std::move(rest), answers);
+  }
+  return others;
 }
 
 bool AnswerFilter::HoldingAnswer() const { return AnswerStart(held_); }

@@ -10,12 +10,18 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <csignal>
+#include <iterator>
+#include <optional>
 #include <clocale>
 #include <charconv>
 #include <string>
 #include <vector>
 
+#include "host/posix/fatal_signals.h"
 #include "host/posix/unique_fd.h"
 #include "host/posix/write_all.h"
 #include "host/terminal/terminal_answers.h"
@@ -59,7 +65,25 @@ bool ReadCsi(std::string_view parameters, char final, TerminalReport& report) {
   return false;
 }
 
-// Holds the keyboard's signals back and keeps the terminal's modes changed for its life.
+// The modes QuietTerminal changed, for a fatal signal to give back: plain data written only while
+// the signals are held back.
+volatile std::sig_atomic_t quietFd = -1;
+termios quietSavedModes{};
+
+void GiveBackQuietModes(int) {
+  if (quietFd >= 0) ::tcsetattr(quietFd, TCSANOW, &quietSavedModes);  // async-signal-safe
+}
+
+// The fatal signals' table (host/posix/fatal_signals.h) and SIGABRT: each ending gives the modes back.
+constexpr std::array<int, std::size(posix::fatalSignals) + 1> endingSignals = [] {
+  std::array<int, std::size(posix::fatalSignals) + 1> all{};
+  std::copy(std::begin(posix::fatalSignals), std::end(posix::fatalSignals), all.begin());
+  all.back() = SIGABRT;
+  return all;
+}();
+
+// Holds the keyboard's signals back and keeps the terminal's modes changed for its life; any other
+// fatal signal meanwhile gives the modes back before it ends the program.
 class QuietTerminal {
  public:
   explicit QuietTerminal(int fd) : fd_(fd) {
@@ -72,10 +96,18 @@ class QuietTerminal {
     quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);  // ISIG stays: Ctrl-C waits, not lost
     quiet.c_cc[VMIN] = 0;
     quiet.c_cc[VTIME] = 0;
-    changed_ = ::tcsetattr(fd, TCSANOW, &quiet) == 0;
+    {
+      const posix::FatalSignalsHeld held;  // the claim and the change come together
+      quietSavedModes = saved_;
+      quietFd = fd;
+      giveBack_.emplace(endingSignals, posix::SignalUse::Undo, GiveBackQuietModes);
+      changed_ = ::tcsetattr(fd, TCSANOW, &quiet) == 0;
+    }
+    if (!changed_) Release();
   }
   ~QuietTerminal() {
     if (changed_) ::tcsetattr(fd_, TCSANOW, &saved_);
+    Release();
     ::sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
   }
   QuietTerminal(const QuietTerminal&) = delete;
@@ -83,10 +115,17 @@ class QuietTerminal {
   bool Changed() const { return changed_; }
 
  private:
+  void Release() {
+    const posix::FatalSignalsHeld held;
+    giveBack_.reset();
+    quietFd = -1;
+  }
+
   int fd_;
   termios saved_{};
   sigset_t previousMask_{};
   bool changed_ = false;
+  std::optional<posix::SignalClaim> giveBack_;  // held while the modes are changed
 };
 
 }  // namespace
@@ -148,7 +187,7 @@ TerminalReport DetectTerminal(int fd, std::chrono::milliseconds limit) {
     const ssize_t got = ::read(input, buffer, sizeof buffer);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got <= 0) break;
-    others += filter.Take(std::string_view(buffer, static_cast<std::size_t>(got)), &answers);
+    others += filter.Take(std::string_view(buffer, static_cast<std::size_t>(got)), std::chrono::steady_clock::now(), &answers);
     report = TerminalReport{};
     complete = ReadAnswers(answers, report);
   }

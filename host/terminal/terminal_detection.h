@@ -46,8 +46,9 @@ bool ReadAnswers(std::string_view bytes, TerminalReport& report);
 // Sends the queries to the terminal on `fd` and reads its answers up to the device attributes,
 // for at most `limit`, with the echo and line editing off meanwhile, so that no answer shows or
 // is left for the shell even on a slow link. Keys typed meanwhile are kept apart from the answers
-// (`otherInput`). Keyboard signals wait until the terminal's modes are back. Asks nothing (an unanswered report) when `fd` is no terminal or the process is in the
-// background of it.
+// (`otherInput`). Keyboard signals (and SIGHUP, SIGTERM) wait until the terminal's modes are back;
+// any other fatal signal gives them back before it ends the program. Asks nothing (an unanswered
+// report) when `fd` is no terminal or the process is in the background of it.
 TerminalReport DetectTerminal(int fd, std::chrono::milliseconds limit);
 
 // The graphics to use: an explicit choice as it is; automatic takes sixel when the terminal has

@@ -45,7 +45,7 @@ bool PixelSizeKnown(const TerminalScreen::Size& size, const TerminalReport& repo
 
 TerminalFrontEnd::TerminalFrontEnd(int fd, host::WallClock& clock, TerminalSettings settings)
     : screen_(fd),
-      keys_(fd),
+      keys_(fd, clock),
       clock_(clock),
       pacer_(std::in_place, clock, longestCatchUp),
       graphics_(settings.graphics),

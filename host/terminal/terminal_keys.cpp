@@ -71,7 +71,7 @@ void SetPlayerInputModes(termios& modes) {
   modes.c_cc[VTIME] = 0;
 }
 
-TerminalKeys::TerminalKeys(int fd) {
+TerminalKeys::TerminalKeys(int fd, host::WallClock& clock) : clock_(clock) {
   const char* name = ::ttyname(fd);
   if (name != nullptr) fd_ = ::open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 }
@@ -94,14 +94,26 @@ std::string TerminalKeys::ReadWaiting() {
 }
 
 // A sequence cut off at the end of one read is taken up with the next; a key's, when nothing more
-// came, is given up (a lone ESC is then the Esc key, held by one read at most).
+// came, is given up (a lone ESC is then the Esc key, held by one read at most); an answer's, when
+// its rest is late.
 std::vector<PlayerKey> TerminalKeys::Take() {
   if (!InForeground()) return {};
   const std::string bytes = ReadWaiting();
-  return ParsePlayerKeys(bytes.empty() ? answers_.ReleaseKey() : answers_.Take(bytes));
+  const WallClock::Time now = clock_.Now();
+  std::string keys = bytes.empty() ? answers_.ReleaseKey() : answers_.Take(bytes, now);
+  keys += answers_.GiveUpStale(now);
+  return ParsePlayerKeys(keys);
 }
 
 void TerminalKeys::Wait(std::chrono::milliseconds longest) const {
+  if (answers_.HoldingAnswer()) {
+    const auto untilStale = std::chrono::ceil<std::chrono::milliseconds>(answers_.StaleAt() - clock_.Now());
+    longest = std::clamp(untilStale, std::chrono::milliseconds(1), longest);
+  }
+  Poll(longest);
+}
+
+void TerminalKeys::Poll(std::chrono::milliseconds longest) const {
   if (!InForeground()) {
     ::usleep(static_cast<useconds_t>(longest.count()) * 1000);
     return;
@@ -116,10 +128,10 @@ void TerminalKeys::DropAnswers(bool answersOwed, std::chrono::milliseconds longe
   if (!InForeground() || (!answersOwed && !answers_.HoldingAnswer())) return;
   const auto until = std::chrono::steady_clock::now() + longest;
   while (true) {
-    answers_.Take(ReadWaiting());
+    answers_.Take(ReadWaiting(), clock_.Now());
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     if (!answers_.HoldingAnswer() || left.count() <= 0) break;
-    Wait(left);
+    Poll(left);  // however late, the rest is the terminal's
   }
   answers_.Forget();
 }

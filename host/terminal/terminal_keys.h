@@ -8,6 +8,7 @@
 
 #include <termios.h>
 
+#include "host/pacing/pacer.h"
 #include "host/player/player_key.h"
 #include "host/terminal/terminal_answers.h"
 
@@ -24,16 +25,19 @@ void SetPlayerInputModes(termios& modes);
 
 // Reads the keys typed on the terminal `fd` shows (its own device, opened for reading), only
 // while the program is in the terminal's foreground: in the background a read would stop it.
+// `clock` times the pieces of an answer (answerPieceLimit); it outlives the reader.
 class TerminalKeys {
  public:
-  explicit TerminalKeys(int fd);
+  TerminalKeys(int fd, host::WallClock& clock);
   ~TerminalKeys();
   TerminalKeys(const TerminalKeys&) = delete;
   TerminalKeys& operator=(const TerminalKeys&) = delete;
 
-  // The player's keys among the bytes waiting now, the terminal's answers left out; never blocks.
+  // The player's keys among the bytes waiting now, the terminal's answers left out, and those after
+  // the start of an answer that did not go on in time; never blocks.
   std::vector<PlayerKey> Take();
-  // Sleeps until a key is waiting or `longest` has passed (a signal also ends it).
+  // Sleeps until a key is waiting or `longest` has passed (a signal also ends it), and no longer
+  // than until a held answer's start is given up.
   void Wait(std::chrono::milliseconds longest) const;
 
   // Bytes read elsewhere (keys typed while the terminal was asked), taken before the next ones.
@@ -46,9 +50,11 @@ class TerminalKeys {
 
  private:
   std::string ReadWaiting();
+  void Poll(std::chrono::milliseconds longest) const;
   bool InForeground() const;
 
   int fd_ = -1;
+  host::WallClock& clock_;
   AnswerFilter answers_;
   std::string unread_;
 };

@@ -341,6 +341,58 @@ TEST(TerminalPlayer, CtrlCShowsANoteAndStillWaitsForTheCreditLine) {
   EXPECT_EQ(ending.lines[2], "status=255 modes=same");
 }
 
+// The tenths of the player's "paused m:ss.s" line at the top of a held screen.
+int PausedTenths(const std::string& held) {
+  const std::size_t colon = held.find(':');
+  return std::stoi(held.substr(8, colon - 8)) * 600 + std::stoi(held.substr(colon + 1, 2)) * 10 +
+         std::stoi(held.substr(colon + 4, 1));
+}
+
+TEST(TerminalPlayer, KeysTypedTogetherAreEachActedOnInOrder) {
+  const child::TmuxPane pane(80, 25, Wrapped({"--terminal", "--time", "12:00:00.00", "--from", "20"}));
+  ASSERT_TRUE(harness::WaitUntil([&] { return LitColourChanges(pane.Capture(true)) >= 20; }, startLimit)) << pane.Capture();
+  pane.SendKeys({"Space"});
+  const std::string held = HeldScreen(pane);
+  // 35 steps in one read: half a second on (35 refreshes of 70.086 a second).
+  pane.SendKeys({"-l", std::string(35, '.')});
+  std::string stepped;
+  ASSERT_TRUE(harness::WaitUntil(
+      [&] {
+        stepped = pane.Capture();
+        return StartsWithThePausedLine(stepped) && PausedTenths(stepped) >= PausedTenths(held) + 4;
+      },
+      startLimit))
+      << "35 steps did not reach half a second on from\n" << held << "\n" << pane.Capture();
+  EXPECT_LE(PausedTenths(stepped), PausedTenths(held) + 5) << stepped;
+  // A seek and q in one read: the q after the seek still ends the show.
+  pane.SendKeys({"Left", "q"});
+  const Ending ending = WaitForEnding(pane);
+  ExpectTerminalRestored(pane, ending);
+  ASSERT_GE(ending.statusRow, 0);
+  EXPECT_EQ(ending.lines[static_cast<std::size_t>(ending.statusRow)], "status=255 modes=same");
+}
+
+TEST(TerminalPlayer, AStrayAltShiftPLeavesTheKeysAfterItHeard) {
+  const child::TmuxPane pane(80, 25, Wrapped({"--terminal", "--time", "12:00:00.00", "--from", "20"}));
+  ASSERT_TRUE(harness::WaitUntil([&] { return LitColourChanges(pane.Capture(true)) >= 20; }, startLimit)) << pane.Capture();
+  pane.SendKeys({"M-P"});  // ESC P, the start of a device control string
+  pane.SendKeys({"q"});
+  const Ending ending = WaitForEnding(pane);
+  ExpectTerminalRestored(pane, ending);
+  ASSERT_GE(ending.statusRow, 0);
+  EXPECT_EQ(ending.lines[static_cast<std::size_t>(ending.statusRow)], "status=255 modes=same") << "q was not heard";
+}
+
+TEST(TerminalPlayer, CtrlCUnderALoopEndsAfterThatPassesCreditLineWith255) {
+  const child::TmuxPane pane(80, 25, Wrapped({"--terminal", "--loop", "--speed", "max"}));
+  ASSERT_TRUE(harness::WaitUntil([&] { return InAlternateScreen(pane); }, startLimit)) << pane.Capture();
+  pane.SendKeys({"C-c"});
+  const Ending ending = WaitForEnding(pane);
+  ExpectTerminalRestored(pane, ending);
+  ASSERT_GE(ending.statusRow, 0);
+  EXPECT_EQ(ending.lines[static_cast<std::size_t>(ending.statusRow)], "status=255 modes=same");
+}
+
 TEST(TerminalPlayer, LoopKeepsThePictureBetweenPassesAndQEndsIt) {
   const child::TmuxPane pane(80, 25, Wrapped({"--terminal", "--loop", "--speed", "max"}));
   ASSERT_TRUE(harness::WaitUntil([&] { return InAlternateScreen(pane); }, startLimit)) << pane.Capture();

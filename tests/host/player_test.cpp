@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
 #include <map>
 #include <optional>
 #include <span>
@@ -267,6 +272,137 @@ TEST_F(PlayerTest, LoopPassesRunAtTheTimeTheClockReachedAndEqualFreshRuns) {
   EXPECT_FALSE(script.writes[2] == script.writes[1]) << "another time of day, another show";
   EXPECT_TRUE(script.writes[2] == Fresh(second).writes);
   EXPECT_TRUE(script.writes[3] == Fresh(third).writes);
+}
+
+// ---- keys that arrive together, through the driver's one queue ----
+
+// A driver that hands over a batch of keys in one read once a chosen refresh is shown, as a
+// terminal reads them all at once; a front end beside it notes each refresh shown.
+class KeyBatchDriver final : public host::Driver, public machine::FrontEnd {
+ public:
+  KeyBatchDriver(host::Player*& player, harness::FakeWallClock& clock) : player_(player), clock_(clock) {}
+
+  bool Pace(uint64_t, bool) override { return true; }
+  void Wait(std::chrono::milliseconds longest) override { clock_.Spend(longest); }
+  void Draw(const host::IndexedPicture&, std::span<const std::string>) override {}
+  void ReadKeys(host::KeyQueue& queue) override {
+    if (breakInFinalScreen && inFinalScreen && !breakPressed) {
+      breakPressed = true;
+      PressBreak(queue);
+    }
+    if (batchRead || shown.empty() || shown.back() != std::pair{uint64_t{1}, batchAt}) return;
+    batchRead = true;
+    if (breakWithBatch) PressBreak(queue);
+    for (const PlayerKey key : batch) queue.Push(host::HostKey{host::HostKey::Kind::Key, key, std::nullopt, false});
+  }
+  std::optional<host::FinalScreen> ProgramEnded(const machine::Vga&, int) override {
+    ++finalScreens;
+    inFinalScreen = true;
+    return host::FinalScreen{std::chrono::seconds(3), false, {}};  // a loop's, between passes
+  }
+
+  void Refresh(const machine::Vga&, uint64_t refresh, machine::Tick) override {
+    inFinalScreen = false;
+    if (!player_->CatchingUp(refresh)) shown.emplace_back(player_->Passes(), refresh);
+  }
+
+  uint64_t batchAt = 0;  // the first pass's refresh
+  std::vector<PlayerKey> batch;
+  bool batchRead = false;
+  // Ctrl-Break: as the window reads it (a key in the queue) or as the terminal's SIGINT raises it.
+  enum class BreakFrom { Queue, Signal } breakFrom = BreakFrom::Queue;
+  bool breakWithBatch = false;      // pressed with the batch
+  bool breakInFinalScreen = false;  // pressed while the first final screen is up
+  bool breakPressed = false;
+  bool inFinalScreen = false;
+  int finalScreens = 0;
+  std::vector<std::pair<uint64_t, uint64_t>> shown;  // (pass, refresh), in order
+
+ private:
+  void PressBreak(host::KeyQueue& queue) const {
+    if (breakFrom == BreakFrom::Signal) {
+      machine::Keyboard::PressBreak();
+    } else {
+      queue.Push(host::HostKey{host::HostKey::Kind::CtrlBreak, std::nullopt, std::nullopt, false});
+    }
+  }
+
+  host::Player*& player_;
+  harness::FakeWallClock& clock_;
+};
+
+// Keys in runs: {3, SeekBack} is Left three times.
+std::vector<PlayerKey> Runs(std::initializer_list<std::pair<std::size_t, PlayerKey>> runs) {
+  std::vector<PlayerKey> keys;
+  for (const auto& [count, key] : runs) keys.insert(keys.end(), count, key);
+  return keys;
+}
+
+TEST(PlayerKeyBatch, EveryKeyReadTogetherIsActedOnInOrder) {
+  using enum PlayerKey;
+  const struct Case {
+    const char* name;
+    std::vector<PlayerKey> batch;  // read together at refresh 2000 of the first pass
+    uint64_t passes;               // the program run this many times
+    uint64_t lastShown;            // the refresh on the screen when q came
+  } cases[] = {
+      {"Left q", Runs({{1, SeekBack}, {1, Quit}}), 2, 2000 - fiveSeconds},
+      {"Home q", Runs({{1, SeekStart}, {1, Quit}}), 2, 0},
+      {"3 × Left q", Runs({{3, SeekBack}, {1, Quit}}), 4, 2000 - 3 * fiveSeconds},
+      {"21 × Left q, clamped at the start", Runs({{21, SeekBack}, {1, Quit}}), 22, 0},
+      {"Right Left Right q", Runs({{1, SeekForward}, {1, SeekBack}, {1, SeekForward}, {1, Quit}}), 4, 2000 + fiveSeconds},
+      {"Space 35 × . q", Runs({{1, Pause}, {35, StepForward}, {1, Quit}}), 1, 2035},
+      {"Space 35 × , q", Runs({{1, Pause}, {35, StepBack}, {1, Quit}}), 36, 2000 - 35},
+      {"Space . . , q", Runs({{1, Pause}, {2, StepForward}, {1, StepBack}, {1, Quit}}), 2, 2001},
+  };
+  for (const Case& c : cases) {
+    harness::FakeWallClock clock;
+    host::Player* current = nullptr;
+    KeyBatchDriver driver(current, clock);
+    driver.batchAt = 2000;
+    driver.batch = c.batch;
+    host::PlayerSettings settings;
+    settings.machine.fixedTime = noon;
+    ResetShowState();
+    host::Player player(settings, machine::DefaultHost(), {&driver}, clock, &driver);
+    current = &player;
+    EXPECT_EQ(player.Play(show), 255) << c.name << ": q was lost";
+    EXPECT_EQ(player.Passes(), c.passes) << c.name;
+    ASSERT_FALSE(driver.shown.empty()) << c.name;
+    EXPECT_EQ(driver.shown.back().second, c.lastShown) << c.name << " pass " << driver.shown.back().first << " of " << driver.shown.size();
+  }
+}
+
+TEST(PlayerLoop, ACtrlBreakEndsTheLoopWith255AfterItsPassesCreditLine) {
+  using BreakFrom = KeyBatchDriver::BreakFrom;
+  const struct Case {
+    const char* name;
+    BreakFrom from;
+    bool duringThePass;  // else while the credit line is held between passes
+  } cases[] = {
+      {"the window's, during a pass", BreakFrom::Queue, true},
+      {"the terminal's, during a pass", BreakFrom::Signal, true},
+      {"the window's, between passes", BreakFrom::Queue, false},
+      {"the terminal's, between passes", BreakFrom::Signal, false},
+  };
+  for (const Case& c : cases) {
+    harness::FakeWallClock clock;
+    host::Player* current = nullptr;
+    KeyBatchDriver driver(current, clock);
+    driver.batchAt = 2000;
+    driver.breakFrom = c.from;
+    (c.duringThePass ? driver.breakWithBatch : driver.breakInFinalScreen) = true;
+    host::PlayerSettings settings;
+    settings.machine.fixedTime = noon;
+    settings.loop = true;
+    ResetShowState();
+    host::Player player(settings, machine::DefaultHost(), {&driver}, clock, &driver);
+    current = &player;
+    EXPECT_EQ(player.Play(show), 255) << c.name;
+    EXPECT_EQ(player.Passes(), 1u) << c.name << ": the loop went on";
+    EXPECT_EQ(driver.finalScreens, 1) << c.name << ": the credit line was not held";
+    EXPECT_TRUE(driver.breakPressed || driver.breakWithBatch) << c.name;
+  }
 }
 
 TEST(TimeOfDayAfter, AddsVirtualTimeAndWrapsAtMidnight) {

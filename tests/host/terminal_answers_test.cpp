@@ -52,26 +52,52 @@ TEST(AnswerFilter, LeavesOutTheAnswersWhereverTheChunksAreCut) {
       {"kitty's in three pieces", {"\x1b_Gi=3", "1;OK\x1b", "\\?"}, "?", std::string(kittyAnswer)},
       {"a key cut after its escape", {"\x1b", "[C"}, "\x1b[C", ""},
       {"Esc then a key", {"\x1b\x1b[D"}, "\x1b\x1b[D", ""},
+      // Alt+Shift+P, Alt+_ and Alt+[ look like an answer's start: the next byte that cannot belong
+      // to one gives it up, and is read on.
+      {"Alt+Shift+P then Esc", {"\x1bP", "\x1b\x1b"}, "\x1b", ""},
+      {"Alt+_ then Enter and q", {"\x1b_", "\rq"}, "\rq", ""},
+      {"Alt+[ then ? and Left", {"\x1b[?\x1b[D"}, "?\x1b[D", ""},
+      {"Alt+Shift+P then an answer", {"\x1bP\x1b[?62;4c-"}, "-", "\x1b[?62;4c"},
   };
   for (const Case& c : cases) {
     AnswerFilter filter;
     std::string others, answers;
-    for (const std::string_view chunk : c.chunks) others += filter.Take(chunk, &answers);
+    for (const std::string_view chunk : c.chunks) others += filter.Take(chunk, AnswerFilter::Time{}, &answers);
     EXPECT_EQ(others, c.others) << c.name;
     EXPECT_EQ(answers, c.answers) << c.name;
     EXPECT_FALSE(filter.HoldingAnswer()) << c.name;
   }
 }
 
-TEST(AnswerFilter, GivesUpAHeldKeyButNotAnAnswersStart) {
+TEST(AnswerFilter, GivesUpAHeldKeyAtOnceAndAnAnswersStartWhenItsRestIsLate) {
+  const AnswerFilter::Time start{};
   AnswerFilter filter;
-  EXPECT_EQ(filter.Take("q\x1b"), "q");
+  EXPECT_EQ(filter.Take("q\x1b", start), "q");
   EXPECT_EQ(filter.ReleaseKey(), "\x1b");  // nothing came after it: the Esc key
-  EXPECT_EQ(filter.Take("\x1b_Gi=31"), "");
+  // An answer in pieces, each within the limit of the last, however long the whole takes.
+  std::string answers;
+  EXPECT_EQ(filter.Take("\x1b_Gi=31", start, &answers), "");
   EXPECT_TRUE(filter.HoldingAnswer());
   EXPECT_EQ(filter.ReleaseKey(), "");
-  EXPECT_EQ(filter.Take(";OK\x1b\\ "), " ");
+  const AnswerFilter::Time piece = start + host::terminal::answerPieceLimit - 1ms;
+  EXPECT_EQ(filter.GiveUpStale(piece), "");
+  EXPECT_EQ(filter.Take(";O", piece, &answers), "");
+  EXPECT_EQ(filter.GiveUpStale(piece + host::terminal::answerPieceLimit - 1ms), "");
+  EXPECT_EQ(filter.Take("K\x1b\\ ", piece + host::terminal::answerPieceLimit - 1ms, &answers), " ");
+  EXPECT_EQ(answers, kittyAnswer);
   EXPECT_FALSE(filter.HoldingAnswer());
+
+  // What only looked like an answer's start (Alt+Shift+P, Alt+_, Alt+[ ?, then keys): given up
+  // once nothing came for the limit, the keys after it read on.
+  const struct Stray {
+    std::string_view typed, keys;
+  } strays[] = {{"\x1bPq", "q"}, {"\x1b_ ", " "}, {"\x1b[?", "?"}, {"\x1bP\x1b_.", "."}, {"\x1b[?1;", "?1;"}};
+  for (const Stray& stray : strays) {
+    EXPECT_EQ(filter.Take(stray.typed, start), "") << stray.typed.substr(1);
+    EXPECT_EQ(filter.GiveUpStale(start + host::terminal::answerPieceLimit - 1ms), "") << stray.typed.substr(1);
+    EXPECT_EQ(filter.GiveUpStale(start + host::terminal::answerPieceLimit), stray.keys) << stray.typed.substr(1);
+    EXPECT_FALSE(filter.HoldingAnswer()) << stray.typed.substr(1);
+  }
 }
 
 // Runs `body` in a child process whose controlling terminal is the scripted one, in its
@@ -126,7 +152,7 @@ class KeysBesideAnswers : public testing::Test {
   void Run(const std::function<void(host::terminal::TerminalKeys&, std::string&)>& body) {
     EXPECT_EQ(InTheForeground(terminal, [&] {
                 SetPlayerModes(terminal.Slave());
-                host::terminal::TerminalKeys keys(terminal.Slave());
+                host::terminal::TerminalKeys keys(terminal.Slave(), clock);
                 std::string failures;
                 body(keys, failures);
                 return failures;
@@ -142,16 +168,36 @@ class KeysBesideAnswers : public testing::Test {
     if (!good) failures += std::string(what) + "; ";
   }
   terminal_images::ScriptedTerminal terminal;
+  harness::FakeWallClock clock;  // the key reader's: it moves only when a test spends time
 };
 
-TEST_F(KeysBesideAnswers, AnAnswerInPiecesIsNoKeysHoweverLongItsRestTakes) {
+TEST_F(KeysBesideAnswers, AnAnswerInPiecesIsNoKeysWhileEachPieceComesInTime) {
   Run([this](host::terminal::TerminalKeys& keys, std::string& failures) {
     terminal.Type("\x1b_Gi=31;O");
     Check(TakeWhenArrived(keys).empty(), "keys in the answer's start", failures);
+    clock.Spend(host::terminal::answerPieceLimit - 1ms);
     Check(keys.Take().empty(), "keys with nothing new", failures);  // still held
     terminal.Type("K\x1b\\ \x1b[?62;22c.");
     const std::vector<PlayerKey> taken = TakeWhenArrived(keys);
     Check(taken == std::vector<PlayerKey>{PlayerKey::Pause, PlayerKey::StepForward}, "took " + Named(taken), failures);
+  });
+}
+
+TEST_F(KeysBesideAnswers, AStrayAnswersStartIsGivenUpAndTheKeysAfterItAreRead) {
+  Run([this](host::terminal::TerminalKeys& keys, std::string& failures) {
+    terminal.Type("\x1bPq");  // Alt+Shift+P, then q before the limit
+    Check(TakeWhenArrived(keys).empty(), "q taken while it could be an answer's", failures);
+    clock.Spend(host::terminal::answerPieceLimit);
+    const std::vector<PlayerKey> taken = keys.Take();
+    Check(taken == std::vector<PlayerKey>{PlayerKey::Quit}, "took " + Named(taken), failures);
+
+    terminal.Type("\x1b_");  // Alt+_ alone: given up, and the reader hears what comes next
+    Check(TakeWhenArrived(keys).empty(), "keys in the stray's start", failures);
+    clock.Spend(host::terminal::answerPieceLimit);
+    Check(keys.Take().empty(), "keys from nothing", failures);
+    terminal.Type(" ");
+    const std::vector<PlayerKey> next = TakeWhenArrived(keys);
+    Check(next == std::vector<PlayerKey>{PlayerKey::Pause}, "then took " + Named(next), failures);
   });
 }
 
@@ -203,7 +249,7 @@ TEST_F(KeysBesideAnswers, KeysTypedWhileAskingAndAnAnswerCutOffGoToTheKeyReader)
               Check(report.otherInput == "q\x1b[?62;", "other input " + report.otherInput, failures);
               Check(terminal.PendingInput() == 0, "input left", failures);
               SetPlayerModes(terminal.Slave());
-              host::terminal::TerminalKeys keys(terminal.Slave());
+              host::terminal::TerminalKeys keys(terminal.Slave(), clock);
               keys.Unread(report.otherInput);
               terminal.Type("22c ");
               const std::vector<PlayerKey> taken = TakeWhenArrived(keys);

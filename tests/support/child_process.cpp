@@ -189,6 +189,13 @@ bool OnTerminal::Echoing() const {
   return tcgetattr(terminal_, &modes) == 0 && (modes.c_lflag & ECHO) != 0;
 }
 
+std::string OnTerminal::InputModes() const {
+  termios modes{};
+  if (tcgetattr(terminal_, &modes) != 0) return "unknown";
+  return "lflag=" + std::to_string(modes.c_lflag) + " vmin=" + std::to_string(modes.c_cc[VMIN]) +
+         " vtime=" + std::to_string(modes.c_cc[VTIME]);
+}
+
 OnTerminal::~OnTerminal() {
   if (pid_ > 0) {
     kill(pid_, SIGKILL);

@@ -84,6 +84,9 @@ class OnTerminal {
   const std::string& Output() const { return output_; }
   // Whether the terminal echoes typed keys, as its modes are now.
   bool Echoing() const;
+  // The terminal's local modes and its non-canonical read settings (VMIN, VTIME), as they are now,
+  // in one comparable value.
+  std::string InputModes() const;
   pid_t Pid() const { return pid_; }
 
  private:
