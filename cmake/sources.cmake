@@ -66,6 +66,7 @@ set(intro_player_sources
 set(intro_system_sources
   host/ending/abrupt_ending.cpp
   host/files/new_file.cpp
+  host/files/publishable_name.cpp
   host/posix/controlling_terminal.cpp
   host/posix/environment.cpp
   host/posix/fatal_signals.cpp

@@ -36,6 +36,8 @@ int DecodeStatus(int status) {
   return -1;
 }
 
+int SignalOf(int status) { return WIFSIGNALED(status) ? WTERMSIG(status) : 0; }
+
 }  // namespace
 
 Result Run(const std::string& program, const std::vector<std::string>& arguments,
@@ -85,6 +87,7 @@ Result Run(const std::string& program, const std::vector<std::string>& arguments
   int status = 0;
   waitpid(pid, &status, 0);
   result.exitCode = DecodeStatus(status);
+  result.endingSignal = SignalOf(status);
   return result;
 }
 
@@ -148,7 +151,7 @@ Result InBackground::Wait(std::chrono::milliseconds limit) {
     for (ssize_t n; (n = pread(fd, buffer, sizeof buffer, offset)) > 0; offset += n) text.append(buffer, static_cast<std::size_t>(n));
     return text;
   };
-  return Result{DecodeStatus(status), readAll(output_), readAll(errors_)};
+  return Result{DecodeStatus(status), SignalOf(status), readAll(output_), readAll(errors_)};
 }
 
 bool Alive(pid_t pid) {
@@ -268,6 +271,7 @@ int OnTerminal::Wait(std::chrono::milliseconds limit) {
     if (n <= 0) break;
     output_.append(buffer, static_cast<std::size_t>(n));
   }
+  endingSignal_ = SignalOf(status);
   return DecodeStatus(status);
 }
 

@@ -13,6 +13,7 @@ namespace child {
 
 struct Result {
   int exitCode = -1;       // the process's exit code, or 128 + signal if a signal ended it
+  int endingSignal = 0;    // the signal that ended it (WIFSIGNALED), or 0 when it exited
   std::string standardOutput;
   std::string standardError;
 };
@@ -78,6 +79,8 @@ class OnTerminal {
   // Reads the terminal to the end and waits for the exit; returns the exit code.
   int Wait(std::chrono::milliseconds limit = std::chrono::seconds(120));
   const std::string& Output() const { return output_; }
+  // After Wait, the signal that ended the child (WIFSIGNALED), or 0 when it exited.
+  int EndingSignal() const { return endingSignal_; }
   // Whether the terminal echoes typed keys, as its modes are now.
   bool Echoing() const;
   pid_t Pid() const { return pid_; }
@@ -92,6 +95,7 @@ class OnTerminal {
   int pid_ = -1;
   int terminal_ = -1;
   std::string output_;
+  int endingSignal_ = 0;
 };
 
 }  // namespace child
