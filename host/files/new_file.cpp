@@ -12,7 +12,6 @@
 #include <string>
 #include <system_error>
 
-#include "host/files/publishable_name.h"
 #include "host/host_error.h"
 #include "host/posix/fatal_signals.h"
 #include "host/posix/write_all.h"
@@ -48,6 +47,14 @@ std::string UnguessableLetters() {
 }
 
 }  // namespace
+
+const char* NeverReplaced(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  return nullptr;
+}
 
 NewFile::NewFile(const std::filesystem::path& directory) {
   const std::filesystem::path folder = directory.empty() ? std::filesystem::path(".") : directory;

@@ -22,6 +22,10 @@ enum class Replace {
   Always,  // it is replaced; a symbolic link there is itself replaced, never followed
 };
 
+// What is at a name that publishing never replaces, by its mode: "a directory", "a device", "a
+// FIFO", "a socket"; nullptr for a file or a symbolic link, which may be replaced.
+const char* NeverReplaced(mode_t mode);
+
 // The temporary file could not be created in its folder; `error` says why (an errno value).
 class CannotCreate : public HostError {
  public:

@@ -39,14 +39,6 @@ void CheckLength(const std::filesystem::path& path) {
 
 }  // namespace
 
-const char* NeverReplaced(mode_t mode) {
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  return nullptr;
-}
-
 void CheckPublishable(const std::filesystem::path& path, Replace replace, std::string_view forceHint) {
   CheckLength(path);
   struct stat atName {};

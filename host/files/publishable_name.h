@@ -2,18 +2,12 @@
 // done, so that a run never makes a file it cannot publish.
 #pragma once
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <string_view>
 
 #include "host/files/new_file.h"
 
 namespace host::files {
-
-// What is at a name that publishing never replaces, by its mode: "a directory", "a device", "a
-// FIFO", "a socket"; nullptr for a file or a symbolic link, which may be replaced.
-const char* NeverReplaced(mode_t mode);
 
 // Throws HostError when `path` cannot take a file published by NewFile: a component longer than
 // its folder allows, or the path or its temporary's beside it longer than the system takes;
