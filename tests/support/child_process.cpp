@@ -163,12 +163,14 @@ bool Alive(pid_t pid) {
 }
 
 OnTerminal::OnTerminal(const std::string& program, const std::vector<std::string>& arguments,
-                       const std::vector<std::string>& environment) {
+                       const std::vector<std::string>& environment, TerminalSize size) {
   std::vector<char*> argv = ArgumentVector(program, arguments);
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  pid_ = forkpty(&terminal_, nullptr, nullptr, &size);
+  winsize window{};
+  window.ws_row = size.rows;
+  window.ws_col = size.columns;
+  window.ws_xpixel = size.pixelWidth;
+  window.ws_ypixel = size.pixelHeight;
+  pid_ = forkpty(&terminal_, nullptr, nullptr, &window);
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {
     for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));

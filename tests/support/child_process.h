@@ -53,11 +53,16 @@ class InBackground {
 // Whether a process `pid` still exists, as anything but a zombie.
 bool Alive(pid_t pid);
 
+// A pseudo-terminal's size as TIOCGWINSZ reports it.
+struct TerminalSize {
+  unsigned short columns = 80, rows = 25, pixelWidth = 0, pixelHeight = 0;
+};
+
 // A child on a pseudo-terminal of its own, which is its controlling terminal.
 class OnTerminal {
  public:
   OnTerminal(const std::string& program, const std::vector<std::string>& arguments,
-             const std::vector<std::string>& environment = {});
+             const std::vector<std::string>& environment = {}, TerminalSize size = {});
   ~OnTerminal();
   OnTerminal(const OnTerminal&) = delete;
   OnTerminal& operator=(const OnTerminal&) = delete;

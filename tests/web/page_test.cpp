@@ -183,6 +183,7 @@ struct BadAddress {
   const char* name;
   const char* query;
   const char* message;
+  const char* exitCode = "2";  // the program's for the same command line: 2 a bad value
 };
 
 class BadSettings : public PageInChromium, public ::testing::WithParamInterface<BadAddress> {};
@@ -191,7 +192,7 @@ TEST_P(BadSettings, ShowTheirMessageAndPlayNothing) {
   const child::Result page = Chromium({"--dump-dom"}, std::string("tarvolink.html") + GetParam().query, "2000");
   ASSERT_EQ(page.exitCode, 0) << page.standardError;
   EXPECT_EQ(ElementText(page.standardOutput, "message").value_or("(none)"), GetParam().message);
-  EXPECT_EQ(Attribute(page.standardOutput, "data-exit-code"), "2");
+  EXPECT_EQ(Attribute(page.standardOutput, "data-exit-code"), GetParam().exitCode);
   EXPECT_EQ(Attribute(page.standardOutput, "data-first-frame-ms"), "(none)");  // nothing was drawn
 }
 
@@ -206,7 +207,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadAddress{"UnknownSetting", "?volume=11", "unrecognized option '--volume'; did you mean '--time'?"},
         BadAddress{"AnOptionThePageHasNot", "?record=a.mp4", "option '--record' is not one this program takes"},
         BadAddress{"GivenTwice", "?speed=max&speed=5", "option '--speed' is given more than once"},
-        BadAddress{"AnEmptyValue", "?time=", "--time: '' is not a time of day HH:MM:SS.hh"}),
+        BadAddress{"AnEmptyValue", "?time=", "--time: '' is not a time of day HH:MM:SS.hh"},
+        // A moment past the end is the host's failure (3), as --from there is the program's.
+        BadAddress{"FromPastTheEnd", "?time=12:00:00.00&from=63&speed=max",
+                   "nothing to show: --from 63.00 s is past the end of the show, which ends at 1.95 s", "3"}),
     [](const ::testing::TestParamInfo<BadAddress>& instance) { return std::string(instance.param.name); });
 
 // The screenshot's pixels, RGB rows from the top.
