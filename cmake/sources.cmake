@@ -90,6 +90,7 @@ set(intro_record_sources
   host/record/progress_bar.cpp
   host/record/recorder.cpp
   host/record/recording.cpp
+  host/record/recording_memory.cpp
   host/record/stop_signals.cpp
   host/record/video_format.cpp
   host/record/video_frames.cpp

@@ -1,7 +1,9 @@
 // The program: the show on its virtual PC, with the front ends the command line chose.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <csignal>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/hashes/monitor_hashes.h"
@@ -26,6 +29,7 @@
 #include "host/program_name.h"
 #include "host/player/player.h"
 #include "host/record/recording.h"
+#include "host/record/recording_memory.h"
 #include "host/terminal/terminal_detection.h"
 #include "host/terminal/terminal_front_end.h"
 #include "host/window/window_front_end.h"
@@ -203,6 +207,16 @@ RunEnd Run(int argc, char** argv) {
   // error with a message (EFBIG), not a silent death.
   const host::ending::FatalSignals fatalSignals;
   std::signal(SIGXFSZ, SIG_IGN);
+  // A recording whose frames the machine cannot hold is refused before anything starts.
+  if (options.record) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    if (const std::optional<uint64_t> available = host::AvailableMemory()) {
+      if (const auto refusal = host::RecordingMemoryRefusal(*options.record, cores, cores, *available)) {
+        std::cerr << host::programName << ": " << *refusal << '\n';
+        return {host::usageExitCode};
+      }
+    }
+  }
   try {
     const bool capturing = options.frames || options.record || options.picture || options.hashes;
     const std::optional<host::FrontEndChoice> frontEnd = DecideFrontEnd(options, capturing);
