@@ -39,15 +39,22 @@ const auto recording = [](const fs::path& target) {
   return Show({"--record", target.string(), "--from", "60", "--to", "60.2"});
 };
 
-const std::vector<Output> outputs = {
+// The outputs of one file, whose name the user gives.
+const std::vector<Output> namedFiles = {
     {"Hashes", "show.hashes", [](const fs::path& t) { return Show({"--headless", "--speed", "max", "--hashes", t.string()}); }},
     {"Picture", "moment.png", [](const fs::path& t) { return Show({"--picture", t.string(), "--at", "1"}); }},
     {"RecordGif", "show.gif", recording},
     {"RecordMp4", "show.mp4", recording},
     {"RecordMkv", "show.mkv", recording},
-    {"Frames", "frames/frame-00001.png",
-     [](const fs::path& t) { return Show({"--frames", t.parent_path().string(), "--speed", "max"}); }},
 };
+
+// And the frames, whose names in the folder given are the program's own.
+std::vector<Output> EveryOutput() {
+  std::vector<Output> every = namedFiles;
+  every.push_back({"Frames", "frames/frame-00001.png",
+                   [](const fs::path& t) { return Show({"--frames", t.parent_path().string(), "--speed", "max"}); }});
+  return every;
+}
 
 std::vector<std::string> Forced(std::vector<std::string> arguments) {
   arguments.push_back("--force");
@@ -75,7 +82,7 @@ TEST_P(NotAFileAtTheName, IsRefusedEvenWithForceAndNothingIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryOutput, NotAFileAtTheName,
-    ::testing::Combine(::testing::ValuesIn(outputs),
+    ::testing::Combine(::testing::ValuesIn(EveryOutput()),
                        ::testing::Values(scratch::NotAFile::Device, scratch::NotAFile::Fifo, scratch::NotAFile::Socket,
                                          scratch::NotAFile::Directory)),
     [](const auto& instance) {
@@ -88,7 +95,6 @@ class OutputName : public ::testing::TestWithParam<Output> {};
 // leads to is left as it was.
 TEST_P(OutputName, ALinkToAFolderIsReplacedWithForceNotFollowed) {
   const Output& output = GetParam();
-  if (std::string(output.name) == "Frames") GTEST_SKIP() << "the frames' folder is the name given";
   scratch::TemporaryDirectory directory;
   const fs::path target = directory.Path() / output.fileName;
   const fs::path folder = directory.Path() / "folder";
@@ -106,7 +112,6 @@ TEST_P(OutputName, ALinkToAFolderIsReplacedWithForceNotFollowed) {
 // and cannot be published), with nothing written.
 TEST_P(OutputName, ANameTooLongIsRefusedBeforeTheShow) {
   const Output& output = GetParam();
-  if (std::string(output.name) == "Frames") GTEST_SKIP() << "the frames' names are the program's own";
   scratch::TemporaryDirectory directory;
   const std::string extension = fs::path(output.fileName).extension().string();
   const fs::path target = directory.Path() / (std::string(256 - extension.size(), 'n') + extension);
@@ -116,7 +121,7 @@ TEST_P(OutputName, ANameTooLongIsRefusedBeforeTheShow) {
   EXPECT_EQ(scratch::SortedNames(directory.Path()), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryOutput, OutputName, ::testing::ValuesIn(outputs),
+INSTANTIATE_TEST_SUITE_P(NamedFiles, OutputName, ::testing::ValuesIn(namedFiles),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
