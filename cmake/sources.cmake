@@ -66,6 +66,7 @@ set(intro_player_sources
 set(intro_system_sources
   host/ending/abrupt_ending.cpp
   host/files/new_file.cpp
+  host/files/publishable_name.cpp
   host/files/written_report.cpp
   host/posix/controlling_terminal.cpp
   host/posix/environment.cpp
@@ -90,6 +91,7 @@ set(intro_record_sources
   host/record/progress_bar.cpp
   host/record/recorder.cpp
   host/record/recording.cpp
+  host/record/recording_memory.cpp
   host/record/stop_signals.cpp
   host/record/video_format.cpp
   host/record/video_frames.cpp

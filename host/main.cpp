@@ -1,7 +1,9 @@
 // The program: the show on its virtual PC, with the front ends the command line chose.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <csignal>
 #include <cstdlib>
@@ -12,10 +14,12 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/hashes/monitor_hashes.h"
 #include "host/ending/abrupt_ending.h"
+#include "host/files/publishable_name.h"
 #include "host/headless/frame_capture.h"
 #include "host/front_end_choice.h"
 #include "host/headless/realtime_headless.h"
@@ -25,6 +29,7 @@
 #include "host/program_name.h"
 #include "host/player/player.h"
 #include "host/record/recording.h"
+#include "host/record/recording_memory.h"
 #include "host/terminal/terminal_detection.h"
 #include "host/terminal/terminal_front_end.h"
 #include "host/window/window_front_end.h"
@@ -139,12 +144,7 @@ class HashList {
   explicit HashList(const host::Options& options)
       : path_(options.hashes && *options.hashes != "-" ? options.hashes : std::nullopt),
         replace_(options.replaceHashes ? host::files::Replace::Always : host::files::Replace::Never) {
-    if (path_ && replace_ == host::files::Replace::Never) {
-      std::error_code ignored;
-      if (std::filesystem::exists(std::filesystem::symlink_status(*path_, ignored))) {
-        throw host::HostError("'" + *path_ + "' already exists (pass --force to replace it)");
-      }
-    }
+    if (path_) host::files::CheckPublishable(*path_, replace_, " (pass --force to replace it)");
     if (options.hashes) {
       hashes_.emplace([this](std::string_view line) {
         if (path_) {
@@ -206,37 +206,59 @@ int PlayTheShow(const host::Options& options, host::FrontEndChoice frontEnd, boo
   return recording ? recording->Finish(exitCode) : exitCode;
 }
 
-// The run from its command line to its exit code, before standard output's final check.
-int Run(int argc, char** argv) {
+// How a run ends: with an exit code, or by a signal that stopped it, once it has cleaned up.
+struct RunEnd {
+  int exitCode;
+  int signalNumber = 0;  // 0: exit with exitCode
+};
+
+// The run from its command line to its end, before standard output's final check.
+RunEnd Run(int argc, char** argv) {
   const host::ParseResult parsed = host::ParseCommandLine(argc, argv);
-  if (!parsed.options) return parsed.exitCode;
+  if (!parsed.options) return {parsed.exitCode};
   const host::Options& options = *parsed.options;
 
   // A fatal signal removes what is half-written before it ends us; a file-size limit is a write
   // error with a message (EFBIG), not a silent death.
   const host::ending::FatalSignals fatalSignals;
   std::signal(SIGXFSZ, SIG_IGN);
+  // A recording whose frames the machine cannot hold is refused before anything starts.
+  if (options.record) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    if (const std::optional<uint64_t> available = host::AvailableMemory()) {
+      if (const auto refusal = host::RecordingMemoryRefusal(*options.record, cores, cores, *available)) {
+        std::cerr << host::programName << ": " << *refusal << '\n';
+        return {host::usageExitCode};
+      }
+    }
+  }
   try {
     const bool capturing = options.frames || options.record || options.picture || options.hashes;
     const std::optional<host::FrontEndChoice> frontEnd = DecideFrontEnd(options, capturing);
-    if (!frontEnd) return host::usageExitCode;
-    return PlayTheShow(options, *frontEnd, capturing);
+    if (!frontEnd) return {host::usageExitCode};
+    return {PlayTheShow(options, *frontEnd, capturing)};
   } catch (const host::Interrupted& interruption) {
     std::cerr << host::programName << ": " << host::EscapedLines(interruption.what()) << '\n';
-    return interruption.exitCode;
+    return {interruption.exitCode, interruption.signalNumber};
   } catch (const host::HostError& error) {
     std::cerr << host::programName << ": " << host::EscapedLines(error.what()) << '\n';
-    return host::hostFailureExitCode;
+    return {host::hostFailureExitCode};
   } catch (const std::exception& error) {
     // Caught so that the stack unwinds and every front end gives back what it holds.
     std::cerr << host::programName << ": internal error: " << host::EscapedLines(error.what()) << '\n';
-    return host::hostFailureExitCode;
+    return {host::hostFailureExitCode};
   }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const RunEnd end = Run(argc, argv);
   // Standard output lost to a full disk or a closed pipe is a failure, however the run went.
-  return host::posix::ExitCodeAfterStandardOutput(Run(argc, argv));
+  const int exitCode = host::posix::ExitCodeAfterStandardOutput(end.exitCode);
+  // A stop signal caught while cleaning up ends the program as it would have: the fatal signals'
+  // table is given back by now, so the signal takes the course it had when the program started
+  // (one ignored then was never caught).
+  if (end.signalNumber != 0) host::posix::EndBySignal(end.signalNumber);
+  return exitCode;
 }

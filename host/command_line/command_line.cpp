@@ -235,6 +235,11 @@ Problem CheckFrontEndOptions(const GivenOptions& given, Options& options) {
                                    : options.picture ? NameOf(Option::Picture)
                                    : options.hashes  ? NameOf(Option::Hashes)
                                                      : "";
+  // The terminal draws on standard output: hash lines there would scroll its picture. (Left to
+  // choose, a capture runs headless, so only --terminal brings the two together.)
+  if (options.hashes == "-" && options.frontEnd == FrontEndChoice::Terminal) {
+    return "--hashes - writes to standard output, where --terminal draws the show; give --hashes a file";
+  }
   std::string_view forcedBy;
   for (const Option option : {Option::Headless, Option::Window, Option::Terminal}) {
     if (given.Has(option)) forcedBy = NameOf(option);

@@ -48,6 +48,14 @@ std::string UnguessableLetters() {
 
 }  // namespace
 
+const char* NeverReplaced(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  return nullptr;
+}
+
 NewFile::NewFile(const std::filesystem::path& directory) {
   const std::filesystem::path folder = directory.empty() ? std::filesystem::path(".") : directory;
   int error = EEXIST;
@@ -101,24 +109,59 @@ bool NewFile::Publish(const std::filesystem::path& target, Replace replace) {
     throw HostError("cannot publish " + target.string() +
                     ": its temporary file was moved or replaced while it was written, and is left as it is");
   }
-  int result = 0;
   if (replace == Replace::Always) {
-    result = ::rename(temporary_.c_str(), target.c_str());
+    ReplaceAt(target);
   } else {
-    result = ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    int result = ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
     if (result != 0 && errno == EINVAL) {
       // A file system without no-replace renames: a hard link refuses an existing name as well.
       result = ::link(temporary_.c_str(), target.c_str());
       if (result == 0) ::unlink(temporary_.c_str());
     }
-  }
-  if (result != 0) {
-    if (errno == EEXIST && replace == Replace::Never) return false;
-    throw HostError("cannot publish " + target.string() + ": " + SystemMessage(errno));
+    if (result != 0) {
+      if (errno == EEXIST) return false;
+      throw HostError("cannot publish " + target.string() + ": " + SystemMessage(errno));
+    }
   }
   halfWritten_.Clear();
   published_ = true;
   return true;
+}
+
+void NewFile::ReplaceAt(const std::filesystem::path& target) {
+  if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return;
+  if (errno != EEXIST && errno != EINVAL) throw HostError("cannot publish " + target.string() + ": " + SystemMessage(errno));
+  // Something is at the name: the two are exchanged in one step, so that what was there is only
+  // ever moved, never lost, and it is looked at under the temporary name, where nothing else
+  // can put a folder or a device in its place. Held against the fatal signals meanwhile: an
+  // abrupt ending removes the temporary name, which may hold what was at the target.
+  const posix::FatalSignalsHeld held;
+  const char* never = nullptr;
+  if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+    struct stat was {};
+    if (::lstat(temporary_.c_str(), &was) == 0) never = NeverReplaced(was.st_mode);
+    if (never == nullptr) {
+      ::unlink(temporary_.c_str());
+      return;
+    }
+    if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
+      throw HostError("cannot publish " + target.string() + ": " + never + " was there, and putting it back failed (" +
+                      SystemMessage(errno) + "): it is at " + temporary_.string());
+    }
+  } else if (errno == EINVAL || errno == ENOENT) {
+    // A file system without exchanging renames (or the name gone meanwhile): looked at first,
+    // then replaced.
+    struct stat there {};
+    if (::lstat(target.c_str(), &there) == 0) never = NeverReplaced(there.st_mode);
+    if (never == nullptr) {
+      if (::rename(temporary_.c_str(), target.c_str()) == 0) return;
+      throw HostError("cannot publish " + target.string() + ": " + SystemMessage(errno));
+    }
+  } else {
+    throw HostError("cannot publish " + target.string() + ": " + SystemMessage(errno));
+  }
+  throw HostError("cannot publish " + target.string() + ": it is " + std::string(never) +
+                  ", and only a file or a link is ever replaced");
 }
 
 void NewFile::Discard() {

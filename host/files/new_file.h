@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -21,6 +22,10 @@ enum class Replace {
   Always,  // it is replaced; a symbolic link there is itself replaced, never followed
 };
 
+// What is at a name that publishing never replaces, by its mode: "a directory", "a device", "a
+// FIFO", "a socket"; nullptr for a file or a symbolic link, which may be replaced.
+const char* NeverReplaced(mode_t mode);
+
 // The temporary file could not be created in its folder; `error` says why (an errno value).
 class CannotCreate : public HostError {
  public:
@@ -35,6 +40,8 @@ class CannotCreate : public HostError {
 // be created.
 class NewFile {
  public:
+  static constexpr std::size_t temporaryNameLength = 25;  // bytes of ".tarvolink-XXXXXX.partial"
+
   explicit NewFile(const std::filesystem::path& directory);
   ~NewFile() { Discard(); }
   NewFile(const NewFile&) = delete;
@@ -54,6 +61,9 @@ class NewFile {
 
   // Closes the file (if still open) and gives it the name `target`, in the same folder. Returns
   // false, with the file still unpublished, when `replace` is Never and something is at `target`.
+  // A file or a link at `target` is replaced only with Replace::Always; anything else there (a
+  // folder, a device, a FIFO, a socket) never is, even when it appeared a moment before: it is
+  // put back where it was and HostError says what it is.
   // A temporary name that no longer holds this file (moved away, another file put there) is
   // neither published nor removed: HostError. Throws HostError for any other failure.
   bool Publish(const std::filesystem::path& target, Replace replace);
@@ -63,6 +73,8 @@ class NewFile {
 
  private:
   bool NameHoldsTheFile() const;
+  // Publish with Replace::Always, from the closed file.
+  void ReplaceAt(const std::filesystem::path& target);
 
   std::filesystem::path temporary_;
   dev_t device_ = 0;  // the file's identity, to know it at its name again

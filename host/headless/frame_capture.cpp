@@ -9,6 +9,7 @@
 
 #include "host/files/new_file.h"
 #include "host/files/written_report.h"
+#include "host/files/publishable_name.h"
 #include "host/host_error.h"
 #include "host/png/png_encoder.h"
 
@@ -23,6 +24,13 @@ FrameCapture::FrameCapture(std::filesystem::path directory, files::Replace repla
   }
   if (!std::filesystem::is_directory(directory_, error)) {
     throw host::HostError("the frame directory " + directory_.string() + " is not a directory");
+  }
+  // A frame's name that holds something no frame replaces (a folder, a FIFO), or one too long,
+  // refused before the show, as a file there without --force is at the first frame.
+  files::CheckPublishable(FramePath(1), files::Replace::Always);
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(directory_, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("frame-") && name.ends_with(".png")) files::CheckPublishable(entry.path(), files::Replace::Always);
   }
   encoded_.reserve(128 * 1024);  // far more than a 320 × 200 indexed PNG takes
 }

@@ -7,6 +7,7 @@
 
 #include "host/files/new_file.h"
 #include "host/files/written_report.h"
+#include "host/files/publishable_name.h"
 #include "host/host_error.h"
 #include "host/picture/indexed_picture.h"
 #include "host/png/png_encoder.h"
@@ -15,7 +16,9 @@ namespace host {
 
 PictureCapture::PictureCapture(std::filesystem::path path, machine::Tick moment, Size size, Scale scale,
                            files::Replace replace)
-    : path_(std::move(path)), moment_(moment), size_(size), scale_(scale), replace_(replace) {}
+    : path_(std::move(path)), moment_(moment), size_(size), scale_(scale), replace_(replace) {
+  files::CheckPublishable(path_, replace_, " (pass --force to replace it)");
+}
 
 void PictureCapture::Refresh(const machine::Vga& vga, uint64_t refresh, machine::Tick) {
   lastRefresh_ = refresh;

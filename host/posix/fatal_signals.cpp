@@ -188,4 +188,12 @@ SignalClaim::~SignalClaim() {
   claim.function = nullptr;
 }
 
+void EndBySignal(int signalNumber) {
+  ::raise(signalNumber);
+  sigset_t justThis;
+  sigemptyset(&justThis);
+  sigaddset(&justThis, signalNumber);
+  ::sigprocmask(SIG_UNBLOCK, &justThis, nullptr);
+}
+
 }  // namespace host::posix

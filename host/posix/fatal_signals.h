@@ -67,4 +67,8 @@ class SignalClaim {
   int slot_;
 };
 
+// Raises `signalNumber` with it let through, once no claim is held on it: the process then ends by
+// it as a parent sees (WIFSIGNALED) if its course is the default, and returns if it was ignored.
+void EndBySignal(int signalNumber);
+
 }  // namespace host::posix

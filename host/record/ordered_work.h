@@ -23,6 +23,7 @@ namespace host {
 template <typename Job, typename Worker>
 class OrderedWork {
  public:
+  static constexpr std::size_t slotsPerWorker = 2;  // one being done while the one before waits its turn
   using Work = std::function<void(Job&, Worker&)>;
   using Write = std::function<void(Job&)>;
 
@@ -105,7 +106,6 @@ class OrderedWork {
   }
 
  private:
-  static constexpr std::size_t slotsPerWorker = 2;  // one being done while the one before waits its turn
   enum class State { free, queued, working, done };
   struct Slot {
     State state = State::free;

@@ -4,28 +4,26 @@
 #include <string>
 #include <system_error>
 
+#include "host/files/publishable_name.h"
 #include "host/host_error.h"
+#include "host/quoted.h"
 
 namespace host {
 
 namespace {
 
-std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+std::string Quoted(const std::filesystem::path& path) { return host::Quoted(path.native()); }
 
 std::string ExistsMessage(const std::filesystem::path& target) {
-  return Quoted(target) + " already exists (pass --force to overwrite it)";
+  return host::Quoted(target.native()) + " already exists (pass --force to overwrite it)";
 }
 
 }  // namespace
 
 OutputFile::OutputFile(std::filesystem::path target, bool overwrite)
     : target_(std::move(target)), overwrite_(overwrite) {
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(target_, error);
-  if (std::filesystem::is_directory(status)) throw HostError(Quoted(target_) + " is a directory");
-  if (std::filesystem::exists(std::filesystem::symlink_status(target_, error)) && !overwrite_) {
-    throw HostError(ExistsMessage(target_));
-  }
+  files::CheckPublishable(target_, overwrite_ ? files::Replace::Always : files::Replace::Never,
+                          " (pass --force to overwrite it)");
   const std::filesystem::path directory = target_.parent_path().empty() ? "." : target_.parent_path();
   try {
     file_.emplace(directory);

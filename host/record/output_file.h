@@ -12,7 +12,8 @@ namespace host {
 
 class OutputFile {
  public:
-  // Refuses an existing `target` unless `overwrite`, and a directory always; creates the empty
+  // Refuses an existing `target` unless `overwrite`, and anything but a file or a link always (a
+  // folder, a device, a FIFO, a socket), and a name too long to publish; creates the empty
   // temporary file in the target's directory (proving it writable), and keeps it open. Throws
   // HostError.
   OutputFile(std::filesystem::path target, bool overwrite);

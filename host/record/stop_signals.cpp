@@ -45,7 +45,7 @@ void StopSignals::Forget(int signalNumber) {
 
 Interrupted SignalInterruption(int signalNumber) {
   return Interrupted("recording interrupted by " + Describe(signalNumber) + ": the partial video was removed",
-                     signalNumber == SIGINT ? 255 : 128 + signalNumber);
+                     signalNumber == SIGINT ? 255 : 128 + signalNumber, signalNumber == SIGINT ? 0 : signalNumber);
 }
 
 void ThrowIfStopped() {

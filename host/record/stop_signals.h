@@ -28,15 +28,18 @@ class StopSignals {
 };
 
 // A recording stopped before its end (a signal, a closed window); its partial output is removed.
-// main reports it and exits with exitCode.
+// main reports it and exits with exitCode, or, for a signal that ends the program (any but
+// SIGINT, which is Ctrl-Break), dies by that signal, so that a parent sees how it ended.
 class Interrupted : public host::HostError {
  public:
-  Interrupted(const std::string& what, int code) : host::HostError(what), exitCode(code) {}
+  Interrupted(const std::string& what, int code, int endingSignal = 0)
+      : host::HostError(what), exitCode(code), signalNumber(endingSignal) {}
   int exitCode;
+  int signalNumber;  // the signal to end by once reported, or 0 to exit with exitCode
 };
 
-// The interruption by a stop signal: exit code 255 for Ctrl-Break, as the show's own, else
-// 128 + the signal's number.
+// The interruption by a stop signal: exit code 255 for Ctrl-Break, as the show's own, else the
+// signal itself (128 + its number where it cannot end the program).
 Interrupted SignalInterruption(int signalNumber);
 
 // Throws Interrupted when a stop signal has been caught.

@@ -195,6 +195,12 @@ PixelArea TerminalFrontEnd::MeasurePixels() const {
     area.cell = *report_.cellSize;
   }
   if (graphics_ == TerminalGraphics::sixel) area.largestImage = report_.largestSixel;
+  // However large the terminal says it or its cells are, the image stays one that memory holds
+  // and a 4K screen could show in full.
+  constexpr int largestCell = 512, largestImage = 4096;
+  area.cell = Size{std::min(area.cell.width, largestCell), std::min(area.cell.height, largestCell)};
+  const Size cap = area.largestImage.value_or(Size{largestImage, largestImage});
+  area.largestImage = Size{std::min(cap.width, largestImage), std::min(cap.height, largestImage)};
   return area;
 }
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <string>
@@ -169,10 +170,11 @@ TerminalScreen::Size TerminalScreen::Measure() const {
   Size size;
   winsize window{};
   if (::ioctl(fd_, TIOCGWINSZ, &window) != 0 || window.ws_col == 0 || window.ws_row == 0) return size;
-  size.columns = window.ws_col;
-  size.rows = window.ws_row;
-  size.pixelWidth = window.ws_xpixel;
-  size.pixelHeight = window.ws_ypixel;
+  size.columns = std::min<int>(window.ws_col, largestColumns);
+  size.rows = std::min<int>(window.ws_row, largestRows);
+  // The pixels of the cells kept, so that a cell keeps its size.
+  size.pixelWidth = static_cast<int>(int64_t{window.ws_xpixel} * size.columns / window.ws_col);
+  size.pixelHeight = static_cast<int>(int64_t{window.ws_ypixel} * size.rows / window.ws_row);
   // Terminals that know their font report the pixel size; a plausible cell shape is used, else 1 : 2.
   if (window.ws_xpixel > 0 && window.ws_ypixel > 0) {
     const int cellWidth = window.ws_xpixel / window.ws_col, cellHeight = window.ws_ypixel / window.ws_row;

@@ -25,10 +25,14 @@ class TerminalScreen {
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
 
+  // The most cells drawn on: a terminal that says it is larger (up to 65,535 × 65,535) is drawn
+  // on in its top-left corner this large. Twice the 320 × 200 picture each way is as fine as the
+  // half blocks need, and the cells of a larger one would not fit in memory.
+  static constexpr int largestColumns = 640, largestRows = 400;
   struct Size {
-    int columns = 80, rows = 24;
+    int columns = 80, rows = 24;  // at most largestColumns × largestRows
     CellShape cell;
-    int pixelWidth = 0, pixelHeight = 0;  // the text area in pixels, 0 when the terminal does not say
+    int pixelWidth = 0, pixelHeight = 0;  // those cells in pixels, 0 when the terminal does not say
   };
   Size Measure() const;
 

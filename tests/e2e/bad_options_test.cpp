@@ -73,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{"FromWithPicture", {"--from", "10", "--picture", "moment.png"}, "--picture shows the moment --at names; --from does not go with it"},
         BadCommandLine{"UnrecognizedWithTheNearest", {"--scal", "crt"}, "unrecognized option '--scal'; did you mean '--scale'?"},
         BadCommandLine{"NearestOfAnUnknownOption", {"--hel"}, "unrecognized option '--hel'; did you mean '--help'?"},
+        BadCommandLine{"HashesOnTheTerminalsOutput", {"--hashes", "-", "--terminal"}, "--hashes - writes to standard output, where --terminal draws the show; give --hashes a file"},
         BadCommandLine{"AMissingChoice", {"--scale"}, "option '--scale' needs a value: nearest, sharp or crt"},
         BadCommandLine{"AMissingValueIsNotTheNextOption", {"--hashes", "--headless"}, "option '--hashes' needs a value: FILE"},
         BadCommandLine{"AnEmptyValueAfterEquals", {"--hashes=", "--headless"}, "--hashes: the file name is empty"},

@@ -95,6 +95,9 @@ struct SignalCase {
 
 void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
 
+// Every run dies by the signal after its cleanup, but for Ctrl-Break (SIGINT), which exits with 255.
+int EndingSignal(const SignalCase& c) { return c.signalNumber == SIGINT ? 0 : c.signalNumber; }
+
 class EndingBySignal : public ::testing::TestWithParam<SignalCase> {
  protected:
   scratch::TemporaryDirectory directory;
@@ -114,6 +117,7 @@ TEST_P(EndingBySignal, LeavesNothingHalfDoneAndEndsWithTheSignalsStatus) {
       run.Signal(c.signalNumber);
       const child::Result result = run.Wait();
       EXPECT_EQ(result.exitCode, c.exitCode) << result.standardError;
+      EXPECT_EQ(result.endingSignal, EndingSignal(c)) << "a parent must see the signal (WIFSIGNALED)";
       ExpectOnlyWholeFrames(frames);
       // Ctrl-Break is remembered and the show runs to its end, as without a capture.
       if (c.signalNumber == SIGINT) {
@@ -140,6 +144,7 @@ TEST_P(EndingBySignal, LeavesNothingHalfDoneAndEndsWithTheSignalsStatus) {
       }
       run.Signal(c.signalNumber);
       EXPECT_EQ(run.Wait(30s), c.exitCode) << run.Output();
+      EXPECT_EQ(run.EndingSignal(), EndingSignal(c)) << "a parent must see the signal (WIFSIGNALED)";
       EXPECT_THAT(run.Output(), HasSubstr("the partial video was removed"));
       EXPECT_EQ(scratch::SortedNames(output), std::vector<std::string>{}) << "the partial video is left";
       EXPECT_TRUE(harness::WaitUntil([&] { return !child::Alive(encoder); })) << "the encoder outlived the program";
@@ -151,6 +156,7 @@ TEST_P(EndingBySignal, LeavesNothingHalfDoneAndEndsWithTheSignalsStatus) {
       ASSERT_FALSE(run.Echoing());
       run.Signal(c.signalNumber);
       EXPECT_EQ(run.Wait(30s), c.exitCode);
+      EXPECT_EQ(run.EndingSignal(), EndingSignal(c)) << "a parent must see the signal (WIFSIGNALED)";
       const std::string& shown = run.Output();
       const std::string afterTheLastEntry = shown.substr(shown.rfind("\x1b[?1049h"));
       EXPECT_THAT(afterTheLastEntry, HasSubstr("\x1b[?1049l")) << "still in the alternate screen";

@@ -11,6 +11,7 @@
 
 #include "host/ending/abrupt_ending.h"
 #include "host/files/new_file.h"
+#include "host/files/publishable_name.h"
 #include "host/host_error.h"
 #include "tests/support/temporary_directory.h"
 
@@ -85,10 +86,75 @@ INSTANTIATE_TEST_SUITE_P(
                       PublishCase{"ADanglingLinkReplaced", InTheWay::DanglingLink, Replace::Always, true}),
     [](const ::testing::TestParamInfo<PublishCase>& instance) { return std::string(instance.param.name); });
 
-TEST_F(NewFileTest, ADirectoryInTheWayIsAnErrorEvenWhenReplacing) {
-  fs::create_directory(target);
-  NewFile file(folder);
-  EXPECT_THROW(file.Publish(target, Replace::Always), host::HostError);
+// What only a file or a link may be: a folder, a device, a FIFO or a socket at the name stays
+// where it is, even when it appears there while the file is written, and the file is not left.
+class NotAFileInTheWay : public NewFileTest, public ::testing::WithParamInterface<scratch::NotAFile> {};
+
+TEST_P(NotAFileInTheWay, IsNeverReplacedAndSaysWhatItIs) {
+  const scratch::NotAFile kind = GetParam();
+  {
+    NewFile file(folder);
+    Write(file);
+    std::string whyNot;
+    if (!scratch::Make(kind, target, whyNot)) GTEST_SKIP() << whyNot;
+    try {
+      file.Publish(target, Replace::Always);
+      FAIL() << "published over it";
+    } catch (const host::HostError& error) {
+      EXPECT_THAT(error.what(), ::testing::HasSubstr("only a file or a link is ever replaced"));
+    }
+  }
+  EXPECT_TRUE(scratch::Is(kind, target));
+  EXPECT_EQ(scratch::SortedNames(folder), (std::vector<std::string>{"target", "victim"}));
+}
+
+TEST_P(NotAFileInTheWay, IsRefusedBeforeAnythingIsWritten) {
+  const scratch::NotAFile kind = GetParam();
+  std::string whyNot;
+  if (!scratch::Make(kind, target, whyNot)) GTEST_SKIP() << whyNot;
+  for (const Replace replace : {Replace::Never, Replace::Always}) {
+    try {
+      host::files::CheckPublishable(target, replace, " (pass --force)");
+      FAIL() << "not refused";
+    } catch (const host::HostError& error) {
+      EXPECT_THAT(error.what(), ::testing::HasSubstr("'" + target.string() + "' is a"));
+      EXPECT_THAT(error.what(), ::testing::HasSubstr("only a file or a link is ever replaced"));
+    }
+  }
+  EXPECT_TRUE(scratch::Is(kind, target));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NotAFileInTheWay,
+                         ::testing::Values(scratch::NotAFile::Device, scratch::NotAFile::Fifo,
+                                           scratch::NotAFile::Socket, scratch::NotAFile::Directory),
+                         [](const ::testing::TestParamInfo<scratch::NotAFile>& instance) {
+                           return std::string(scratch::NameOf(instance.param));
+                         });
+
+TEST_F(NewFileTest, AFileOrALinkIsRefusedBeforehandOnlyWithoutReplacing) {
+  fs::create_symlink(folder / "nowhere", folder / "dangling");
+  for (const fs::path& there : {victim, folder / "dangling"}) {
+    EXPECT_THROW(host::files::CheckPublishable(there, Replace::Never), host::HostError) << there;
+    EXPECT_NO_THROW(host::files::CheckPublishable(there, Replace::Always)) << there;
+  }
+  EXPECT_NO_THROW(host::files::CheckPublishable(target, Replace::Never));
+}
+
+// Names no file can be published under, known before any work: a component over the folder's
+// 255 bytes, or a path (or its temporary's) over the system's 4,095.
+TEST_F(NewFileTest, ANameTooLongIsRefusedBeforehand) {
+  fs::path deep = folder;
+  while (deep.native().size() < 4096) deep /= std::string(200, 'd');
+  for (const fs::path& tooLong : {folder / std::string(256, 'n'), fs::path(std::string(256, 'n')) / "x", deep}) {
+    SCOPED_TRACE(tooLong.native().size());
+    try {
+      host::files::CheckPublishable(tooLong, Replace::Always);
+      FAIL() << "not refused";
+    } catch (const host::HostError& error) {
+      EXPECT_THAT(error.what(), ::testing::HasSubstr("longer than the"));
+    }
+  }
+  EXPECT_NO_THROW(host::files::CheckPublishable(folder / std::string(255, 'n'), Replace::Never));
 }
 
 TEST_F(NewFileTest, TheTemporaryNameIsShortHiddenAndBesideTheTarget) {

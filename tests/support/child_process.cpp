@@ -44,6 +44,8 @@ int DecodeStatus(int status) {
   return -1;
 }
 
+int SignalOf(int status) { return WIFSIGNALED(status) ? WTERMSIG(status) : 0; }
+
 }  // namespace
 
 Result Run(const std::string& program, const std::vector<std::string>& arguments,
@@ -93,6 +95,7 @@ Result Run(const std::string& program, const std::vector<std::string>& arguments
   int status = 0;
   waitpid(pid, &status, 0);
   result.exitCode = DecodeStatus(status);
+  result.endingSignal = SignalOf(status);
   return result;
 }
 
@@ -156,7 +159,7 @@ Result InBackground::Wait(std::chrono::milliseconds limit) {
     for (ssize_t n; (n = pread(fd, buffer, sizeof buffer, offset)) > 0; offset += n) text.append(buffer, static_cast<std::size_t>(n));
     return text;
   };
-  return Result{DecodeStatus(status), readAll(output_), readAll(errors_)};
+  return Result{DecodeStatus(status), SignalOf(status), readAll(output_), readAll(errors_)};
 }
 
 bool Alive(pid_t pid) {
@@ -168,12 +171,14 @@ bool Alive(pid_t pid) {
 }
 
 OnTerminal::OnTerminal(const std::string& program, const std::vector<std::string>& arguments,
-                       const std::vector<std::string>& environment) {
+                       const std::vector<std::string>& environment, TerminalSize size) {
   std::vector<char*> argv = ArgumentVector(program, arguments);
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  pid_ = forkpty(&terminal_, nullptr, nullptr, &size);
+  winsize window{};
+  window.ws_row = size.rows;
+  window.ws_col = size.columns;
+  window.ws_xpixel = size.pixelWidth;
+  window.ws_ypixel = size.pixelHeight;
+  pid_ = forkpty(&terminal_, nullptr, nullptr, &window);
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {
     UseEnvironment(environment);
@@ -283,6 +288,7 @@ int OnTerminal::Wait(std::chrono::milliseconds limit) {
     if (n <= 0) break;
     output_.append(buffer, static_cast<std::size_t>(n));
   }
+  endingSignal_ = SignalOf(status);
   return DecodeStatus(status);
 }
 

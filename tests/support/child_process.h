@@ -17,6 +17,7 @@ inline constexpr const char* noConfigurationFolder = "/nonexistent/tarvolink-tes
 
 struct Result {
   int exitCode = -1;       // the process's exit code, or 128 + signal if a signal ended it
+  int endingSignal = 0;    // the signal that ended it (WIFSIGNALED), or 0 when it exited
   std::string standardOutput;
   std::string standardError;
 };
@@ -56,11 +57,16 @@ class InBackground {
 // Whether a process `pid` still exists, as anything but a zombie.
 bool Alive(pid_t pid);
 
+// A pseudo-terminal's size as TIOCGWINSZ reports it.
+struct TerminalSize {
+  unsigned short columns = 80, rows = 25, pixelWidth = 0, pixelHeight = 0;
+};
+
 // A child on a pseudo-terminal of its own, which is its controlling terminal.
 class OnTerminal {
  public:
   OnTerminal(const std::string& program, const std::vector<std::string>& arguments,
-             const std::vector<std::string>& environment = {});
+             const std::vector<std::string>& environment = {}, TerminalSize size = {});
   ~OnTerminal();
   OnTerminal(const OnTerminal&) = delete;
   OnTerminal& operator=(const OnTerminal&) = delete;
@@ -82,6 +88,8 @@ class OnTerminal {
   // Reads the terminal to the end and waits for the exit; returns the exit code.
   int Wait(std::chrono::milliseconds limit = std::chrono::seconds(120));
   const std::string& Output() const { return output_; }
+  // After Wait, the signal that ended the child (WIFSIGNALED), or 0 when it exited.
+  int EndingSignal() const { return endingSignal_; }
   // Whether the terminal echoes typed keys, as its modes are now.
   bool Echoing() const;
   // The terminal's local modes and its non-canonical read settings (VMIN, VTIME), as they are now,
@@ -99,6 +107,7 @@ class OnTerminal {
   int pid_ = -1;
   int terminal_ = -1;
   std::string output_;
+  int endingSignal_ = 0;
 };
 
 }  // namespace child

@@ -199,6 +199,7 @@ struct BadAddress {
   const char* name;
   const char* query;
   const char* message;
+  const char* exitCode = "2";  // the program's for the same command line: 2 a bad value
 };
 
 class BadSettings : public PageInChromium, public ::testing::WithParamInterface<BadAddress> {};
@@ -207,7 +208,7 @@ TEST_P(BadSettings, ShowTheirMessageAndPlayNothing) {
   const child::Result page = Chromium({"--dump-dom"}, std::string("tarvolink.html") + GetParam().query, "2000");
   ASSERT_EQ(page.exitCode, 0) << page.standardError;
   EXPECT_EQ(ElementText(page.standardOutput, "message").value_or("(none)"), GetParam().message);
-  EXPECT_EQ(Attribute(page.standardOutput, "data-exit-code"), "2");
+  EXPECT_EQ(Attribute(page.standardOutput, "data-exit-code"), GetParam().exitCode);
   EXPECT_EQ(Attribute(page.standardOutput, "data-first-frame-ms"), "(none)");  // nothing was drawn
 }
 
@@ -232,7 +233,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "--time: '12:00:00.00\\x00junk' is not a time of day HH:MM:SS.hh"},
         BadAddress{"MarkupAfterANul", "?scale=crt%00%3Cscript%3E",
                    "--scale: 'crt\\x00&lt;script&gt;' is none of nearest, sharp or crt"},
-        BadAddress{"FromWithATail", "?from=1%00x", "--from: '1\\x00x' is not a number of seconds from 0 to 86400"}),
+        BadAddress{"FromWithATail", "?from=1%00x", "--from: '1\\x00x' is not a number of seconds from 0 to 86400"},
+        // A moment past the end is the host's failure (3), as --from there is the program's.
+        BadAddress{"FromPastTheEnd", "?time=12:00:00.00&from=63&speed=max",
+                   "nothing to show: --from 63.00 s is past the end of the show, which ends at 1.95 s", "3"}),
     [](const ::testing::TestParamInfo<BadAddress>& instance) { return std::string(instance.param.name); });
 
 // The screenshot's pixels, RGB rows from the top.

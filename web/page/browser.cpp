@@ -37,8 +37,8 @@ EM_JS(int, PageLocalTime, (), {
          Math.floor(now.getMilliseconds() / 10);
 });
 EM_JS(void, PageEnded, (int exitCode), { Module.page.ended(exitCode); });
-EM_JS(void, PageError, (const char* text, std::size_t length), {
-  Module.page.settingError(UTF8ToString(text, length));
+EM_JS(void, PageError, (const char* text, std::size_t length, int exitCode), {
+  Module.page.settingError(UTF8ToString(text, length), exitCode);
 });
 EM_JS(void, PageFinalText, (const char* text, std::size_t length), {
   Module.page.finalText(UTF8ToString(text, length));
@@ -105,7 +105,7 @@ platform::TimeOfDay LocalTime() {
 
 void ProgramEnded(int exitCode) { PageEnded(exitCode); }
 void ShowFinalText(std::string_view rows) { PageFinalText(rows.data(), rows.size()); }
-void ShowSettingError(std::string_view message) { PageError(message.data(), message.size()); }
+void ShowSettingError(std::string_view message, int exitCode) { PageError(message.data(), message.size(), exitCode); }
 void AddHashLine(std::string_view line) { PageHashLine(line.data(), line.size()); }
 void WriteStandardOutput(std::string_view text) { PageStandardOutput(text.data(), text.size()); }
 

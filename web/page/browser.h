@@ -69,8 +69,9 @@ void ProgramEnded(int exitCode);
 // The final text screen's rows as text, for screen readers and for the page's own tests.
 void ShowFinalText(std::string_view rows);
 
-// A setting in the address that cannot be played: shown instead of the show.
-void ShowSettingError(std::string_view message);
+// A setting in the address that cannot be played: shown instead of the show, with the exit code
+// the program gives the same command line (2 a bad value, 3 a --from past the end).
+void ShowSettingError(std::string_view message, int exitCode);
 
 // One line of the hash list asked for by ?hashes, added to the page's list as it is made.
 void AddHashLine(std::string_view line);

@@ -173,12 +173,12 @@
       element('exit').textContent = 'exit code ' + exitCode;
       element('exit').hidden = false;
     },
-    settingError: (message) => {
+    settingError: (message, exitCode) => {
       canvas.hidden = true;
       element('bar').hidden = true;
       element('message').textContent = message;
       element('message').hidden = false;
-      root.dataset.exitCode = '2';
+      root.dataset.exitCode = String(exitCode);
     },
     finalText: (rows) => {
       const text = document.createElement('pre');

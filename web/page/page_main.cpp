@@ -26,8 +26,8 @@ int main() {
   const std::vector<std::string_view> arguments(words.begin(), words.end());
   const web::WebParse parsed = web::ParseArguments(arguments, web::Surface::Page);
   if (!parsed.options) {
-    web::browser::ShowSettingError(parsed.error);
-    return 2;
+    web::browser::ShowSettingError(parsed.error, host::usageExitCode);
+    return host::usageExitCode;
   }
   const web::WebOptions& options = *parsed.options;
 
@@ -48,10 +48,11 @@ int main() {
                                      [&canvas](machine::Machine&) { canvas.PassStarted(); });
     web::browser::ProgramEnded(exitCode);
   } catch (const host::HostError& error) {
-    web::browser::ShowSettingError(error.what());  // ?from= past the end of the show
-    return 2;
+    // ?from= past the end of the show: a host failure, as the program's --from there.
+    web::browser::ShowSettingError(error.what(), host::hostFailureExitCode);
+    return host::hostFailureExitCode;
   } catch (const std::exception& error) {
-    web::browser::ShowSettingError(std::string("internal error: ") + error.what());
-    return 3;
+    web::browser::ShowSettingError(std::string("internal error: ") + error.what(), host::hostFailureExitCode);
+    return host::hostFailureExitCode;
   }
 }
