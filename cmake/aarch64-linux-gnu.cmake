@@ -26,3 +26,10 @@ find_program(INTRO_QEMU_AARCH64 NAMES qemu-aarch64-static qemu-aarch64)
 if(INTRO_QEMU_AARCH64)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${INTRO_QEMU_AARCH64} -L /usr/aarch64-linux-gnu)
 endif()
+
+# Installed under /usr (the Debian package), libraries go to Debian multiarch's lib/aarch64-linux-gnu
+# as GNUInstallDirs chooses for a native build; for a cross build it would say lib.
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr"
+   AND (NOT DEFINED CACHE{CMAKE_INSTALL_LIBDIR} OR "$CACHE{CMAKE_INSTALL_LIBDIR}" STREQUAL "lib"))
+  set(CMAKE_INSTALL_LIBDIR lib/aarch64-linux-gnu CACHE PATH "Object code libraries (LIBDIR)" FORCE)
+endif()
