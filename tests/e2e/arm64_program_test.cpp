@@ -39,7 +39,12 @@ TEST(Arm64Program, AWholeShowWritesTheSameFramesAsThisProcessorsProgram) {
   ASSERT_EQ(hereRun.exitCode, 0) << hereRun.standardError;
   ASSERT_EQ(arm64Run.exitCode, 0) << arm64Run.standardError;
   EXPECT_EQ(arm64Run.standardOutput, hereRun.standardOutput);
-  EXPECT_EQ(arm64Run.standardError, hereRun.standardError);
+  // Each names its own folder in the line that says what it wrote; the rest is the same.
+  const auto withoutFolder = [](std::string text, const fs::path& folder) {
+    for (std::size_t at; (at = text.find(folder.string())) != std::string::npos;) text.replace(at, folder.string().size(), "DIR");
+    return text;
+  };
+  EXPECT_EQ(withoutFolder(arm64Run.standardError, arm64), withoutFolder(hereRun.standardError, here));
 
   const std::vector<std::string> names = scratch::SortedNames(here);
   ASSERT_EQ(names.size(), show::screenWrites);
