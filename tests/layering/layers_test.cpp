@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/include_line.h"
+
 namespace {
 
 const std::filesystem::path sourceRoot = INTRO_SOURCE_DIR;
@@ -79,21 +81,9 @@ std::optional<std::string> Refusal(std::string_view from, std::string_view to) {
 
 // The file an #include "..." line names, if the line is one.
 std::optional<std::string> QuotedInclude(std::string_view line) {
-  const auto skipBlanks = [&line] {
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-  };
-  skipBlanks();
-  if (!line.starts_with('#')) return std::nullopt;
-  line.remove_prefix(1);
-  skipBlanks();
-  if (!line.starts_with("include")) return std::nullopt;
-  line.remove_prefix(7);
-  skipBlanks();
-  if (!line.starts_with('"')) return std::nullopt;
-  line.remove_prefix(1);
-  const std::size_t end = line.find('"');
-  if (end == std::string_view::npos) return std::nullopt;
-  return std::string(line.substr(0, end));
+  const std::optional<harness::Include> include = harness::IncludeOf(line);
+  if (!include || include->angled) return std::nullopt;
+  return include->name;
 }
 
 // A header and its source are one unit ("runtime/exit"); the units each unit includes.

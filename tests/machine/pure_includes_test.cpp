@@ -3,6 +3,8 @@
 // the host's, so they build unchanged where there is no terminal, signal or thread.
 #include <gtest/gtest.h>
 
+#include "tests/support/include_line.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -33,30 +35,8 @@ const std::set<std::string> standardHeaders = {
     "typeindex", "typeinfo", "unordered_map", "unordered_set", "utility", "valarray", "variant", "vector",
     "version"};
 
-struct Include {
-  bool angled;       // <...> rather than "..."
-  std::string name;  // as written between the delimiters
-};
-
-// The include a line makes, if it is an #include line.
-std::optional<Include> IncludeOf(std::string_view line) {
-  const auto skipBlanks = [&line] {
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-  };
-  skipBlanks();
-  if (!line.starts_with('#')) return std::nullopt;
-  line.remove_prefix(1);
-  skipBlanks();
-  if (!line.starts_with("include")) return std::nullopt;
-  line.remove_prefix(7);
-  skipBlanks();
-  if (line.empty() || (line.front() != '<' && line.front() != '"')) return std::nullopt;
-  const bool angled = line.front() == '<';
-  line.remove_prefix(1);
-  const std::size_t end = line.find(angled ? '>' : '"');
-  if (end == std::string_view::npos) return std::nullopt;
-  return Include{angled, std::string(line.substr(0, end))};
-}
+using harness::Include;
+using harness::IncludeOf;
 
 // Why the include is not allowed, or nothing when it is.
 std::optional<std::string> Refusal(const Include& include) {
