@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "host/picture/indexed_picture.h"
+#include "host/picture/scale.h"
 #include "host/player/key_help.h"
 #include "host/player/key_queue.h"
 #include "machine/vga.h"
@@ -50,6 +51,9 @@ class Driver {
   virtual bool Shows(const machine::Vga& vga) { (void)vga; return true; }
   // Every key read since the last call, into `queue`; never waits.
   virtual void ReadKeys(KeyQueue& queue) { (void)queue; }
+  // Draws with the next scale from now on (nearest, sharp, crt, then nearest again) and says which;
+  // nothing for a driver whose picture has one scale.
+  virtual std::optional<Scale> NextScale() { return std::nullopt; }
   // The keys of the driver's own that the help lists after the player's.
   virtual std::optional<KeyScope> OwnKeys() const { return std::nullopt; }
 

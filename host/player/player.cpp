@@ -154,6 +154,13 @@ void Player::Press(PlayerKey key) {
     helpUntil_ = clock_.Now() + helpDuration;
     return;
   }
+  if (key == PlayerKey::NextScale) {
+    // Only what the driver shows changes: a capture or a recording keeps its own scale.
+    if (driver_ != nullptr) {
+      if (const std::optional<Scale> scale = driver_->NextScale()) Say("scale " + std::string(ScaleName(*scale)));
+    }
+    return;
+  }
   if (settings_.framesTaken) {
     Say(std::string(refusedWhileTaken));
     return;
@@ -195,8 +202,11 @@ void Player::Press(PlayerKey key) {
     case PlayerKey::SeekStart:
       Say("from the start");
       SeekTo(0);
+    case PlayerKey::PreviousChapter:
+    case PlayerKey::NextChapter:
     case PlayerKey::Quit:
     case PlayerKey::Help:
+    case PlayerKey::NextScale:
       return;
   }
 }

@@ -18,11 +18,14 @@ enum class PlayerKey {
   SeekStart,    // Home: the start
   Quit,         // Esc or q: at once, 255 during the show, the show's own code after it
   Help,         // ? or F1: the keys on the screen
+  PreviousChapter,  // PgUp: the first refresh of the chapter before (or of this one, when past it)
+  NextChapter,      // PgDn: the first refresh of the next chapter
+  NextScale,        // c: the next scale the driver draws with (nearest, sharp, crt)
 };
 
 // A held key repeats a step, a seek or a speed change, never one of these.
 constexpr bool Toggles(PlayerKey key) {
-  return key == PlayerKey::Pause || key == PlayerKey::Help || key == PlayerKey::Quit;
+  return key == PlayerKey::Pause || key == PlayerKey::Help || key == PlayerKey::Quit || key == PlayerKey::NextScale;
 }
 
 struct CharacterKey {
@@ -39,6 +42,7 @@ inline constexpr std::array characterKeys = {
     CharacterKey{'=', PlayerKey::Faster},      CharacterKey{'-', PlayerKey::Slower},
     CharacterKey{'q', PlayerKey::Quit},        CharacterKey{'Q', PlayerKey::Quit},
     CharacterKey{'?', PlayerKey::Help},        CharacterKey{'/', PlayerKey::Help},
+    CharacterKey{'c', PlayerKey::NextScale},   CharacterKey{'C', PlayerKey::NextScale},
 };
 
 // The player's key for a typed character, or nothing (the character is the PC's).

@@ -18,7 +18,8 @@ TEST(TerminalKeys, BytesBecomeThePlayersKeysAndTheRestIsDropped) {
   const Case cases[] = {
       {" .,+=-q?", {PlayerKey::Pause, PlayerKey::StepForward, PlayerKey::StepBack, PlayerKey::Faster, PlayerKey::Faster,
                     PlayerKey::Slower, PlayerKey::Quit, PlayerKey::Help}},
-      {"abc\r\n", {}},
+      {"abd\r\n", {}},
+      {"cC", {PlayerKey::NextScale, PlayerKey::NextScale}},
       {"/Q", {PlayerKey::Help, PlayerKey::Quit}},  // as the window and the page take them
       {"\x1b", {PlayerKey::Quit}},  // Esc alone
       {"\x1b\x1b", {PlayerKey::Quit, PlayerKey::Quit}},

@@ -83,7 +83,7 @@ std::optional<host::HostKey> TakeKey() {
   const int key = PageTakeKey();
   if (key == pageKeyBreak) return host::HostKey{host::HostKey::Kind::CtrlBreak, std::nullopt, std::nullopt, false};
   const int player = key & ~pageKeyRepeated;
-  if (key < 0 || player > static_cast<int>(host::PlayerKey::Help)) return std::nullopt;
+  if (key < 0 || player > static_cast<int>(host::PlayerKey::NextScale)) return std::nullopt;
   return host::HostKey{host::HostKey::Kind::Key, static_cast<host::PlayerKey>(player), std::nullopt,
                        (key & pageKeyRepeated) != 0};
 }

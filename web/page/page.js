@@ -52,10 +52,10 @@
 
   // The keys wait here, in the order pressed, until the program takes them: a player key as its
   // place in the program's list (pause, step on, step back, faster, slower, 5 s back, 5 s on, the
-  // start, quit, the keys' help), plus 16 when held down and repeating; Ctrl-Break as 32. Whether
+  // start, quit, the keys' help, the chapter before, the next chapter, the next scale), plus 16 when held down and repeating; Ctrl-Break as 32. Whether
   // a repeat counts is the player's.
   const playerKeys = ['pause', 'stepForward', 'stepBack', 'faster', 'slower', 'seekBack', 'seekForward',
-                      'seekStart', 'quit', 'help'];
+                      'seekStart', 'quit', 'help', 'previousChapter', 'nextChapter', 'nextScale'];
   const repeated = 16;
   const breakKey = 32;
   const waiting = [];
