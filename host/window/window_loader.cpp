@@ -3,21 +3,18 @@
 
 #include <dlfcn.h>
 
-#include <cstdlib>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "host/environment_variables.h"
 #include "host/host_error.h"
 
 namespace host {
 
 namespace {
 
-bool Named(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value != nullptr && *value != '\0';
-}
+bool Named(EnvironmentVariable variable) { return !Environment(variable).value_or("").empty(); }
 
 }  // namespace
 
@@ -71,7 +68,10 @@ const IntroWindowModule& WindowModule() {
 bool DisplayReachable() {
   // Without a display named, SDL would try a bare console (KMS), and Wayland's client library
   // would complain on standard error: no desktop is there to be found.
-  if (!Named("SDL_VIDEODRIVER") && !Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) return false;
+  if (!Named(EnvironmentVariable::SdlVideoDriver) && !Named(EnvironmentVariable::Display) &&
+      !Named(EnvironmentVariable::WaylandDisplay)) {
+    return false;
+  }
   return WindowModule().display_reachable() != 0;
 }
 
