@@ -117,6 +117,9 @@ inline std::optional<std::string_view> Environment(EnvironmentVariable variable)
   return std::string_view(value);
 }
 
+// True when the variable is set to something, not unset nor empty.
+inline bool SetToSomething(EnvironmentVariable variable) { return !Environment(variable).value_or("").empty(); }
+
 // The whole environment, unchanged, for a child the program starts (ffmpeg).
 inline char* const* EnvironmentForChild() { return environ; }
 

@@ -24,7 +24,8 @@ std::optional<std::chrono::milliseconds> SecondsFromEnvironment(EnvironmentVaria
     ticks = static_cast<machine::Tick>(std::llround(seconds * static_cast<double>(machine::ticksPerSecond)));
   }
   if (ticks == 0) {
-    throw HostError(std::string(Described(variable).name) + ": '" + std::string(*text) + "' is not a number of seconds above 0 and up to 86400");
+    throw HostError(std::string(Described(variable).name) + ": '" + std::string(*text) +
+                    "' is not a number of seconds above 0 and up to 86400");
   }
   return std::chrono::milliseconds(std::max<machine::Tick>(1, ticks / machine::ticksPerMillisecond));
 }

@@ -12,12 +12,6 @@
 
 namespace host {
 
-namespace {
-
-bool Named(EnvironmentVariable variable) { return !Environment(variable).value_or("").empty(); }
-
-}  // namespace
-
 std::filesystem::path ProgramFolder() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -68,8 +62,8 @@ const IntroWindowModule& WindowModule() {
 bool DisplayReachable() {
   // Without a display named, SDL would try a bare console (KMS), and Wayland's client library
   // would complain on standard error: no desktop is there to be found.
-  if (!Named(EnvironmentVariable::SdlVideoDriver) && !Named(EnvironmentVariable::Display) &&
-      !Named(EnvironmentVariable::WaylandDisplay)) {
+  if (!SetToSomething(EnvironmentVariable::SdlVideoDriver) && !SetToSomething(EnvironmentVariable::Display) &&
+      !SetToSomething(EnvironmentVariable::WaylandDisplay)) {
     return false;
   }
   return WindowModule().display_reachable() != 0;

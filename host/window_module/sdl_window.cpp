@@ -25,8 +25,6 @@ constexpr int assumedHostRefreshRate = 60;  // when the display does not say
 
 bool Absolute(std::optional<std::string_view> path) { return path.value_or("").starts_with('/'); }
 
-bool Named(EnvironmentVariable variable) { return !Environment(variable).value_or("").empty(); }
-
 // Settings SDL's video takes before it starts. SIGINT stays the machine's Ctrl-Break: SDL must
 // not turn it into a quit event. A Wayland display is reached through a socket named by an
 // absolute WAYLAND_DISPLAY or inside XDG_RUNTIME_DIR (or handed over as WAYLAND_SOCKET); without
@@ -38,7 +36,7 @@ void PrepareVideo() {
                                 Absolute(Environment(EnvironmentVariable::XdgRuntimeDir)) ||
                                 Environment(EnvironmentVariable::WaylandSocket).has_value();
   // Over the environment, where an empty SDL_VIDEODRIVER would otherwise win.
-  if (!Named(EnvironmentVariable::SdlVideoDriver) && !waylandReachable) {
+  if (!SetToSomething(EnvironmentVariable::SdlVideoDriver) && !waylandReachable) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
   }
 }
@@ -119,7 +117,7 @@ void SdlWindow::RendererDeleter::operator()(SDL_Renderer* renderer) const { SDL_
 void SdlWindow::TextureDeleter::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 
 bool SdlDisplayReachable() {
-  const bool forced = Named(EnvironmentVariable::SdlVideoDriver);
+  const bool forced = SetToSomething(EnvironmentVariable::SdlVideoDriver);
   PrepareVideo();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
