@@ -21,6 +21,7 @@
 #include "host/ending/abrupt_ending.h"
 #include "host/files/publishable_name.h"
 #include "host/headless/frame_capture.h"
+#include "host/environment_variables.h"
 #include "host/front_end_choice.h"
 #include "host/headless/realtime_headless.h"
 #include "host/headless/picture_capture.h"
@@ -48,9 +49,8 @@ namespace {
 // --colors, or what the terminal's environment says it has.
 host::terminal::ColourDepth TerminalColours(const host::Options& options) {
   if (options.terminalColours) return *options.terminalColours;
-  const char* const colorTerm = std::getenv("COLORTERM");
-  const char* const term = std::getenv("TERM");
-  return host::terminal::ColoursFromEnvironment(colorTerm != nullptr ? colorTerm : "", term != nullptr ? term : "");
+  return host::terminal::ColoursFromEnvironment(host::Environment(host::EnvironmentVariable::ColorTerm).value_or(""),
+                                                host::Environment(host::EnvironmentVariable::Term).value_or(""));
 }
 
 // The front end the command line and this host give the run, with its notes said; a window asked

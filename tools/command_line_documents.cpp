@@ -1,11 +1,12 @@
 // Build tool: the documents made from the command line's description (host/command_line/):
-// the manual with its OPTIONS, KEYS, EXIT STATUS and EXAMPLES sections, and the bash and zsh
+// the manual with its OPTIONS, KEYS, EXIT STATUS, ENVIRONMENT and EXAMPLES sections (the
+// environment's from its own table, host/environment_variables.h), and the bash and zsh
 // completions.
 //
 //   command_line_documents MANUAL_TEMPLATE MANUAL BASH_COMPLETION ZSH_COMPLETION
 //
-// The template is the manual with a line @OPTIONS@, @KEYS@, @EXIT_STATUS@, @SETTINGS_FILE@ or
-// @EXAMPLES@ where each section's entries go.
+// The template is the manual with a line @OPTIONS@, @KEYS@, @EXIT_STATUS@, @ENVIRONMENT@,
+// @SETTINGS_FILE@ or @EXAMPLES@ where each section's entries go.
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -18,6 +19,7 @@
 
 #include "host/command_line/option_table.h"
 #include "host/command_line/option_values.h"
+#include "host/environment_variables.h"
 
 namespace {
 
@@ -71,6 +73,15 @@ std::string ManualList(const std::vector<std::pair<std::string_view, std::string
   return out;
 }
 
+// Each variable in bold with the part it matters to, then what it means there.
+std::string ManualEnvironment() {
+  std::string out;
+  for (const host::EnvironmentVariableDescription& variable : host::environmentVariables) {
+    out += ".TP\n\\fB" + Roff(variable.name) + "\\fR (" + Roff(variable.where) + ")\n" + Roff(variable.help) + "\n";
+  }
+  return out;
+}
+
 std::string Manual(const std::string& manualTemplate) {
   const std::map<std::string, std::string> sections = {
       {"@OPTIONS@", ManualSections()},
@@ -84,6 +95,7 @@ std::string Manual(const std::string& manualTemplate) {
          for (const auto& code : ExitCodes()) codes.emplace_back(code.code, code.help);
          return ManualList(codes);
        }()},
+      {"@ENVIRONMENT@", ManualEnvironment()},
       {"@SETTINGS_FILE@", ".TP\n.I " + Roff(SettingsFilePlace()) + "\n" +
                               Roff(SettingsFileHelp()) + "\n"},
       {"@EXAMPLES@", [] {

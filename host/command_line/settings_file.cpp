@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "host/environment_variables.h"
 #include "host/quoted.h"
 
 namespace host::command_line {
@@ -74,10 +75,10 @@ Problem ReadLine(std::string_view line, const std::vector<Option>& accepted, con
 
 std::optional<std::filesystem::path> DefaultSettingsFile() {
   // A relative XDG_CONFIG_HOME is ignored, as the base directory rules ask.
-  const char* const configHome = std::getenv("XDG_CONFIG_HOME");
-  if (configHome != nullptr && configHome[0] == '/') return std::filesystem::path(configHome) / SettingsFileInConfigFolder();
-  const char* const home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0') return std::filesystem::path(home) / ".config" / SettingsFileInConfigFolder();
+  const std::string_view configHome = Environment(EnvironmentVariable::XdgConfigHome).value_or("");
+  if (configHome.starts_with('/')) return std::filesystem::path(configHome) / SettingsFileInConfigFolder();
+  const std::string_view home = Environment(EnvironmentVariable::Home).value_or("");
+  if (!home.empty()) return std::filesystem::path(home) / ".config" / SettingsFileInConfigFolder();
   return std::nullopt;
 }
 

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "host/record/stop_signals.h"
+#include "host/environment_variables.h"
 #include "host/host_error.h"
 #include "host/posix/fatal_signals.h"
 #include "host/posix/write_all.h"
 
-extern char** environ;
 
 namespace host {
 
@@ -101,7 +101,7 @@ FfmpegEncoder::FfmpegEncoder(const VideoPlan& plan, int output, std::string show
 
   // Started and registered together: no signal comes between and leaves it running.
   const posix::FatalSignalsHeld held;
-  const int result = ::posix_spawnp(&pid_, "ffmpeg", &setup.actions, &setup.attributes, argv.data(), environ);
+  const int result = ::posix_spawnp(&pid_, "ffmpeg", &setup.actions, &setup.attributes, argv.data(), EnvironmentForChild());
   if (result == 0) stopOnAbruptEnding_.Set(pid_);
   if (result == ENOENT) {
     pid_ = -1;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "host/environment_variables.h"
 #include "host/files/written_report.h"
 #include "host/posix/environment.h"
 #include "show/show_facts.h"
@@ -32,7 +33,7 @@ std::string Seconds(machine::Tick ticks) {
 // How long the encoder may take no data before the recording gives up on it: the environment's
 // INTRO_ENCODER_STALL_SECONDS, or ten seconds.
 std::chrono::milliseconds EncoderStallLimit() {
-  return posix::SecondsFromEnvironment("INTRO_ENCODER_STALL_SECONDS").value_or(FfmpegEncoder::defaultStallLimit);
+  return posix::SecondsFromEnvironment(EnvironmentVariable::EncoderStallSeconds).value_or(FfmpegEncoder::defaultStallLimit);
 }
 
 }  // namespace

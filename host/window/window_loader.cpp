@@ -3,23 +3,14 @@
 
 #include <dlfcn.h>
 
-#include <cstdlib>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "host/environment_variables.h"
 #include "host/host_error.h"
 
 namespace host {
-
-namespace {
-
-bool Named(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value != nullptr && *value != '\0';
-}
-
-}  // namespace
 
 std::filesystem::path ProgramFolder() {
   std::error_code error;
@@ -71,7 +62,10 @@ const IntroWindowModule& WindowModule() {
 bool DisplayReachable() {
   // Without a display named, SDL would try a bare console (KMS), and Wayland's client library
   // would complain on standard error: no desktop is there to be found.
-  if (!Named("SDL_VIDEODRIVER") && !Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) return false;
+  if (!SetToSomething(EnvironmentVariable::SdlVideoDriver) && !SetToSomething(EnvironmentVariable::Display) &&
+      !SetToSomething(EnvironmentVariable::WaylandDisplay)) {
+    return false;
+  }
   return WindowModule().display_reachable() != 0;
 }
 

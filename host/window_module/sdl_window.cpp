@@ -7,10 +7,12 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "host/environment_variables.h"
 
 namespace host::window_module {
 
@@ -21,7 +23,7 @@ constexpr int assumedHostRefreshRate = 60;  // when the display does not say
 
 [[noreturn]] void Fail(const std::string& what) { throw WindowError(what + ": " + SDL_GetError()); }
 
-bool Absolute(const char* path) { return path != nullptr && path[0] == '/'; }
+bool Absolute(std::optional<std::string_view> path) { return path.value_or("").starts_with('/'); }
 
 // Settings SDL's video takes before it starts. SIGINT stays the machine's Ctrl-Break: SDL must
 // not turn it into a quit event. A Wayland display is reached through a socket named by an
@@ -30,11 +32,11 @@ bool Absolute(const char* path) { return path != nullptr && path[0] == '/'; }
 // line, so SDL is told, unless the user named a driver, to try X11 alone.
 void PrepareVideo() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  const char* named = std::getenv("SDL_VIDEODRIVER");
-  const bool waylandReachable = Absolute(std::getenv("WAYLAND_DISPLAY")) || Absolute(std::getenv("XDG_RUNTIME_DIR")) ||
-                                std::getenv("WAYLAND_SOCKET") != nullptr;
+  const bool waylandReachable = Absolute(Environment(EnvironmentVariable::WaylandDisplay)) ||
+                                Absolute(Environment(EnvironmentVariable::XdgRuntimeDir)) ||
+                                Environment(EnvironmentVariable::WaylandSocket).has_value();
   // Over the environment, where an empty SDL_VIDEODRIVER would otherwise win.
-  if ((named == nullptr || *named == '\0') && !waylandReachable) {
+  if (!SetToSomething(EnvironmentVariable::SdlVideoDriver) && !waylandReachable) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
   }
 }
@@ -73,7 +75,7 @@ int RenderDriverIndex(std::string_view name) {
 SDL_Renderer* CreateRenderer(SDL_Window* window) {
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
   if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
-  if (renderer == nullptr || SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr || !DrawsWithSoftwareGl(renderer)) {
+  if (renderer == nullptr || Environment(EnvironmentVariable::SdlRenderDriver).has_value() || !DrawsWithSoftwareGl(renderer)) {
     return renderer;
   }
   const int software = RenderDriverIndex("software");
@@ -115,7 +117,7 @@ void SdlWindow::RendererDeleter::operator()(SDL_Renderer* renderer) const { SDL_
 void SdlWindow::TextureDeleter::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 
 bool SdlDisplayReachable() {
-  const char* forced = std::getenv("SDL_VIDEODRIVER");
+  const bool forced = SetToSomething(EnvironmentVariable::SdlVideoDriver);
   PrepareVideo();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -123,7 +125,7 @@ bool SdlDisplayReachable() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
   // Unasked, SDL may settle for a bare console (KMS): that is no desktop.
-  return (forced != nullptr && *forced != '\0') || driverName == "x11" || driverName == "wayland";
+  return forced || driverName == "x11" || driverName == "wayland";
 }
 
 int SdlDisplayCount() {

@@ -5,7 +5,10 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
+#include <string_view>
 
+#include "host/environment_variables.h"
 #include "host/host_error.h"
 #include "host/posix/environment.h"
 
@@ -13,7 +16,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* variable = "INTRO_TEST_SECONDS";
+constexpr host::EnvironmentVariable variable = host::EnvironmentVariable::EncoderStallSeconds;
+const char* const name = host::Described(variable).name;
+
+TEST(Environment, AVariableSetToNothingIsEmptyAndAnUnsetOneIsNothing) {
+  const struct {
+    const char* value;  // nullptr: unset
+    std::optional<std::string_view> read;
+  } cases[] = {{"8", "8"}, {"", ""}, {" 1 ", " 1 "}, {nullptr, std::nullopt}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(c.value != nullptr ? ::setenv(name, c.value, 1) : ::unsetenv(name), 0);
+    EXPECT_EQ(host::Environment(variable), c.read) << (c.value != nullptr ? c.value : "unset");
+  }
+}
 
 TEST(Environment, SecondsAreTheWholeValueAboveZeroAndUpToADay) {
   const struct {
@@ -26,7 +41,7 @@ TEST(Environment, SecondsAreTheWholeValueAboveZeroAndUpToADay) {
       {" 1", std::nullopt}, {"1s", std::nullopt}, {"", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt},
   };
   for (const auto& c : cases) {
-    ASSERT_EQ(::setenv(variable, c.value, 1), 0);
+    ASSERT_EQ(::setenv(name, c.value, 1), 0);
     if (c.seconds) {
       EXPECT_EQ(host::posix::SecondsFromEnvironment(variable), c.seconds) << c.value;
       continue;
@@ -35,11 +50,11 @@ TEST(Environment, SecondsAreTheWholeValueAboveZeroAndUpToADay) {
       host::posix::SecondsFromEnvironment(variable);
       ADD_FAILURE() << c.value << " was taken";
     } catch (const host::HostError& error) {
-      EXPECT_EQ(std::string(error.what()), std::string(variable) + ": '" + c.value +
+      EXPECT_EQ(std::string(error.what()), std::string(name) + ": '" + c.value +
                                                "' is not a number of seconds above 0 and up to 86400");
     }
   }
-  ::unsetenv(variable);
+  ::unsetenv(name);
   EXPECT_EQ(host::posix::SecondsFromEnvironment(variable), std::nullopt);
 }
 

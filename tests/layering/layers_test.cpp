@@ -32,7 +32,8 @@ const std::vector<std::vector<std::string_view>> layers = {
     {"points"},
     {"morph"},
     {"show", "machine"},                                          // the show; the virtual PC beside it
-    {"host/host_error", "host/program_name", "host/quoted", "host/front_end_choice", "host/window_api"},  // the host's words
+    {"host/environment_variables", "host/host_error", "host/program_name", "host/quoted", "host/front_end_choice",
+     "host/window_api"},                                          // the host's words
     {"host/pacing"},
     {"host/posix"},
     {"host/ending"},
