@@ -4,31 +4,45 @@
 #include <algorithm>
 
 #include "host/picture/text_font.h"
+#include "host/player/wrapped_lines.h"
 
 namespace host {
 
 namespace {
 
-constexpr int margin = 4;   // pixels from the picture's edge
+constexpr int margin = 4;   // pixels from the picture's edge, at the font's own size
 constexpr int padding = 1;  // the band's room around the text
 constexpr uint32_t textColour = 0xFFFF55;  // the text screen's yellow
 
+int LineHeight(int scale) { return glyphHeight * scale + 2 * padding * scale; }
+int ColumnsThatFit(Size size, int scale) { return (size.width - 2 * (margin + padding) * scale) / (glyphWidth * scale); }
+int RowsThatFit(Size size, int scale) { return (size.height - 2 * margin * scale) / LineHeight(scale); }
+
 }  // namespace
 
-void DrawOverlayText(std::span<uint32_t> words, Size size, int pitch, std::span<const std::string> lines,
-                     OverlayPlace place, int scale) {
-  scale = std::max(scale, 1);
+OverlayLayout LayOutOverlay(Size size, std::span<const std::string> lines, int scale) {
+  OverlayLayout layout;
+  for (scale = std::max(scale, 1);; --scale) {
+    layout.scale = scale;
+    layout.columns = std::max(ColumnsThatFit(size, scale), 0);
+    layout.lines = WrappedLines(lines, static_cast<std::size_t>(layout.columns));
+    if (scale == 1 || static_cast<int>(layout.lines.size()) <= RowsThatFit(size, scale)) break;
+  }
+  const auto rows = static_cast<std::size_t>(std::max(RowsThatFit(size, layout.scale), 0));
+  if (layout.lines.size() > rows) layout.lines.resize(rows);
+  return layout;
+}
+
+void DrawOverlayText(std::span<uint32_t> words, Size size, int pitch, std::span<const std::string> lines, int scale) {
+  const OverlayLayout layout = LayOutOverlay(size, lines, scale);
+  scale = layout.scale;
   const int edge = margin * scale;
   const int room = padding * scale;
   const int glyphPixelsWide = glyphWidth * scale;
-  const int lineHeight = glyphHeight * scale + 2 * room;
-  const int columnsThatFit = (size.width - 2 * (edge + room)) / glyphPixelsWide;
-  const int linesThatFit = (size.height - 2 * edge) / lineHeight;
-  if (static_cast<int>(lines.size()) > linesThatFit) lines = lines.first(static_cast<std::size_t>(std::max(linesThatFit, 0)));
-  int top = place == OverlayPlace::Top ? edge : size.height - edge - static_cast<int>(lines.size()) * lineHeight;
-  for (const std::string& line : lines) {
-    if (top + lineHeight > size.height - edge || columnsThatFit <= 0) break;
-    const int columns = std::min(static_cast<int>(line.size()), columnsThatFit);
+  const int lineHeight = LineHeight(scale);
+  int top = edge;
+  for (const std::string& line : layout.lines) {
+    const int columns = static_cast<int>(line.size());
     const int bandWidth = columns * glyphPixelsWide + 2 * room;
     for (int y = top; y < top + lineHeight; ++y) {
       uint32_t* row = words.data() + static_cast<std::ptrdiff_t>(y) * pitch;
