@@ -26,7 +26,9 @@ void Wrap(std::string_view line, std::size_t columns, std::vector<std::string>& 
       cut = room;  // one word wider than the room: broken where the room ends
       next = room;
     }
-    into.push_back(std::string(prefix).append(line.substr(0, cut)));
+    std::string_view piece = line.substr(0, cut);
+    while (!piece.empty() && piece.back() == ' ') piece.remove_suffix(1);
+    into.push_back(std::string(prefix).append(piece));
     line.remove_prefix(next);
     while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
     first = false;

@@ -40,7 +40,9 @@ void DrawOverlayText(std::span<uint32_t> words, Size size, int pitch, std::span<
   const int room = padding * scale;
   const int glyphPixelsWide = glyphWidth * scale;
   const int lineHeight = LineHeight(scale);
-  int top = edge;
+  // From the bottom up, the last line lowest: clear of the text the show writes from the top of
+  // its text screen, and of the palette's strip along the top of the graphics.
+  int top = size.height - edge - static_cast<int>(layout.lines.size()) * lineHeight;
   for (const std::string& line : layout.lines) {
     const int columns = static_cast<int>(line.size());
     const int bandWidth = columns * glyphPixelsWide + 2 * room;

@@ -23,8 +23,8 @@ struct OverlayLayout {
 // height holds, drawn smaller, down to the font's own size, and only then the last left out.
 OverlayLayout LayOutOverlay(Size size, std::span<const std::string> lines, int scale);
 
-// Draws the lines laid out for `size` (rows `pitch` words apart, 0x00RRGGBB) from its top left,
-// light on a darkened band.
+// Draws the lines laid out for `size` (rows `pitch` words apart, 0x00RRGGBB) at its bottom left,
+// the last line lowest, light on a darkened band.
 void DrawOverlayText(std::span<uint32_t> words, Size size, int pitch, std::span<const std::string> lines, int scale = 1);
 
 }  // namespace host

@@ -162,7 +162,7 @@ void WindowFrontEnd::Draw(const IndexedPicture& picture, std::span<const std::st
   const std::size_t pitchBytes = static_cast<std::size_t>(canvas.pitch) * sizeof(uint32_t);
   scaler_.Draw<uint32_t>(shown_, size, bytes, pitchBytes);
   if (!lines.empty()) {
-    // Top left in every mode, as large on the monitor in both: a font pixel a row of the
+    // Bottom left in every mode, as large on the monitor in both: a font pixel a row of the
     // graphics mode's 200 (two of the text screen's 400), larger as the picture is drawn larger.
     constexpr int graphicsRows = 200;
     const int scale = std::max(1, canvas.size.height / graphicsRows);
