@@ -137,7 +137,7 @@ set(intro_window_module_sources
   host/window_module/display_loss_watch.cpp
   host/window_module/sdl_window.cpp
   host/window_module/window_layout.cpp
-  host/window_module/window_manager_check.cpp
+  host/window_module/x11_queries.cpp
   host/window_module/window_module_entry.cpp
 )
 

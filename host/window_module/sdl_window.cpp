@@ -3,7 +3,7 @@
 
 #include "host/window_module/display_loss_watch.h"
 #include "host/window_module/window_icon.h"
-#include "host/window_module/window_manager_check.h"
+#include "host/window_module/x11_queries.h"
 
 #include <SDL2/SDL.h>
 
@@ -166,14 +166,22 @@ SdlWindow::SdlWindow(const IntroWindowSettings& settings)
   NoteKeysHeld();
 }
 
-void SdlWindow::NoteKeysHeld() {
+std::bitset<SdlWindow::scancodes> SdlWindow::KeysDown() const {
   static_assert(scancodes == SDL_NUM_SCANCODES);
+  std::bitset<scancodes> down;
   int count = 0;
   const Uint8* held = SDL_GetKeyboardState(&count);
   for (int key = 0; key < count && static_cast<std::size_t>(key) < scancodes; ++key) {
-    if (held[key] != 0) heldUnseen_.set(static_cast<std::size_t>(key));
+    if (held[key] != 0) down.set(static_cast<std::size_t>(key));
   }
+  // SDL never saw these go down: the window system's auto-repeat would bring them as presses.
+  for (const int key : KeysDownOnTheServer(window_.get())) {
+    if (key >= 0 && static_cast<std::size_t>(key) < scancodes) down.set(static_cast<std::size_t>(key));
+  }
+  return down;
 }
+
+void SdlWindow::NoteKeysHeld() { heldUnseen_ |= KeysDown(); }
 
 SdlWindow::~SdlWindow() { Unlock(); }
 
@@ -288,6 +296,8 @@ void SdlWindow::Draw() {
 }
 
 std::optional<IntroWindowEvent> SdlWindow::NextEvent() {
+  // SDL drops the release of a key it never saw pressed: such a key is forgotten once it is up.
+  if (heldUnseen_.any()) heldUnseen_ &= KeysDown();
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     switch (event.type) {

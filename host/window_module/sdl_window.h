@@ -93,6 +93,7 @@ class SdlWindow {
   SDL_Texture* shownTexture_ = nullptr;
   Size shownSize_;
   static constexpr std::size_t scancodes = 512;  // SDL_NUM_SCANCODES
+  std::bitset<scancodes> KeysDown() const;       // in SDL's state or on the X server
   std::bitset<scancodes> heldUnseen_;  // down before the window had the keyboard: ignored until released
   bool covers_ = false;  // made to cover its monitor, itself (no window manager to ask)
   Rect windowed_;        // where it was before it covered the monitor

@@ -28,6 +28,10 @@ std::vector<std::string> With(std::vector<std::string> arguments, const std::vec
   return arguments;
 }
 
+struct ScreenSize {
+  int width, height;
+};
+
 struct PixelCounts {
   int lit = 0, black = 0;
 };
@@ -63,9 +67,11 @@ std::optional<xserver::Screenshot> WaitForTheStream(const std::string& display, 
 
 class WindowInXServer : public ::testing::Test {
  protected:
+  explicit WindowInXServer(ScreenSize screen = {1280, 1024}) : screen_(screen) {}
+
   void SetUp() override {
     std::string whyNot;
-    server = xserver::XServer::Start(1280, 1024, whyNot);
+    server = xserver::XServer::Start(screen_.width, screen_.height, whyNot);
     if (!server) GTEST_SKIP() << "no X server for this test: " << whyNot;
     ::setenv("DISPLAY", server->Display().c_str(), 1);  // for the program on its terminal
     ::unsetenv("WAYLAND_DISPLAY");
@@ -78,6 +84,9 @@ class WindowInXServer : public ::testing::Test {
   }
 
   std::unique_ptr<xserver::XServer> server;
+
+ private:
+  ScreenSize screen_;
 };
 
 TEST_F(WindowInXServer, ShowsTheStreamInAWindowOfTheExpectedSizeAndExitsZeroAtTheEnd) {
@@ -104,6 +113,99 @@ TEST_F(WindowInXServer, InterruptSignalIsStillCtrlBreak) {
   tarvolink.Signal(SIGINT);
   EXPECT_EQ(tarvolink.Wait(60s), 255);
   EXPECT_THAT(tarvolink.Output(), HasSubstr("^C")) << "the show's break hook ran, so SDL left SIGINT alone";
+}
+
+// The columns of the X screen, from `left` to `right`, that have a point of the stream lit.
+struct LitColumns {
+  int first = -1, last = -1;
+};
+LitColumns LitColumnsOf(const xserver::Screenshot& screen) {
+  LitColumns lit;
+  for (int y = 0; y < screen.height; ++y) {
+    for (int x = 0; x < screen.width; ++x) {
+      const uint8_t* pixel = screen.rgb.data() + (static_cast<std::ptrdiff_t>(y) * screen.width + x) * 3;
+      if (std::max({pixel[0], pixel[1], pixel[2]}) < 48) continue;
+      if (lit.first < 0 || x < lit.first) lit.first = x;
+      lit.last = std::max(lit.last, x);
+    }
+  }
+  return lit;
+}
+
+// The window's geometry once it is `width` x `height`, or the last seen when the time runs out.
+std::optional<xserver::WindowGeometry> WaitForWindowSize(const std::string& display, int width, int height) {
+  std::optional<xserver::WindowGeometry> window;
+  harness::WaitUntil(
+      [&] {
+        window = xserver::WaitForWindow(display, "tarvolink", 5s);
+        return window && window->width == width && window->height == height;
+      },
+      10s);
+  return window;
+}
+
+// An X server alone, with no window manager, on a 1920 x 1080 screen: nothing answers a window's
+// request for fullscreen.
+class WindowWithoutWindowManager : public WindowInXServer {
+ protected:
+  WindowWithoutWindowManager() : WindowInXServer(ScreenSize{1920, 1080}) {}
+};
+
+// F11 makes the window cover the screen, and the picture is laid out for the size the window then
+// has: 1440 x 1080 at 4:3, centred; F11 again gives back the window and a picture that fills it.
+TEST_F(WindowWithoutWindowManager, F11CoversTheScreenAndThePictureFillsWhatTheWindowHas) {
+  xserver::XTestKeyboard keyboard(server->Display());
+  child::OnTerminal tarvolink(INTRO_BINARY, {"--window", "--time", "12:34:56.78", "--scale", "nearest"});
+  const auto window = xserver::WaitForWindow(server->Display(), "tarvolink", 30s);
+  ASSERT_TRUE(window) << tarvolink.Output();
+  ASSERT_EQ(window->width, 1280) << "4 x 320 x 240 fits nine tenths of 1920 x 1080";
+  ASSERT_TRUE(WaitForTheStream(server->Display(), *window, 30s)) << "the window never showed the stream's points";
+
+  ASSERT_TRUE(keyboard.Tap("F11"));
+  const auto covering = WaitForWindowSize(server->Display(), 1920, 1080);
+  ASSERT_TRUE(covering && covering->width == 1920 && covering->height == 1080) << "the window kept its size";
+  EXPECT_EQ(covering->x, 0);
+  EXPECT_EQ(covering->y, 0);
+  const xserver::WindowGeometry whole{0, 0, 1920, 1080, covering->id};
+  const auto fullscreen = WaitForTheStream(server->Display(), whole, 10s);
+  ASSERT_TRUE(fullscreen);
+  const LitColumns wide = LitColumnsOf(*fullscreen);
+  EXPECT_GE(wide.first, 240) << "nothing on the bar left of the 1440 x 1080 picture";
+  EXPECT_LT(wide.last, 240 + 1440) << "nor on the right one";
+  EXPECT_LT(wide.first, 240 + 1440 / 5) << "the picture's left fifth is on the screen";
+  EXPECT_GE(wide.last, 240 + 1440 * 4 / 5) << "and its right fifth: laid out for what the window has";
+
+  ASSERT_TRUE(keyboard.Tap("F11"));
+  const auto windowed = WaitForWindowSize(server->Display(), 1280, 960);
+  ASSERT_TRUE(windowed && windowed->width == 1280 && windowed->height == 960) << "the window's size never came back";
+  const auto back = WaitForTheStream(server->Display(), *windowed, 10s);
+  ASSERT_TRUE(back);
+  const LitColumns inWindow = LitColumnsOf(*back);
+  EXPECT_GE(inWindow.first, windowed->x);
+  EXPECT_LT(inWindow.last, windowed->x + windowed->width);
+  EXPECT_LT(inWindow.first, windowed->x + windowed->width / 5) << "the picture fills the window again";
+  EXPECT_GE(inWindow.last, windowed->x + windowed->width * 4 / 5);
+
+  ASSERT_TRUE(keyboard.Tap("q"));
+  EXPECT_EQ(tarvolink.Wait(30s), 255);
+}
+
+// Esc held down as the window opens (let go of after closing another window) was pressed for
+// that window: it neither quits nor repeats here; the next press does.
+TEST_F(WindowWithoutWindowManager, AKeyHeldAsTheWindowOpensDoesNothing) {
+  xserver::XTestKeyboard keyboard(server->Display());
+  ASSERT_TRUE(keyboard.Press("Escape", true));
+  child::OnTerminal tarvolink(INTRO_BINARY, {"--window", "--time", "12:34:56.78"});
+  const auto window = xserver::WaitForWindow(server->Display(), "tarvolink", 30s);
+  ASSERT_TRUE(window) << tarvolink.Output();
+  EXPECT_TRUE(WaitForTheStream(server->Display(), *window, 30s)) << "the run ended: " << tarvolink.Output();
+  // Pressed again while down, as the keyboard's auto-repeat does: the window's first word of it.
+  ASSERT_TRUE(keyboard.Press("Escape", true));
+  EXPECT_TRUE(WaitForTheStream(server->Display(), *window, 10s)) << "its repeat ended the run: " << tarvolink.Output();
+  ASSERT_TRUE(keyboard.Press("Escape", false));
+  EXPECT_TRUE(WaitForTheStream(server->Display(), *window, 10s)) << "its release ended the run: " << tarvolink.Output();
+  ASSERT_TRUE(keyboard.Tap("Escape"));
+  EXPECT_EQ(tarvolink.Wait(30s), 255) << "a press the window saw quits";
 }
 
 // SDL's offscreen video with its software renderer: the window module loaded and run with no
