@@ -206,12 +206,15 @@ void Player::Press(PlayerKey key) {
       Say(SpeedText(frameTicks_));
       return;
     case PlayerKey::SeekBack:
+      stepped_ = false;  // a seek is no step: the line says "paused" again
       Say("back to " + ShowTime((current > seekRefreshes ? current - seekRefreshes : 0) * machine::ticksPerRefresh));
       SeekTo(current > seekRefreshes ? current - seekRefreshes : 0);
     case PlayerKey::SeekForward:
+      stepped_ = false;
       Say("on to " + ShowTime((current + seekRefreshes) * machine::ticksPerRefresh));
       SeekTo(current + seekRefreshes);
     case PlayerKey::SeekStart:
+      stepped_ = false;
       Say("from the start");
       SeekTo(0);
     case PlayerKey::PreviousChapter:
