@@ -14,13 +14,15 @@ namespace host {
 // How the lines go over a picture: wrapped to its width, each font pixel `scale` pixels a side.
 struct OverlayLayout {
   int scale = 1;
+  bool halfHeight = false;         // at the font's own size still too many: each glyph 8 × 8
   int columns = 0;                 // the characters a line has room for
   std::vector<std::string> lines;  // wrapped; the ones that fit no row are left out
 };
 
 // The lines over a picture of `size`, in the text screen's 8 × 16 font at `scale` (as large as the
 // picture is drawn), wrapped at spaces to its width; when the wrapped lines are more than its
-// height holds, drawn smaller, down to the font's own size, and only then the last left out.
+// height holds, drawn smaller, down to the font's own size and then at half its height, and only
+// then the last left out.
 OverlayLayout LayOutOverlay(Size size, std::span<const std::string> lines, int scale);
 
 // Draws the lines laid out for `size` (rows `pitch` words apart, 0x00RRGGBB) at its bottom left,

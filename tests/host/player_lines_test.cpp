@@ -65,6 +65,15 @@ struct ScreenCase {
 
 class OverlayOnEveryScreen : public ::testing::TestWithParam<ScreenCase> {};
 
+// Paused with `?`: the line and the window's whole list of keys.
+Lines KeysWhilePaused() {
+  Lines lines{"paused 0:12.3"};
+  for (const host::KeyScope scope : {host::KeyScope::Everywhere, host::KeyScope::Window}) {
+    for (std::string& line : host::ShownKeyLines(scope)) lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
 // The lines a person may see at once: a note, the break note, and the whole list of keys.
 Lines Everything() {
   Lines lines{"refresh 1234 0:17.63", breakNote, "screenshot tarvolink-0001.png"};
@@ -77,7 +86,7 @@ Lines Everything() {
 
 TEST_P(OverlayOnEveryScreen, EveryLineFitsItsWidthAndNothingIsCutOff) {
   const ScreenCase& given = GetParam();
-  for (const Lines& lines : {Lines{breakNote}, Everything()}) {
+  for (const Lines& lines : {Lines{breakNote}, KeysWhilePaused(), Everything()}) {
     const host::OverlayLayout layout = host::LayOutOverlay(given.size, lines, given.scale);
     ASSERT_GE(layout.scale, 1);
     EXPECT_LE(layout.scale, given.scale);
@@ -86,11 +95,14 @@ TEST_P(OverlayOnEveryScreen, EveryLineFitsItsWidthAndNothingIsCutOff) {
       EXPECT_LE(static_cast<int>(line.size()) * host::glyphWidth * layout.scale + margins, given.size.width)
           << "'" << line << "' runs off the side at scale " << layout.scale;
     }
-    const int lineHeight = (host::glyphHeight + 2) * layout.scale;
+    const int lineHeight = ((layout.halfHeight ? host::glyphHeight / 2 : host::glyphHeight) + 2) * layout.scale;
     EXPECT_LE(static_cast<int>(layout.lines.size()) * lineHeight + 2 * 4 * layout.scale, given.size.height);
+    if (lines.size() == 1 || lines == KeysWhilePaused()) {
+      EXPECT_EQ(Words(layout.lines), Words(lines)) << "whole, to the last word";
+    }
     if (lines.size() == 1) {
-      EXPECT_EQ(Words(layout.lines), Words(lines)) << "the note whole, to its last word";
       EXPECT_EQ(layout.scale, given.scale) << "one note needs no smaller font";
+      EXPECT_FALSE(layout.halfHeight);
     }
   }
 }
