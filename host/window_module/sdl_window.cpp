@@ -153,17 +153,17 @@ SdlWindow::SdlWindow(const IntroWindowSettings& settings)
   window_.reset(SDL_CreateWindow(windowTitle, centred, centred, size.width, size.height, flags));
   if (!window_) Fail("cannot open the window");
   SetWindowIcon(window_.get(), settings.icon, settings.icon_width, settings.icon_height);
-  // Switched after it opens, as F11 switches it: one way into fullscreen, with a window manager
-  // or without.
-  if (settings.fullscreen != 0) ToggleFullscreen();
 
   renderer_.reset(CreateRenderer(window_.get()));
   if (!renderer_) Fail("cannot draw in the window");
 
   Draw();  // black until the first picture
   SDL_RenderPresent(renderer_.get());
-  SDL_PumpEvents();
+  SDL_PumpEvents();  // the window mapped and placed, as the window system says
   NoteKeysHeld();
+  // Switched once it is up, as F11 switches it: one way into fullscreen, with a window manager
+  // or without.
+  if (settings.fullscreen != 0) ToggleFullscreen();
 }
 
 std::bitset<SdlWindow::scancodes> SdlWindow::KeysDown() const {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -115,7 +116,7 @@ TEST_F(WindowInXServer, InterruptSignalIsStillCtrlBreak) {
   EXPECT_THAT(tarvolink.Output(), HasSubstr("^C")) << "the show's break hook ran, so SDL left SIGINT alone";
 }
 
-// The columns of the X screen, from `left` to `right`, that have a point of the stream lit.
+// The first and the last column of the X screen with a point of the stream lit.
 struct LitColumns {
   int first = -1, last = -1;
 };
@@ -132,17 +133,39 @@ LitColumns LitColumnsOf(const xserver::Screenshot& screen) {
   return lit;
 }
 
-// The window's geometry once it is `width` x `height`, or the last seen when the time runs out.
-std::optional<xserver::WindowGeometry> WaitForWindowSize(const std::string& display, int width, int height) {
+// Takes the X screen until the stream's points lie within the columns from `left`, `width` wide,
+// and reach into both the first and the last fifth of them: a picture laid out for that width.
+// Every screenshot until then may still show the picture drawn for the size before.
+bool WaitForPictureFilling(const std::string& display, int left, int width) {
+  LitColumns lit;
+  const bool filled = harness::WaitUntil(
+      [&] {
+        const std::optional<xserver::Screenshot> screen = xserver::CaptureScreen(display);
+        if (!screen) return false;
+        lit = LitColumnsOf(*screen);
+        return lit.first >= left && lit.last < left + width && lit.first < left + width / 5 &&
+               lit.last >= left + width * 4 / 5;
+      },
+      10s);
+  if (!filled) std::cerr << "points lit from column " << lit.first << " to " << lit.last << '\n';
+  return filled;
+}
+
+// The window's geometry once it is `width` x `height` at (x, y), or the last seen when the time
+// runs out (its size and its place may change one after the other).
+std::optional<xserver::WindowGeometry> WaitForWindowAt(const std::string& display, int x, int y, int width, int height) {
   std::optional<xserver::WindowGeometry> window;
   harness::WaitUntil(
       [&] {
         window = xserver::WaitForWindow(display, "tarvolink", 5s);
-        return window && window->width == width && window->height == height;
+        return window && window->x == x && window->y == y && window->width == width && window->height == height;
       },
       10s);
   return window;
 }
+
+// Where the window opens on the 1920 x 1080 screen, centred, and where it covers the screen.
+constexpr int windowedX = (1920 - 1280) / 2, windowedY = (1080 - 960) / 2;
 
 // An X server alone, with no window manager, on a 1920 x 1080 screen: nothing answers a window's
 // request for fullscreen.
@@ -162,30 +185,40 @@ TEST_F(WindowWithoutWindowManager, F11CoversTheScreenAndThePictureFillsWhatTheWi
   ASSERT_TRUE(WaitForTheStream(server->Display(), *window, 30s)) << "the window never showed the stream's points";
 
   ASSERT_TRUE(keyboard.Tap("F11"));
-  const auto covering = WaitForWindowSize(server->Display(), 1920, 1080);
+  const auto covering = WaitForWindowAt(server->Display(), 0, 0, 1920, 1080);
   ASSERT_TRUE(covering && covering->width == 1920 && covering->height == 1080) << "the window kept its size";
   EXPECT_EQ(covering->x, 0);
   EXPECT_EQ(covering->y, 0);
-  const xserver::WindowGeometry whole{0, 0, 1920, 1080, covering->id};
-  const auto fullscreen = WaitForTheStream(server->Display(), whole, 10s);
-  ASSERT_TRUE(fullscreen);
-  const LitColumns wide = LitColumnsOf(*fullscreen);
-  EXPECT_GE(wide.first, 240) << "nothing on the bar left of the 1440 x 1080 picture";
-  EXPECT_LT(wide.last, 240 + 1440) << "nor on the right one";
-  EXPECT_LT(wide.first, 240 + 1440 / 5) << "the picture's left fifth is on the screen";
-  EXPECT_GE(wide.last, 240 + 1440 * 4 / 5) << "and its right fifth: laid out for what the window has";
+  EXPECT_TRUE(WaitForPictureFilling(server->Display(), 240, 1440))
+      << "the picture never filled the 1440 x 1080 rectangle the covering window centres it in";
 
   ASSERT_TRUE(keyboard.Tap("F11"));
-  const auto windowed = WaitForWindowSize(server->Display(), 1280, 960);
-  ASSERT_TRUE(windowed && windowed->width == 1280 && windowed->height == 960) << "the window's size never came back";
-  const auto back = WaitForTheStream(server->Display(), *windowed, 10s);
-  ASSERT_TRUE(back);
-  const LitColumns inWindow = LitColumnsOf(*back);
-  EXPECT_GE(inWindow.first, windowed->x);
-  EXPECT_LT(inWindow.last, windowed->x + windowed->width);
-  EXPECT_LT(inWindow.first, windowed->x + windowed->width / 5) << "the picture fills the window again";
-  EXPECT_GE(inWindow.last, windowed->x + windowed->width * 4 / 5);
+  const auto windowed = WaitForWindowAt(server->Display(), windowedX, windowedY, 1280, 960);
+  ASSERT_TRUE(windowed && windowed->x == windowedX && windowed->y == windowedY && windowed->width == 1280 &&
+              windowed->height == 960)
+      << "the window's size and place never came back";
+  EXPECT_TRUE(WaitForPictureFilling(server->Display(), windowedX, 1280)) << "the picture never filled the window again";
 
+  ASSERT_TRUE(keyboard.Tap("q"));
+  EXPECT_EQ(tarvolink.Wait(30s), 255);
+}
+
+// --fullscreen is F11 at the opening: the window covers the screen from the start, and F11 gives
+// it its own size and place.
+TEST_F(WindowWithoutWindowManager, StartedInFullscreenCoversTheScreen) {
+  xserver::XTestKeyboard keyboard(server->Display());
+  child::OnTerminal tarvolink(INTRO_BINARY, {"--window", "--fullscreen", "--time", "12:34:56.78"});
+  const auto covering = WaitForWindowAt(server->Display(), 0, 0, 1920, 1080);
+  ASSERT_TRUE(covering && covering->width == 1920 && covering->height == 1080) << tarvolink.Output();
+  EXPECT_EQ(covering->x, 0);
+  EXPECT_EQ(covering->y, 0);
+  ASSERT_TRUE(keyboard.Tap("F11"));
+  const auto windowed = WaitForWindowAt(server->Display(), windowedX, windowedY, 1280, 960);
+  ASSERT_TRUE(windowed);
+  EXPECT_EQ(windowed->x, windowedX) << "centred, where it opened";
+  EXPECT_EQ(windowed->y, windowedY);
+  EXPECT_EQ(windowed->width, 1280);
+  EXPECT_EQ(windowed->height, 960);
   ASSERT_TRUE(keyboard.Tap("q"));
   EXPECT_EQ(tarvolink.Wait(30s), 255);
 }
