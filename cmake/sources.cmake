@@ -59,6 +59,7 @@ set(intro_player_sources
   host/player/player.cpp
   host/player/player_screen.cpp
   host/player/speed_steps.cpp
+  host/player/wrapped_lines.cpp
 )
 
 # The operating system's pieces: descriptors, signals, clocks, the environment; the abrupt
@@ -136,6 +137,7 @@ set(intro_window_module_sources
   host/window_module/display_loss_watch.cpp
   host/window_module/sdl_window.cpp
   host/window_module/window_layout.cpp
+  host/window_module/x11_queries.cpp
   host/window_module/window_module_entry.cpp
 )
 

@@ -54,6 +54,9 @@ class Driver {
   // Draws with the next scale from now on (nearest, sharp, crt, then nearest again) and says which;
   // nothing for a driver whose picture has one scale.
   virtual std::optional<Scale> NextScale() { return std::nullopt; }
+  // A line to say over the picture for a while, taken once after each read of the keys: what one
+  // of the driver's own keys did (the screenshot's file).
+  virtual std::optional<std::string> TakeNote() { return std::nullopt; }
   // The keys of the driver's own that the help lists after the player's.
   virtual std::optional<KeyScope> OwnKeys() const { return std::nullopt; }
 

@@ -43,6 +43,14 @@ std::string ShowTime(machine::Tick ticks) {
   return text;
 }
 
+std::string ShowTimeToTheHundredth(machine::Tick ticks) {
+  const uint64_t hundredths = ticks / (machine::ticksPerSecond / 100);
+  char text[32];
+  std::snprintf(text, sizeof text, "%llu:%02llu.%02llu", static_cast<unsigned long long>(hundredths / 6000),
+                static_cast<unsigned long long>(hundredths / 100 % 60), static_cast<unsigned long long>(hundredths % 100));
+  return text;
+}
+
 Player::Player(PlayerSettings settings, machine::Host& host, std::vector<machine::FrontEnd*> frontEnds,
                WallClock& clock, Driver* driver)
     : settings_(std::move(settings)),
@@ -120,6 +128,7 @@ void Player::PassWatch::ProgramEnded(const machine::Vga&, machine::Tick now, int
   player.exitCode_ = exitCode;
   player.paused_ = false;
   player.stepping_ = false;
+  player.stepped_ = false;
 }
 
 void Player::Shown(uint64_t refresh) {
@@ -171,6 +180,7 @@ void Player::Press(PlayerKey key) {
       if (ended_) return;
       paused_ = !paused_;
       stepping_ = false;
+      stepped_ = false;
       if (!paused_) {
         afresh_ = true;
         Say("play");
@@ -183,9 +193,11 @@ void Player::Press(PlayerKey key) {
       stepTo_ = paused_ ? current + 1 : current;
       paused_ = true;
       stepping_ = true;
+      stepped_ = true;
       return;
     case PlayerKey::StepBack:
       paused_ = true;
+      stepped_ = true;
       SeekTo(current > 0 ? current - 1 : 0);
     case PlayerKey::Faster:
     case PlayerKey::Slower:
@@ -194,12 +206,15 @@ void Player::Press(PlayerKey key) {
       Say(SpeedText(frameTicks_));
       return;
     case PlayerKey::SeekBack:
+      stepped_ = false;  // a seek is no step: the line says "paused" again
       Say("back to " + ShowTime((current > seekRefreshes ? current - seekRefreshes : 0) * machine::ticksPerRefresh));
       SeekTo(current > seekRefreshes ? current - seekRefreshes : 0);
     case PlayerKey::SeekForward:
+      stepped_ = false;
       Say("on to " + ShowTime((current + seekRefreshes) * machine::ticksPerRefresh));
       SeekTo(current + seekRefreshes);
     case PlayerKey::SeekStart:
+      stepped_ = false;
       Say("from the start");
       SeekTo(0);
     case PlayerKey::PreviousChapter:
@@ -217,7 +232,12 @@ std::vector<std::string> Player::OverlayLines(WallClock::Time now) {
     Say(std::string(breakNote), std::chrono::seconds(4));
   }
   std::vector<std::string> lines;
-  if (paused_) lines.push_back("paused " + ShowTime(Current() * machine::ticksPerRefresh));
+  if (paused_ && stepped_) {
+    lines.push_back("refresh " + std::to_string(Current()) + " " +
+                    ShowTimeToTheHundredth(Current() * machine::ticksPerRefresh));
+  } else if (paused_) {
+    lines.push_back("paused " + ShowTime(Current() * machine::ticksPerRefresh));
+  }
   if (!message_.empty() && now < messageUntil_) lines.push_back(message_);
   if (helpShown_ && now < helpUntil_) {
     for (std::string& line : ShownKeyLines(KeyScope::Everywhere)) lines.push_back(std::move(line));

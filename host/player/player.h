@@ -155,6 +155,7 @@ class Player {
   uint64_t reached_ = 0;  // the pass's latest refresh
   bool paused_ = false;
   bool stepping_ = false;
+  bool stepped_ = false;  // paused, a step since: the line names the refresh
   uint64_t stepTo_ = 0;   // the refresh a step shows
   bool ended_ = false;
   int exitCode_ = 0;
@@ -186,5 +187,7 @@ platform::TimeOfDay TimeOfDayAfter(platform::TimeOfDay start, machine::Tick tick
 
 // m:ss.s of virtual time, as the title and the messages say it.
 std::string ShowTime(machine::Tick ticks);
+// m:ss.hh, as a step says it: refreshes are 14 ms apart, so tenths would repeat.
+std::string ShowTimeToTheHundredth(machine::Tick ticks);
 
 }  // namespace host

@@ -113,6 +113,7 @@ void Player::HoldFinalScreen(const machine::Vga& vga, FinalScreen final) {
 
 bool Player::TakeKeys() {
   driver_->ReadKeys(keys_);
+  if (std::optional<std::string> note = driver_->TakeNote()) Say(std::move(*note), std::chrono::seconds(3));
   bool endsFinalScreen = false;
   // A pause or a step holds the keys after it until its refresh is shown: they act on the picture
   // held, and each step is a refresh of its own.

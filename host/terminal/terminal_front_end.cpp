@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "host/picture/indexed_picture.h"
+#include "host/player/wrapped_lines.h"
 #include "host/terminal/escape_text.h"
 
 namespace host::terminal {
@@ -141,7 +142,7 @@ void TerminalFrontEnd::Draw(const IndexedPicture& picture, std::span<const std::
     DrawCells(measure, repaint);
     WriteOverlay(lines, fit_.columns, fit_.rows);
   } else {
-    const bool linesChanged = !std::ranges::equal(lines, overlay_);
+    const bool linesChanged = !std::ranges::equal(lines, overlayLines_);
     if (linesChanged && !measure && !repaint) {
       // The last frame's lines are blanked; a sixel image drawn over them again, a kitty one
       // shows through (it lies under the text).
@@ -164,13 +165,14 @@ void TerminalFrontEnd::Draw(const IndexedPicture& picture, std::span<const std::
 }
 
 void TerminalFrontEnd::WriteOverlay(std::span<const std::string> lines, int columns, int rows) {
-  overlay_.assign(lines.begin(), lines.end());
-  for (std::size_t row = 0; row < overlay_.size() && static_cast<int>(row) < rows; ++row) {
-    std::string line = overlay_[row];
-    const auto room = static_cast<std::size_t>(std::max(columns - 2, 0));
-    if (line.size() > room) line.resize(room);
+  overlayLines_.assign(lines.begin(), lines.end());
+  // A space either side of each line on its band; what is wider wraps onto the next rows.
+  const auto room = static_cast<std::size_t>(std::max(columns - 2, 0));
+  overlay_ = WrappedLines(lines, room);
+  if (overlay_.size() > static_cast<std::size_t>(std::max(rows, 0))) overlay_.resize(static_cast<std::size_t>(std::max(rows, 0)));
+  for (std::size_t row = 0; row < overlay_.size(); ++row) {
     MoveTo(output_, static_cast<int>(row), 0);
-    output_ += "\x1b[0;1;33;40m " + line + " \x1b[0m";
+    output_ += "\x1b[0;1;33;40m " + overlay_[row] + " \x1b[0m";
   }
 }
 

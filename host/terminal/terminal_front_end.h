@@ -89,7 +89,8 @@ class TerminalFrontEnd final : public Driver {
   IndexedPicture picture_;  // the latest graphics picture drawn
   std::string output_;
   Counts counts_;
-  std::vector<std::string> overlay_;  // the lines written over the latest frame
+  std::vector<std::string> overlayLines_;  // the lines handed over with the latest frame
+  std::vector<std::string> overlay_;       // the rows they took, wrapped to the terminal's width
 
   // Half blocks.
   CellEncoder encoder_;

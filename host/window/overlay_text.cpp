@@ -4,31 +4,53 @@
 #include <algorithm>
 
 #include "host/picture/text_font.h"
+#include "host/player/wrapped_lines.h"
 
 namespace host {
 
 namespace {
 
-constexpr int margin = 4;   // pixels from the picture's edge
+constexpr int margin = 4;   // pixels from the picture's edge, at the font's own size
 constexpr int padding = 1;  // the band's room around the text
 constexpr uint32_t textColour = 0xFFFF55;  // the text screen's yellow
 
+int GlyphRows(bool halfHeight) { return halfHeight ? glyphHeight / 2 : glyphHeight; }
+int LineHeight(int scale, bool halfHeight) { return GlyphRows(halfHeight) * scale + 2 * padding * scale; }
+int ColumnsThatFit(Size size, int scale) { return (size.width - 2 * (margin + padding) * scale) / (glyphWidth * scale); }
+int RowsThatFit(Size size, int scale, bool halfHeight) {
+  return (size.height - 2 * margin * scale) / LineHeight(scale, halfHeight);
+}
+
 }  // namespace
 
-void DrawOverlayText(std::span<uint32_t> words, Size size, int pitch, std::span<const std::string> lines,
-                     OverlayPlace place, int scale) {
-  scale = std::max(scale, 1);
+OverlayLayout LayOutOverlay(Size size, std::span<const std::string> lines, int scale) {
+  OverlayLayout layout;
+  for (scale = std::max(scale, 1);; --scale) {
+    layout.scale = scale;
+    layout.columns = std::max(ColumnsThatFit(size, scale), 0);
+    layout.lines = WrappedLines(lines, static_cast<std::size_t>(layout.columns));
+    if (scale == 1 || static_cast<int>(layout.lines.size()) <= RowsThatFit(size, scale, false)) break;
+  }
+  // The picture at its own size, 200 rows: half-height letters hold twice the lines.
+  layout.halfHeight = static_cast<int>(layout.lines.size()) > RowsThatFit(size, layout.scale, false);
+  const auto rows = static_cast<std::size_t>(std::max(RowsThatFit(size, layout.scale, layout.halfHeight), 0));
+  if (layout.lines.size() > rows) layout.lines.resize(rows);
+  return layout;
+}
+
+void DrawOverlayText(std::span<uint32_t> words, Size size, int pitch, std::span<const std::string> lines, int scale) {
+  const OverlayLayout layout = LayOutOverlay(size, lines, scale);
+  scale = layout.scale;
   const int edge = margin * scale;
   const int room = padding * scale;
   const int glyphPixelsWide = glyphWidth * scale;
-  const int lineHeight = glyphHeight * scale + 2 * room;
-  const int columnsThatFit = (size.width - 2 * (edge + room)) / glyphPixelsWide;
-  const int linesThatFit = (size.height - 2 * edge) / lineHeight;
-  if (static_cast<int>(lines.size()) > linesThatFit) lines = lines.first(static_cast<std::size_t>(std::max(linesThatFit, 0)));
-  int top = place == OverlayPlace::Top ? edge : size.height - edge - static_cast<int>(lines.size()) * lineHeight;
-  for (const std::string& line : lines) {
-    if (top + lineHeight > size.height - edge || columnsThatFit <= 0) break;
-    const int columns = std::min(static_cast<int>(line.size()), columnsThatFit);
+  const int lineHeight = LineHeight(scale, layout.halfHeight);
+  const int glyphRows = GlyphRows(layout.halfHeight);
+  // From the bottom up, the last line lowest: clear of the text the show writes from the top of
+  // its text screen, and of the palette's strip along the top of the graphics.
+  int top = size.height - edge - static_cast<int>(layout.lines.size()) * lineHeight;
+  for (const std::string& line : layout.lines) {
+    const int columns = static_cast<int>(line.size());
     const int bandWidth = columns * glyphPixelsWide + 2 * room;
     for (int y = top; y < top + lineHeight; ++y) {
       uint32_t* row = words.data() + static_cast<std::ptrdiff_t>(y) * pitch;
@@ -37,8 +59,10 @@ void DrawOverlayText(std::span<uint32_t> words, Size size, int pitch, std::span<
     for (int column = 0; column < columns; ++column) {
       const Glyph& glyph = textFont[static_cast<uint8_t>(line[static_cast<std::size_t>(column)])];
       const int left = edge + room + column * glyphPixelsWide;
-      for (int y = 0; y < glyphHeight * scale; ++y) {
-        const auto bits = glyph[static_cast<std::size_t>(y / scale)];
+      for (int y = 0; y < glyphRows * scale; ++y) {
+        const auto fontRow = static_cast<std::size_t>(y / scale);
+        // At half height each scan line is two of the font's, either one's pixels lit.
+        const auto bits = layout.halfHeight ? glyph[2 * fontRow] | glyph[2 * fontRow + 1] : glyph[fontRow];
         uint32_t* row = words.data() + static_cast<std::ptrdiff_t>(top + room + y) * pitch + left;
         for (int x = 0; x < glyphPixelsWide; ++x) {
           if ((bits & (0x80 >> (x / scale))) != 0) row[x] = textColour;

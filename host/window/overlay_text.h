@@ -5,18 +5,28 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "host/picture/picture_placement.h"
 
 namespace host {
 
-enum class OverlayPlace { Top, Bottom };
+// How the lines go over a picture: wrapped to its width, each font pixel `scale` pixels a side.
+struct OverlayLayout {
+  int scale = 1;
+  bool halfHeight = false;         // at the font's own size still too many: each glyph 8 × 8
+  int columns = 0;                 // the characters a line has room for
+  std::vector<std::string> lines;  // wrapped; the ones that fit no row are left out
+};
 
-// Draws `lines` at the left of a picture of `size` (rows `pitch` words apart, 0x00RRGGBB), from
-// its top or with the last line at its bottom, in the text screen's 8 × 16 font, light on a
-// darkened band; what does not fit is left out. `scale` draws each of the font's pixels (and the
-// margins) as that many pixels a side, for a picture already drawn larger than the VGA's.
-void DrawOverlayText(std::span<uint32_t> words, Size size, int pitch, std::span<const std::string> lines,
-                     OverlayPlace place = OverlayPlace::Top, int scale = 1);
+// The lines over a picture of `size`, in the text screen's 8 × 16 font at `scale` (as large as the
+// picture is drawn), wrapped at spaces to its width; when the wrapped lines are more than its
+// height holds, drawn smaller, down to the font's own size and then at half its height, and only
+// then the last left out.
+OverlayLayout LayOutOverlay(Size size, std::span<const std::string> lines, int scale);
+
+// Draws the lines laid out for `size` (rows `pitch` words apart, 0x00RRGGBB) at its bottom left,
+// the last line lowest, light on a darkened band.
+void DrawOverlayText(std::span<uint32_t> words, Size size, int pitch, std::span<const std::string> lines, int scale = 1);
 
 }  // namespace host

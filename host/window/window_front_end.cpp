@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <span>
 #include <string>
@@ -68,6 +69,17 @@ void WindowFrontEnd::ReadKeys(KeyQueue& queue) {
       case INTRO_WINDOW_EVENT_KEY_DOWN:
         ReadKey(*event, queue);
         break;
+      case INTRO_WINDOW_EVENT_DOUBLE_CLICK:
+        ToggleFullscreen();
+        break;
+      case INTRO_WINDOW_EVENT_WHEEL: {
+        // Each notch as far as an arrow key: away from the user on, towards the user back.
+        const PlayerKey seek = event->key > 0 ? PlayerKey::SeekForward : PlayerKey::SeekBack;
+        for (int notch = 0; notch < std::abs(event->key); ++notch) {
+          queue.Push(HostKey{HostKey::Kind::Key, seek, std::nullopt, false});
+        }
+        break;
+      }
       default:
         break;
     }
@@ -79,16 +91,17 @@ void WindowFrontEnd::ReadKey(const IntroWindowEvent& event, KeyQueue& queue) {
   const bool repeated = event.repeated != 0;
   const KeyModifiers modifiers = ModifiersOf(event.modifiers);
   if (key == INTRO_WINDOW_KEY_F11 || (key == INTRO_WINDOW_KEY_RETURN && modifiers.alt)) {
-    if (!repeated && window_.ToggleFullscreen()) redrawNeeded_ = true;
+    if (!repeated) ToggleFullscreen();
+    return;
+  }
+  // Fullscreen, Esc leaves fullscreen, as a media player's and a browser's does; only windowed
+  // does it quit.
+  if (key == INTRO_WINDOW_KEY_ESCAPE && !modifiers.control && !modifiers.alt && window_.State().fullscreen != 0) {
+    if (!repeated) ToggleFullscreen();
     return;
   }
   if (key == INTRO_WINDOW_KEY_F12) {
-    if (repeated) return;
-    try {
-      std::cerr << "tarvolink: screenshot " << TakeScreenshot().string() << '\n';
-    } catch (const host::HostError& error) {
-      std::cerr << "tarvolink: " << error.what() << '\n';  // a failed screenshot does not stop the show
-    }
+    if (!repeated) Screenshot();
     return;
   }
   if (IsCtrlBreak(key, modifiers)) {
@@ -98,6 +111,34 @@ void WindowFrontEnd::ReadKey(const IntroWindowEvent& event, KeyQueue& queue) {
   const HostKey read{HostKey::Kind::Key, WindowPlayerKey(key, event.character, modifiers), BiosKeyCode(key, modifiers),
                      repeated};
   if (read.player || read.bios) queue.Push(read);
+}
+
+void WindowFrontEnd::ToggleFullscreen() {
+  // The picture is laid out again at the next draw, for the drawable size the switch gave.
+  if (window_.ToggleFullscreen()) redrawNeeded_ = true;
+}
+
+void WindowFrontEnd::Screenshot() {
+  try {
+    const std::filesystem::path path = TakeScreenshot();
+    std::cerr << "tarvolink: screenshot " << path.string() << '\n';
+    note_ = "screenshot " + path.filename().string();
+  } catch (const host::HostError& error) {
+    std::cerr << "tarvolink: " << error.what() << '\n';  // a failed screenshot does not stop the show
+    note_ = "no screenshot: " + std::string(error.what());
+  }
+}
+
+std::optional<std::string> WindowFrontEnd::TakeNote() { return std::exchange(note_, std::nullopt); }
+
+std::optional<Scale> WindowFrontEnd::NextScale() {
+  const Scale next = scaler_.GetScale() == Scale::nearest ? Scale::sharp
+                     : scaler_.GetScale() == Scale::sharp ? Scale::crt
+                                                          : Scale::nearest;
+  scaler_ = PictureScaler(next);
+  settings_.scale = next;
+  redrawNeeded_ = true;
+  return next;
 }
 
 Size WindowFrontEnd::DrawnSize() {
@@ -121,11 +162,11 @@ void WindowFrontEnd::Draw(const IndexedPicture& picture, std::span<const std::st
   const std::size_t pitchBytes = static_cast<std::size_t>(canvas.pitch) * sizeof(uint32_t);
   scaler_.Draw<uint32_t>(shown_, size, bytes, pitchBytes);
   if (!lines.empty()) {
-    // On the text screen the lines go at the bottom, clear of the credit line at the top.
-    const OverlayPlace place = shown_.width == 640 ? OverlayPlace::Bottom : OverlayPlace::Top;
-    // A scale drawn at the window's size: the lines grow with the picture, as the GPU grows them.
-    const int scale = std::max(1, canvas.size.height / std::max(shown_.height, 1));
-    DrawOverlayText(canvas.words, canvas.size, canvas.pitch, lines, place, scale);
+    // Bottom left in every mode, as large on the monitor in both: a font pixel a row of the
+    // graphics mode's 200 (two of the text screen's 400), larger as the picture is drawn larger.
+    constexpr int graphicsRows = 200;
+    const int scale = std::max(1, canvas.size.height / graphicsRows);
+    DrawOverlayText(canvas.words, canvas.size, canvas.pitch, lines, scale);
   }
   schedule_.PresentStarts();
   window_.Show(canvas);

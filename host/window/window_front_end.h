@@ -40,6 +40,8 @@ class WindowFrontEnd final : public Driver {
   bool NeedsRedraw() override { return redrawNeeded_; }
   void ShowStatus(std::string_view title, bool paused) override;
   void ReadKeys(KeyQueue& queue) override;
+  std::optional<Scale> NextScale() override;
+  std::optional<std::string> TakeNote() override;
   std::optional<KeyScope> OwnKeys() const override { return KeyScope::Window; }
   std::optional<FinalScreen> ProgramEnded(const machine::Vga& vga, int exitCode) override;
 
@@ -50,22 +52,25 @@ class WindowFrontEnd final : public Driver {
   // The picture last shown, as the monitor showed it (320 × 200 or 640 × 400).
   const IndexedPicture& ShownPicture() const { return shown_; }
 
-  // F12: writes a screenshot of the shown picture; returns its path.
+  // F12: writes a screenshot of the shown picture, in the scale drawn now; returns its path.
   std::filesystem::path TakeScreenshot();
 
  private:
   void ReadKey(const IntroWindowEvent& event, KeyQueue& queue);
+  void ToggleFullscreen();
+  void Screenshot();
   Size DrawnSize();  // the size shown_ is drawn at: its own, or the window's for a scale the GPU has not
 
   WindowSettings settings_;
   ModuleWindow window_;
   RefreshSchedule schedule_;
-  PictureScaler scaler_;  // --scale, keeping its tables for the window's size
+  PictureScaler scaler_;  // --scale, then the one `c` chose, keeping its tables for the window's size
   std::string title_;
   IndexedPicture shown_;  // the picture last put in a texture, for screenshots
   int nextScreenshotNumber_ = 1;
   bool presentDue_ = false;    // Pace chose a refresh to present: the next picture is it
   bool redrawNeeded_ = false;  // exposed or resized since the last picture
+  std::optional<std::string> note_;  // for the player to say
 };
 
 }  // namespace host

@@ -18,7 +18,7 @@
 extern "C" {
 #endif
 
-#define INTRO_WINDOW_MODULE_VERSION 5u
+#define INTRO_WINDOW_MODULE_VERSION 6u
 
 /* The name of the one function the module exports. */
 #define INTRO_WINDOW_MODULE_ENTRY "intro_window_module"
@@ -73,9 +73,15 @@ enum {
   INTRO_WINDOW_EVENT_KEY_DOWN = 2,        /* a key went down, or repeats */
   INTRO_WINDOW_EVENT_REDRAW = 3,          /* exposed or resized: the picture needs drawing again */
   INTRO_WINDOW_EVENT_DISPLAY_CHANGED = 4, /* moved to another display: ask its refresh period */
+  INTRO_WINDOW_EVENT_DOUBLE_CLICK = 5,    /* the left mouse button clicked twice in the window */
+  INTRO_WINDOW_EVENT_WHEEL = 6,           /* the mouse wheel turned: `key` notches, above 0 away from the user */
 };
 
-/* Key presses carry SDL's numbers as plain integers: the physical key as a USB HID usage number
+/* A key already held when the window opened or took the keyboard (its press went to another
+ * window) is never reported: neither the window system's replay of its press nor its repeats, until
+ * it has been released.
+ *
+ * Key presses carry SDL's numbers as plain integers: the physical key as a USB HID usage number
  * (SDL's scancodes), and SDL's modifier bits. The ones the program itself looks at: */
 enum {
   INTRO_WINDOW_KEY_RETURN = 40,
@@ -104,7 +110,7 @@ enum {
 
 typedef struct IntroWindowEvent {
   uint32_t type;      /* INTRO_WINDOW_EVENT_... */
-  int32_t key;        /* KEY_DOWN: the scancode */
+  int32_t key;        /* KEY_DOWN: the scancode; WHEEL: the notches turned */
   uint32_t modifiers; /* KEY_DOWN: the modifier bits held */
   uint32_t repeated;  /* KEY_DOWN: nonzero for the keyboard's auto-repeat */
   int32_t character;  /* KEY_DOWN: the key's character in the keyboard's layout, unshifted (SDL's

@@ -3,6 +3,7 @@
 
 #include "host/window_module/display_loss_watch.h"
 #include "host/window_module/window_icon.h"
+#include "host/window_module/x11_queries.h"
 
 #include <SDL2/SDL.h>
 
@@ -148,21 +149,41 @@ SdlWindow::SdlWindow(const IntroWindowSettings& settings)
   SDL_Rect usable{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
   const Size size = DefaultWindowSize(Size{usable.w, usable.h}, aspect_);
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (settings.fullscreen != 0) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   // Desktop fullscreen fills the monitor the window is on: the one it opens centred on.
   const auto centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(static_cast<unsigned>(display)));
   window_.reset(SDL_CreateWindow(windowTitle, centred, centred, size.width, size.height, flags));
   if (!window_) Fail("cannot open the window");
   SetWindowIcon(window_.get(), settings.icon, settings.icon_width, settings.icon_height);
-  if (settings.fullscreen != 0) SDL_ShowCursor(SDL_DISABLE);
 
   renderer_.reset(CreateRenderer(window_.get()));
   if (!renderer_) Fail("cannot draw in the window");
 
   Draw();  // black until the first picture
   SDL_RenderPresent(renderer_.get());
+  SDL_PumpEvents();  // the window mapped and placed, as the window system says
+  NoteKeysHeld();
+  // Switched once it is up, as F11 switches it: one way into fullscreen, with a window manager
+  // or without.
+  if (settings.fullscreen != 0) ToggleFullscreen();
 }
+
+std::bitset<SdlWindow::scancodes> SdlWindow::KeysDown() const {
+  static_assert(scancodes == SDL_NUM_SCANCODES);
+  std::bitset<scancodes> down;
+  int count = 0;
+  const Uint8* held = SDL_GetKeyboardState(&count);
+  for (int key = 0; key < count && static_cast<std::size_t>(key) < scancodes; ++key) {
+    if (held[key] != 0) down.set(static_cast<std::size_t>(key));
+  }
+  // SDL never saw these go down: the window system's auto-repeat would bring them as presses.
+  for (const int key : KeysDownOnTheServer(window_.get())) {
+    if (key >= 0 && static_cast<std::size_t>(key) < scancodes) down.set(static_cast<std::size_t>(key));
+  }
+  return down;
+}
+
+void SdlWindow::NoteKeysHeld() { heldUnseen_ |= KeysDown(); }
 
 SdlWindow::~SdlWindow() { Unlock(); }
 
@@ -277,6 +298,8 @@ void SdlWindow::Draw() {
 }
 
 std::optional<IntroWindowEvent> SdlWindow::NextEvent() {
+  // SDL drops the release of a key it never saw pressed: such a key is forgotten once it is up.
+  if (heldUnseen_.any()) heldUnseen_ &= KeysDown();
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     switch (event.type) {
@@ -291,11 +314,33 @@ std::optional<IntroWindowEvent> SdlWindow::NextEvent() {
             return IntroWindowEvent{INTRO_WINDOW_EVENT_REDRAW, 0, 0, 0, 0};
           case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             return IntroWindowEvent{INTRO_WINDOW_EVENT_DISPLAY_CHANGED, 0, 0, 0, 0};
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            // The window system replays, as presses, the keys held while the keyboard was
+            // another window's (Esc still down from closing one): they are not this window's.
+            NoteKeysHeld();
+            break;
           default:
             break;
         }
         break;
+      case SDL_KEYUP:
+        if (static_cast<std::size_t>(event.key.keysym.scancode) < scancodes) {
+          heldUnseen_.reset(static_cast<std::size_t>(event.key.keysym.scancode));
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT && event.button.clicks == 2) {
+          return IntroWindowEvent{INTRO_WINDOW_EVENT_DOUBLE_CLICK, 0, 0, 0, 0};
+        }
+        break;
+      case SDL_MOUSEWHEEL: {
+        const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        if (notches != 0) return IntroWindowEvent{INTRO_WINDOW_EVENT_WHEEL, notches, 0, 0, 0};
+        break;
+      }
       case SDL_KEYDOWN: {
+        const auto scancode = static_cast<std::size_t>(event.key.keysym.scancode);
+        if (scancode < scancodes && heldUnseen_.test(scancode)) break;
         const SDL_Keycode code = event.key.keysym.sym;
         const int32_t character = code >= 0x20 && code < 0x7F ? static_cast<int32_t>(code) : 0;
         return IntroWindowEvent{INTRO_WINDOW_EVENT_KEY_DOWN, event.key.keysym.scancode, event.key.keysym.mod,
@@ -321,12 +366,39 @@ std::chrono::nanoseconds SdlWindow::HostFramePeriod() const {
   return std::chrono::nanoseconds(1'000'000'000 / rate);
 }
 
+bool SdlWindow::Fullscreen() const {
+  return covers_ || (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
 void SdlWindow::ToggleFullscreen() {
-  const bool fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
-  if (SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+  const bool fullscreen = Fullscreen();
+  // With no window manager, a request for fullscreen reaches no one: the window keeps its size
+  // while SDL takes the monitor's for it, and the picture is laid out for a size it does not have.
+  if (covers_ || (!fullscreen && !WindowManagerRuns(window_.get()))) {
+    Cover(!fullscreen);
+  } else if (SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     Fail("cannot switch fullscreen");
   }
   SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlWindow::Cover(bool covering) {
+  SDL_Window* window = window_.get();
+  if (covering) {
+    SDL_Rect monitor{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetDisplayBounds(display, &monitor) != 0) Fail("cannot switch fullscreen");
+    SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window, &windowed_.width, &windowed_.height);
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, monitor.x, monitor.y);
+    SDL_SetWindowSize(window, monitor.w, monitor.h);
+  } else {
+    SDL_SetWindowSize(window, windowed_.width, windowed_.height);
+    SDL_SetWindowPosition(window, windowed_.x, windowed_.y);
+    SDL_SetWindowBordered(window, SDL_TRUE);
+  }
+  covers_ = covering;
 }
 
 void SdlWindow::SetTitle(const char* title) { SDL_SetWindowTitle(window_.get(), title); }
@@ -337,7 +409,7 @@ IntroWindowState SdlWindow::State() const {
   if (SDL_GetRendererOutputSize(renderer_.get(), &state.drawableWidth, &state.drawableHeight) != 0) {
     Fail("cannot measure the window");
   }
-  state.fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0 ? 1u : 0u;
+  state.fullscreen = Fullscreen() ? 1u : 0u;
   return state;
 }
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <bitset>
 #include <memory>
 #include <optional>
 #include <span>
@@ -78,6 +79,9 @@ class SdlWindow {
   SDL_Texture* TextureOfSize(Size size);  // made at the first picture of that size, then kept
   void Unlock();                          // takes back the canvas lent, if any
   void Draw();                            // the shown texture, letterboxed
+  void NoteKeysHeld();                    // the keys down now, pressed for another window
+  bool Fullscreen() const;
+  void Cover(bool covering);              // fullscreen with no window manager: the window over the monitor
 
   PixelAspect aspect_;
   std::unique_ptr<SdlVideo> video_;
@@ -88,6 +92,11 @@ class SdlWindow {
   IntroWindowCanvas lent_{};
   SDL_Texture* shownTexture_ = nullptr;
   Size shownSize_;
+  static constexpr std::size_t scancodes = 512;  // SDL_NUM_SCANCODES
+  std::bitset<scancodes> KeysDown() const;       // in SDL's state or on the X server
+  std::bitset<scancodes> heldUnseen_;  // down before the window had the keyboard: ignored until released
+  bool covers_ = false;  // made to cover its monitor, itself (no window manager to ask)
+  Rect windowed_;        // where it was before it covered the monitor
 };
 
 }  // namespace host::window_module

@@ -5,6 +5,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -276,6 +278,27 @@ bool StartsWithThePausedLine(const std::string& screen) {
          (at == screen.size() || screen[at] == ' ' || screen[at] == '\n');
 }
 
+// The player's line while stepping, " refresh N m:ss.hh " at the start of the screen: the refresh
+// and the moment in hundredths; nothing when the screen does not start with it whole.
+struct SteppedLine {
+  int refresh = 0, hundredths = 0;
+};
+std::optional<SteppedLine> SteppedLineOf(const std::string& screen) {
+  int refresh = 0, minutes = 0, seconds = 0, hundredths = 0, length = 0;
+  if (std::sscanf(screen.c_str(), " refresh %d %d:%2d.%2d%n", &refresh, &minutes, &seconds, &hundredths, &length) != 4) {
+    return std::nullopt;
+  }
+  const auto end = static_cast<std::size_t>(length);
+  if (end < screen.size() && screen[end] != ' ' && screen[end] != '\n') return std::nullopt;
+  return SteppedLine{refresh, (minutes * 60 + seconds) * 100 + hundredths};
+}
+
+// The screen below its first row, where the player's line is: the picture alone.
+std::string BelowTheLine(const std::string& screen) {
+  const std::size_t end = screen.find('\n');
+  return end == std::string::npos ? std::string() : screen.substr(end + 1);
+}
+
 std::string HeldScreen(const child::TmuxPane& pane) {
   std::string held;
   harness::WaitUntil(
@@ -305,10 +328,25 @@ TEST(TerminalPlayer, SpaceHoldsDotAndCommaStepALeftAndRightComeBackAndEscEndsWit
   EXPECT_TRUE(harness::WaitUntil([&] { return pane.Capture() == held; }, startLimit))
       << "the picture and the clock held:\n" << pane.Capture();
 
+  // A step names its refresh: '.' the next, ',' the one before it again, the held picture.
   pane.SendKeys({"."});
-  ASSERT_TRUE(harness::WaitUntil([&] { return pane.Capture() != held; }, startLimit)) << "'.' showed nothing new";
+  std::optional<SteppedLine> on;
+  ASSERT_TRUE(harness::WaitUntil(
+      [&] {
+        const std::string screen = pane.Capture();
+        on = SteppedLineOf(screen);
+        return on && BelowTheLine(screen) != BelowTheLine(held);
+      },
+      startLimit))
+      << "'.' showed nothing new:\n" << pane.Capture();
   pane.SendKeys({","});
-  EXPECT_TRUE(harness::WaitUntil([&] { return pane.Capture() == held; }, startLimit))
+  EXPECT_TRUE(harness::WaitUntil(
+      [&] {
+        const std::string screen = pane.Capture();
+        const std::optional<SteppedLine> back = SteppedLineOf(screen);
+        return back && back->refresh == on->refresh - 1 && BelowTheLine(screen) == BelowTheLine(held);
+      },
+      startLimit))
       << "',' did not come back to the held refresh:\n" << pane.Capture();
 
   // 5 s back and 5 s on: the program run again to the same refresh shows the same picture, once
@@ -359,11 +397,12 @@ TEST(TerminalPlayer, KeysTypedTogetherAreEachActedOnInOrder) {
   ASSERT_TRUE(harness::WaitUntil(
       [&] {
         stepped = pane.Capture();
-        return StartsWithThePausedLine(stepped) && PausedTenths(stepped) >= PausedTenths(held) + 4;
+        const std::optional<SteppedLine> line = SteppedLineOf(stepped);
+        return line && line->hundredths >= PausedTenths(held) * 10 + 40;
       },
       startLimit))
       << "35 steps did not reach half a second on from\n" << held << "\n" << pane.Capture();
-  EXPECT_LE(PausedTenths(stepped), PausedTenths(held) + 5) << stepped;
+  EXPECT_LE(SteppedLineOf(stepped)->hundredths, PausedTenths(held) * 10 + 60) << stepped;
   // A seek and q in one read: the q after the seek still ends the show.
   pane.SendKeys({"Left", "q"});
   const Ending ending = WaitForEnding(pane);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,10 @@ std::vector<std::string> With(std::vector<std::string> arguments, const std::vec
   arguments.insert(arguments.end(), more.begin(), more.end());
   return arguments;
 }
+
+struct ScreenSize {
+  int width, height;
+};
 
 struct PixelCounts {
   int lit = 0, black = 0;
@@ -63,9 +68,11 @@ std::optional<xserver::Screenshot> WaitForTheStream(const std::string& display, 
 
 class WindowInXServer : public ::testing::Test {
  protected:
+  explicit WindowInXServer(ScreenSize screen = {1280, 1024}) : screen_(screen) {}
+
   void SetUp() override {
     std::string whyNot;
-    server = xserver::XServer::Start(1280, 1024, whyNot);
+    server = xserver::XServer::Start(screen_.width, screen_.height, whyNot);
     if (!server) GTEST_SKIP() << "no X server for this test: " << whyNot;
     ::setenv("DISPLAY", server->Display().c_str(), 1);  // for the program on its terminal
     ::unsetenv("WAYLAND_DISPLAY");
@@ -78,6 +85,9 @@ class WindowInXServer : public ::testing::Test {
   }
 
   std::unique_ptr<xserver::XServer> server;
+
+ private:
+  ScreenSize screen_;
 };
 
 TEST_F(WindowInXServer, ShowsTheStreamInAWindowOfTheExpectedSizeAndExitsZeroAtTheEnd) {
@@ -104,6 +114,131 @@ TEST_F(WindowInXServer, InterruptSignalIsStillCtrlBreak) {
   tarvolink.Signal(SIGINT);
   EXPECT_EQ(tarvolink.Wait(60s), 255);
   EXPECT_THAT(tarvolink.Output(), HasSubstr("^C")) << "the show's break hook ran, so SDL left SIGINT alone";
+}
+
+// The first and the last column of the X screen with a point of the stream lit.
+struct LitColumns {
+  int first = -1, last = -1;
+};
+LitColumns LitColumnsOf(const xserver::Screenshot& screen) {
+  LitColumns lit;
+  for (int y = 0; y < screen.height; ++y) {
+    for (int x = 0; x < screen.width; ++x) {
+      const uint8_t* pixel = screen.rgb.data() + (static_cast<std::ptrdiff_t>(y) * screen.width + x) * 3;
+      if (std::max({pixel[0], pixel[1], pixel[2]}) < 48) continue;
+      if (lit.first < 0 || x < lit.first) lit.first = x;
+      lit.last = std::max(lit.last, x);
+    }
+  }
+  return lit;
+}
+
+// Takes the X screen until the stream's points lie within the columns from `left`, `width` wide,
+// and reach into both the first and the last fifth of them: a picture laid out for that width.
+// Every screenshot until then may still show the picture drawn for the size before.
+bool WaitForPictureFilling(const std::string& display, int left, int width) {
+  LitColumns lit;
+  const bool filled = harness::WaitUntil(
+      [&] {
+        const std::optional<xserver::Screenshot> screen = xserver::CaptureScreen(display);
+        if (!screen) return false;
+        lit = LitColumnsOf(*screen);
+        return lit.first >= left && lit.last < left + width && lit.first < left + width / 5 &&
+               lit.last >= left + width * 4 / 5;
+      },
+      10s);
+  if (!filled) std::cerr << "points lit from column " << lit.first << " to " << lit.last << '\n';
+  return filled;
+}
+
+// The window's geometry once it is `width` x `height` at (x, y), or the last seen when the time
+// runs out (its size and its place may change one after the other).
+std::optional<xserver::WindowGeometry> WaitForWindowAt(const std::string& display, int x, int y, int width, int height) {
+  std::optional<xserver::WindowGeometry> window;
+  harness::WaitUntil(
+      [&] {
+        window = xserver::WaitForWindow(display, "tarvolink", 5s);
+        return window && window->x == x && window->y == y && window->width == width && window->height == height;
+      },
+      10s);
+  return window;
+}
+
+// Where the window opens on the 1920 x 1080 screen, centred, and where it covers the screen.
+constexpr int windowedX = (1920 - 1280) / 2, windowedY = (1080 - 960) / 2;
+
+// An X server alone, with no window manager, on a 1920 x 1080 screen: nothing answers a window's
+// request for fullscreen.
+class WindowWithoutWindowManager : public WindowInXServer {
+ protected:
+  WindowWithoutWindowManager() : WindowInXServer(ScreenSize{1920, 1080}) {}
+};
+
+// F11 makes the window cover the screen, and the picture is laid out for the size the window then
+// has: 1440 x 1080 at 4:3, centred; F11 again gives back the window and a picture that fills it.
+TEST_F(WindowWithoutWindowManager, F11CoversTheScreenAndThePictureFillsWhatTheWindowHas) {
+  xserver::XTestKeyboard keyboard(server->Display());
+  child::OnTerminal tarvolink(INTRO_BINARY, {"--window", "--time", "12:34:56.78", "--scale", "nearest"});
+  const auto window = xserver::WaitForWindow(server->Display(), "tarvolink", 30s);
+  ASSERT_TRUE(window) << tarvolink.Output();
+  ASSERT_EQ(window->width, 1280) << "4 x 320 x 240 fits nine tenths of 1920 x 1080";
+  ASSERT_TRUE(WaitForTheStream(server->Display(), *window, 30s)) << "the window never showed the stream's points";
+
+  ASSERT_TRUE(keyboard.Tap("F11"));
+  const auto covering = WaitForWindowAt(server->Display(), 0, 0, 1920, 1080);
+  ASSERT_TRUE(covering && covering->width == 1920 && covering->height == 1080) << "the window kept its size";
+  EXPECT_EQ(covering->x, 0);
+  EXPECT_EQ(covering->y, 0);
+  EXPECT_TRUE(WaitForPictureFilling(server->Display(), 240, 1440))
+      << "the picture never filled the 1440 x 1080 rectangle the covering window centres it in";
+
+  ASSERT_TRUE(keyboard.Tap("F11"));
+  const auto windowed = WaitForWindowAt(server->Display(), windowedX, windowedY, 1280, 960);
+  ASSERT_TRUE(windowed && windowed->x == windowedX && windowed->y == windowedY && windowed->width == 1280 &&
+              windowed->height == 960)
+      << "the window's size and place never came back";
+  EXPECT_TRUE(WaitForPictureFilling(server->Display(), windowedX, 1280)) << "the picture never filled the window again";
+
+  ASSERT_TRUE(keyboard.Tap("q"));
+  EXPECT_EQ(tarvolink.Wait(30s), 255);
+}
+
+// --fullscreen is F11 at the opening: the window covers the screen from the start, and F11 gives
+// it its own size and place.
+TEST_F(WindowWithoutWindowManager, StartedInFullscreenCoversTheScreen) {
+  xserver::XTestKeyboard keyboard(server->Display());
+  child::OnTerminal tarvolink(INTRO_BINARY, {"--window", "--fullscreen", "--time", "12:34:56.78"});
+  const auto covering = WaitForWindowAt(server->Display(), 0, 0, 1920, 1080);
+  ASSERT_TRUE(covering && covering->width == 1920 && covering->height == 1080) << tarvolink.Output();
+  EXPECT_EQ(covering->x, 0);
+  EXPECT_EQ(covering->y, 0);
+  ASSERT_TRUE(keyboard.Tap("F11"));
+  const auto windowed = WaitForWindowAt(server->Display(), windowedX, windowedY, 1280, 960);
+  ASSERT_TRUE(windowed);
+  EXPECT_EQ(windowed->x, windowedX) << "centred, where it opened";
+  EXPECT_EQ(windowed->y, windowedY);
+  EXPECT_EQ(windowed->width, 1280);
+  EXPECT_EQ(windowed->height, 960);
+  ASSERT_TRUE(keyboard.Tap("q"));
+  EXPECT_EQ(tarvolink.Wait(30s), 255);
+}
+
+// Esc held down as the window opens (let go of after closing another window) was pressed for
+// that window: it neither quits nor repeats here; the next press does.
+TEST_F(WindowWithoutWindowManager, AKeyHeldAsTheWindowOpensDoesNothing) {
+  xserver::XTestKeyboard keyboard(server->Display());
+  ASSERT_TRUE(keyboard.Press("Escape", true));
+  child::OnTerminal tarvolink(INTRO_BINARY, {"--window", "--time", "12:34:56.78"});
+  const auto window = xserver::WaitForWindow(server->Display(), "tarvolink", 30s);
+  ASSERT_TRUE(window) << tarvolink.Output();
+  EXPECT_TRUE(WaitForTheStream(server->Display(), *window, 30s)) << "the run ended: " << tarvolink.Output();
+  // Pressed again while down, as the keyboard's auto-repeat does: the window's first word of it.
+  ASSERT_TRUE(keyboard.Press("Escape", true));
+  EXPECT_TRUE(WaitForTheStream(server->Display(), *window, 10s)) << "its repeat ended the run: " << tarvolink.Output();
+  ASSERT_TRUE(keyboard.Press("Escape", false));
+  EXPECT_TRUE(WaitForTheStream(server->Display(), *window, 10s)) << "its release ended the run: " << tarvolink.Output();
+  ASSERT_TRUE(keyboard.Tap("Escape"));
+  EXPECT_EQ(tarvolink.Wait(30s), 255) << "a press the window saw quits";
 }
 
 // SDL's offscreen video with its software renderer: the window module loaded and run with no

@@ -61,7 +61,7 @@ TEST(KeyHelp, HelpAndTheScreensListsComeFromTheOneTable) {
     EXPECT_THAT(help, HasSubstr("  " + std::string(key.keys) + " ")) << key.keys;
     EXPECT_THAT(help, HasSubstr(std::string(key.help.substr(0, 20)))) << key.keys;
   }
-  EXPECT_THAT(help, Not(HasSubstr("double-click")));
+  EXPECT_THAT(help, Not(HasSubstr("(the page)")));
   for (const host::KeyScope scope : {host::KeyScope::Everywhere, host::KeyScope::Window, host::KeyScope::Page}) {
     const std::vector<std::string> lines = host::ShownKeyLines(scope);
     EXPECT_FALSE(lines.empty());

@@ -513,9 +513,9 @@ TEST_P(PlayerKeysInOneRead, AreEachActedOnInOrderAndTheScreenSaysWhereEscLeftIt)
 INSTANTIATE_TEST_SUITE_P(
     Keys, PlayerKeysInOneRead,
     ::testing::Values(OneReadCase{"ThirtyFiveDotsStepThirtyFiveRefreshes", std::vector(35, PlayerKey::StepForward),
-                                  300 + 35, "tarvolink - 0:04 - paused", "paused 0:04.7"},
+                                  300 + 35, "tarvolink - 0:04 - paused", "refresh 335 0:04.77"},
                       OneReadCase{"ThirtyFiveCommasStepThirtyFiveBack", std::vector(35, PlayerKey::StepBack), 300 - 35,
-                                  "tarvolink - 0:03 - paused", "paused 0:03.7"},
+                                  "tarvolink - 0:03 - paused", "refresh 265 0:03.78"},
                       OneReadCase{"HomeThenEscSaysTheStart", {PlayerKey::SeekStart}, 0, "tarvolink - 0:00",
                                   "from the start"}),
     [](const ::testing::TestParamInfo<OneReadCase>& instance) { return std::string(instance.param.name); });

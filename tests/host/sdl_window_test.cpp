@@ -272,6 +272,23 @@ TEST_F(SdlWindowTest, ReportsKeysWithSdlsNumbersAndTheWindowsOwnEventsPlainly) {
   motion.type = SDL_MOUSEMOTION;  // not the program's concern
   SDL_PushEvent(&motion);
   PushWindowEvent(window->NativeWindow(), SDL_WINDOWEVENT_EXPOSED);
+  // The mouse: a single click and the right button's double-click are nobody's; the left's
+  // double-click is, and the wheel by its notches, a flipped wheel's turned back.
+  for (const auto& [button, clicks] : {std::pair{SDL_BUTTON_LEFT, 1}, std::pair{SDL_BUTTON_RIGHT, 2}, std::pair{SDL_BUTTON_LEFT, 2}}) {
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = static_cast<uint8_t>(button);
+    click.button.clicks = static_cast<uint8_t>(clicks);
+    SDL_PushEvent(&click);
+  }
+  for (const auto& [notches, direction] : {std::pair{2, SDL_MOUSEWHEEL_NORMAL}, std::pair{0, SDL_MOUSEWHEEL_NORMAL},
+                                         std::pair{3, SDL_MOUSEWHEEL_FLIPPED}}) {
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = notches;
+    wheel.wheel.direction = static_cast<uint32_t>(direction);
+    SDL_PushEvent(&wheel);
+  }
   PushWindowEvent(window->NativeWindow(), SDL_WINDOWEVENT_DISPLAY_CHANGED);
   PushWindowEvent(window->NativeWindow(), SDL_WINDOWEVENT_CLOSE);
   SDL_Event quit{};
@@ -287,6 +304,9 @@ TEST_F(SdlWindowTest, ReportsKeysWithSdlsNumbersAndTheWindowsOwnEventsPlainly) {
            Expected{INTRO_WINDOW_EVENT_KEY_DOWN, SDL_SCANCODE_A, KMOD_LSHIFT | KMOD_CAPS, 0},
            Expected{INTRO_WINDOW_EVENT_KEY_DOWN, SDL_SCANCODE_PAUSE, KMOD_RCTRL, 1},
            Expected{INTRO_WINDOW_EVENT_REDRAW, 0, 0, 0},
+           Expected{INTRO_WINDOW_EVENT_DOUBLE_CLICK, 0, 0, 0},
+           Expected{INTRO_WINDOW_EVENT_WHEEL, 2, 0, 0},
+           Expected{INTRO_WINDOW_EVENT_WHEEL, -3, 0, 0},
            Expected{INTRO_WINDOW_EVENT_DISPLAY_CHANGED, 0, 0, 0},
            Expected{INTRO_WINDOW_EVENT_CLOSE, 0, 0, 0},
            Expected{INTRO_WINDOW_EVENT_CLOSE, 0, 0, 0},

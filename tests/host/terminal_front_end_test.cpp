@@ -239,3 +239,35 @@ TEST_F(TerminalFrontEndTest, HandsTheTerminalBackWhileStopped) {
 }
 
 }  // namespace
+
+// The player's lines on terminals of every width: each wraps at its spaces within the width, so
+// the end of a note (what to press) is never cut off; a band for each row written.
+TEST_F(TerminalFrontEndTest, ThePlayersLinesWrapWithinTheTerminalsWidth) {
+  const std::string note = "Ctrl-Break: acted on after the credit line; Esc or q quits now";
+  struct Size {
+    int columns, rows;
+  };
+  for (const Size size : {Size{80, 25}, Size{40, 12}, Size{24, 10}}) {
+    PseudoTerminal narrow(size.columns, size.rows);
+    TerminalFrontEnd frontEnd(narrow.slave, clock, ColourDepth::Direct);
+    const std::vector<std::string> lines{"paused 0:12.3", note};
+    frontEnd.Draw(host::TakePicture(PointOnBlack(), false), lines);
+    const std::string written = narrow.Read();
+    const std::string band = "\x1b[0;1;33;40m";
+    std::string shown;
+    for (std::size_t at = written.find(band); at != std::string::npos; at = written.find(band, at + 1)) {
+      const std::size_t from = at + band.size();
+      const std::size_t end = written.find("\x1b[0m", from);
+      ASSERT_NE(end, std::string::npos);
+      const std::string row = written.substr(from, end - from);
+      EXPECT_LE(static_cast<int>(row.size()), size.columns) << "'" << row << "' on " << size.columns << " columns";
+      shown += row;
+    }
+    std::string words;
+    for (const char c : shown) {
+      if (c != ' ' || (!words.empty() && words.back() != ' ')) words += c;
+    }
+    EXPECT_NE(words.find("Esc or q quits now"), std::string::npos) << size.columns << " columns: " << words;
+    EXPECT_NE(words.find("paused 0:12.3"), std::string::npos);
+  }
+}

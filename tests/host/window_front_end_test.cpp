@@ -50,8 +50,10 @@ struct FakeWindow {
   bool keepEveryPicture = true;              // else only the latest stays in `shown`
   int pictures = 0;                          // handed over, kept or not
   std::vector<std::size_t> shownHashes;      // of every picture handed over
+  std::vector<std::size_t> shownHashesClearOfLines;  // of each one's rows above the player's last two lines
   host::Size shownSize;
   int fullscreenToggles = 0;
+  bool fullscreen = false;
   int waits = 0;
   std::string title;
   host::Size drawable{960, 720};  // the window's drawable area, as get_state reports it
@@ -63,6 +65,7 @@ struct FakeWindow {
     events.push_back(IntroWindowEvent{INTRO_WINDOW_EVENT_KEY_DOWN, key, modifiers, repeated ? 1u : 0u, character});
   }
   void Close() { events.push_back(IntroWindowEvent{INTRO_WINDOW_EVENT_CLOSE, 0, 0, 0, 0}); }
+  void DoubleClick() { events.push_back(IntroWindowEvent{INTRO_WINDOW_EVENT_DOUBLE_CLICK, 0, 0, 0, 0}); }
 };
 
 constexpr IntroWindowModule fakeModule{
@@ -94,6 +97,9 @@ constexpr IntroWindowModule fakeModule{
       if (!fake.keepEveryPicture) fake.shown.clear();
       fake.shownHashes.push_back(std::hash<std::string_view>{}(
           std::string_view(reinterpret_cast<const char*>(words.data()), words.size() * sizeof(uint32_t))));
+      const std::size_t linesWords = std::min(words.size(), static_cast<std::size_t>(40 * picture->width));
+      fake.shownHashesClearOfLines.push_back(std::hash<std::string_view>{}(std::string_view(
+          reinterpret_cast<const char*>(words.data()), (words.size() - linesWords) * sizeof(uint32_t))));
       fake.shown.push_back(std::move(words));
       ++fake.pictures;
       fake.shownSize = host::Size{picture->width, picture->height};
@@ -122,11 +128,13 @@ constexpr IntroWindowModule fakeModule{
       FakeWindow& fake = FakeWindow::Of(window);
       if (fake.fullscreenFails) return int32_t{-1};
       ++fake.fullscreenToggles;
+      fake.fullscreen = !fake.fullscreen;
       return int32_t{0};
     },
     [](IntroWindow* window, IntroWindowState* state) {
-      const host::Size drawable = FakeWindow::Of(window).drawable;
-      *state = IntroWindowState{drawable.width, drawable.height, drawable.width, drawable.height, 0};
+      const FakeWindow& fake = FakeWindow::Of(window);
+      const host::Size drawable = fake.drawable;
+      *state = IntroWindowState{drawable.width, drawable.height, drawable.width, drawable.height, fake.fullscreen ? 1u : 0u};
       return int32_t{0};
     },
     [](IntroWindow*, uint32_t*, size_t) { return int32_t{-1}; },
@@ -416,6 +424,69 @@ TEST_F(WindowFrontEndTest, F11AndAltEnterToggleFullscreenButNotWhenRepeated) {
   EXPECT_NO_THROW(ShowRefresh());
 }
 
+TEST_F(WindowFrontEndTest, EscInFullscreenLeavesItAndADoubleClickTogglesIt) {
+  Open();
+  fake.DoubleClick();
+  ShowRefresh();
+  EXPECT_EQ(fake.fullscreenToggles, 1);
+  fake.Key(keyEscape);
+  fake.Key(keyEscape, 0, true);  // held: fullscreen left once, and windowed the repeat is no quit either
+  EXPECT_NO_THROW(ShowRefresh()) << "Esc in fullscreen leaves it, never quits";
+  EXPECT_EQ(fake.fullscreenToggles, 2);
+  EXPECT_FALSE(fake.fullscreen);
+  fake.Key(keyEscape);
+  try {
+    ShowRefresh();
+    ADD_FAILURE() << "windowed, Esc quits";
+  } catch (const machine::ProgramStop& stop) {
+    EXPECT_EQ(stop.exitCode, 255);
+  }
+  EXPECT_EQ(fake.fullscreenToggles, 2);
+}
+
+// Each notch as far as an arrow key: the wheel's seeks are the player's (a run again), in order.
+TEST_F(WindowFrontEndTest, TheWheelSeeksANotchAsFarAsAnArrowKey) {
+  struct Case {
+    int notches;
+    std::vector<host::PlayerKey> keys;
+  };
+  for (const Case& given : {Case{1, {host::PlayerKey::SeekForward}}, Case{-2, {host::PlayerKey::SeekBack, host::PlayerKey::SeekBack}},
+                            Case{3, std::vector(3, host::PlayerKey::SeekForward)}}) {
+    Open();
+    fake.events.push_back(IntroWindowEvent{INTRO_WINDOW_EVENT_WHEEL, given.notches, 0, 0, 0});
+    host::KeyQueue queue;
+    window->ReadKeys(queue);
+    std::vector<host::PlayerKey> read;
+    while (const std::optional<host::HostKey> key = queue.Take()) {
+      ASSERT_TRUE(key->player.has_value());
+      EXPECT_FALSE(key->bios.has_value()) << "the wheel is not the PC's";
+      read.push_back(*key->player);
+    }
+    EXPECT_EQ(read, given.keys) << given.notches << " notches";
+  }
+}
+
+TEST_F(WindowFrontEndTest, CCyclesTheScaleTheWindowDrawsWith) {
+  Open();
+  DrawTestFrame(vga);
+  ShowRefresh();
+  EXPECT_EQ(fake.shownSize, (host::Size{320, 200})) << "nearest: the picture at its own size";
+  const host::Size fitted{960, 720};  // 320 x 200 at 4:3 fills the 960 x 720 drawable, 3.6 rows a row
+  struct Step {
+    host::Scale scale;
+    host::Size handed;
+  };
+  for (const Step& step : {Step{host::Scale::sharp, fitted}, Step{host::Scale::crt, fitted},
+                           Step{host::Scale::nearest, {320, 200}}}) {
+    EXPECT_EQ(window->NextScale(), step.scale);
+    EXPECT_TRUE(window->NeedsRedraw()) << "the picture drawn again in the new scale";
+    const std::size_t before = fake.shownHashes.back();
+    ShowRefresh();
+    EXPECT_EQ(fake.shownSize, step.handed) << host::ScaleName(step.scale);
+    EXPECT_NE(fake.shownHashes.back(), before) << host::ScaleName(step.scale) << " draws otherwise";
+  }
+}
+
 TEST_F(WindowFrontEndTest, F12WritesTheShownPictureNotTheVgaAsItIsNow) {
   Open();
   DrawTestFrame(vga);
@@ -429,6 +500,17 @@ TEST_F(WindowFrontEndTest, F12WritesTheShownPictureNotTheVgaAsItIsNow) {
   EXPECT_EQ(scratch::SortedNames(directory), (std::vector<std::string>{"tarvolink-0001.png", "tarvolink-0002.png"}));
   EXPECT_EQ(window->ShownPicture(), shown);
   EXPECT_EQ(Pc().Count(), 0) << "F12 is the window's, not the PC's";
+  // The player says the file's name over the picture, from the note the window leaves once.
+  EXPECT_EQ(window->TakeNote(), std::nullopt) << "taken by the player with the keys";
+  fake.Key(INTRO_WINDOW_KEY_F12);
+  host::KeyQueue queue;
+  window->ReadKeys(queue);
+  EXPECT_EQ(window->TakeNote(), std::optional<std::string>("screenshot tarvolink-0003.png"));
+  EXPECT_EQ(window->TakeNote(), std::nullopt) << "once";
+  fake.Key(INTRO_WINDOW_KEY_F12);
+  ShowRefresh();
+  const std::vector<uint32_t>& drawn = fake.shown.back();
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), 0xFFFF55u), drawn.end()) << "no line over the picture names the file";
 }
 
 TEST_F(WindowFrontEndTest, AfterTheEndTheLastScreenStaysUntilAKeyThatThePcWouldSee) {
@@ -491,15 +573,15 @@ TEST_F(WindowFrontEndTest, ExitAtEndKeepsTheLastScreenUpForThreeSecondsThenClose
 // ---- the player's keys, on the real show, paced by the fake clock ----
 
 constexpr int keyPeriod = 55, keyComma = 54, keyQ = 20, keyLeft = INTRO_WINDOW_KEY_LEFT;
-constexpr int overlayRows = 4 + 2 * 18;  // the band of two overlay lines, from the top
+constexpr int overlayRows = 4 + 2 * 18;  // the band of two overlay lines, from the bottom
 
-// The rows of a 320 × 200 picture below the overlay's first two lines.
-std::vector<uint32_t> BelowTheOverlay(const std::vector<uint32_t>& words) {
-  return std::vector<uint32_t>(words.begin() + overlayRows * 320, words.end());
+// The rows of a 320 × 200 picture above the overlay's last two lines.
+std::vector<uint32_t> ClearOfTheOverlay(const std::vector<uint32_t>& words) {
+  return std::vector<uint32_t>(words.begin(), words.end() - overlayRows * 320);
 }
 
 bool HasOverlayText(const std::vector<uint32_t>& words) {
-  return std::find(words.begin(), words.begin() + overlayRows * 320, 0xFFFF55u) != words.begin() + overlayRows * 320;
+  return std::find(words.end() - overlayRows * 320, words.end(), 0xFFFF55u) != words.end();
 }
 
 // The player's rule, whichever driver read the key: a held key repeats a step, never a toggle.
@@ -565,10 +647,12 @@ TEST_F(WindowPlayerTest, PausedTheHeldPictureSaysSoAndDotAndCommaStepOneRefresh)
   KeyAt(3000ms, keyComma, ',');
   KeyAt(3500ms, keyQ, 'q');
   EXPECT_EQ(Play(), 255);
-  ASSERT_GE(fake.shownHashes.size(), 3u);
-  const std::size_t last = fake.shownHashes.size() - 1;
-  EXPECT_NE(fake.shownHashes[last - 1], fake.shownHashes[last - 2]) << "'.' showed the next refresh";
-  EXPECT_EQ(fake.shownHashes[last], fake.shownHashes[last - 2]) << "',' showed the one before again";
+  // Clear of the lines, which name the refresh once stepping.
+  const std::vector<std::size_t>& hashes = fake.shownHashesClearOfLines;
+  ASSERT_GE(hashes.size(), 3u);
+  const std::size_t last = hashes.size() - 1;
+  EXPECT_NE(hashes[last - 1], hashes[last - 2]) << "'.' showed the next refresh";
+  EXPECT_EQ(hashes[last], hashes[last - 2]) << "',' showed the one before again";
   EXPECT_EQ(passes, 2u) << "',' ran the program again";
   EXPECT_TRUE(HasOverlayText(fake.shown.back())) << "'paused' is over the held picture";
   EXPECT_EQ(fake.title, "tarvolink - 0:02 - paused");
@@ -582,14 +666,14 @@ TEST_F(WindowPlayerTest, LeftShowsWhatARunStartedThereShows) {
   KeyAt(8010ms, INTRO_WINDOW_KEY_ESCAPE);  // taken at the refresh after the seek's, 8.019 s
   EXPECT_EQ(Play(), 255);
   EXPECT_EQ(passes, 2u);
-  const std::vector<uint32_t> afterSeek = BelowTheOverlay(fake.shown.back());
+  const std::vector<uint32_t> afterSeek = ClearOfTheOverlay(fake.shown.back());
   const std::string titleAfterSeek = fake.title;
 
   const host::WallClock::Time fresh = clock.Now();
   fake.later.push_back({fresh + 5ms, IntroWindowEvent{INTRO_WINDOW_EVENT_KEY_DOWN, INTRO_WINDOW_KEY_ESCAPE, 0, 0, 0}});
   EXPECT_EQ(Play(Nearest(), machine::ticksPerRefresh, (561 - 350) * machine::ticksPerRefresh), 255);
   EXPECT_EQ(passes, 1u);
-  EXPECT_TRUE(BelowTheOverlay(fake.shown.back()) == afterSeek) << "the seek showed another picture";
+  EXPECT_TRUE(ClearOfTheOverlay(fake.shown.back()) == afterSeek) << "the seek showed another picture";
   EXPECT_EQ(fake.title, titleAfterSeek);
 }
 
@@ -632,10 +716,10 @@ TEST_F(WindowPlayerTest, AFilterDrawnAtTheWindowsSizeHasTheLinesAtItsScale) {
     }
   }
   ASSERT_GE(bottom, 0) << "'paused' is over the held picture";
-  EXPECT_GE(top, 3 * 5) << "below the margin and the band's room, at three times";
+  EXPECT_LE(bottom, 720 - 1 - 3 * 5) << "above the margin and the band's room, at three times";
   EXPECT_GE(left, 3 * 5);
   EXPECT_GT(bottom - top, 16) << "taller than the font at its own size";
-  EXPECT_LT(bottom, 3 * (4 + 1 + 16)) << "within the first line's band";
+  EXPECT_GE(top, 720 - 3 * (4 + 1 + 16)) << "within the last line's band";
   EXPECT_EQ((bottom - top + 1) % 3, 0) << "each scan line of the font three rows";
 }
 

@@ -152,6 +152,50 @@ bool DestroyWindowFromAnotherClient(const std::string& display, unsigned long id
   return asked;
 }
 
+struct XTestKeyboard::Library {
+  struct XDisplay;
+  void* xlib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  void* xtest = ::dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+  XDisplay* (*open)(const char*) = nullptr;
+  unsigned long (*keysym)(const char*) = nullptr;
+  unsigned char (*keycode)(XDisplay*, unsigned long) = nullptr;
+  int (*sync)(XDisplay*, int) = nullptr;
+  int (*close)(XDisplay*) = nullptr;
+  int (*fake)(XDisplay*, unsigned, int, unsigned long) = nullptr;
+  XDisplay* connection = nullptr;
+
+  template <typename Function>
+  void Find(void* library, const char* name, Function& function) {
+    function = library != nullptr ? reinterpret_cast<Function>(::dlsym(library, name)) : nullptr;
+  }
+  explicit Library(const std::string& display) {
+    Find(xlib, "XOpenDisplay", open);
+    Find(xlib, "XStringToKeysym", keysym);
+    Find(xlib, "XKeysymToKeycode", keycode);
+    Find(xlib, "XSync", sync);
+    Find(xlib, "XCloseDisplay", close);
+    Find(xtest, "XTestFakeKeyEvent", fake);
+    if (open && keysym && keycode && sync && close && fake) connection = open(display.c_str());
+  }
+  ~Library() {
+    if (connection != nullptr) close(connection);
+    if (xtest != nullptr) ::dlclose(xtest);
+    if (xlib != nullptr) ::dlclose(xlib);
+  }
+};
+
+XTestKeyboard::XTestKeyboard(const std::string& display) : library_(std::make_unique<Library>(display)) {}
+XTestKeyboard::~XTestKeyboard() = default;
+
+bool XTestKeyboard::Press(const std::string& key, bool down) {
+  Library& x = *library_;
+  if (x.connection == nullptr) return false;
+  const unsigned char code = x.keycode(x.connection, x.keysym(key.c_str()));
+  const bool asked = code != 0 && x.fake(x.connection, code, down ? 1 : 0, 0) != 0;
+  x.sync(x.connection, 0);
+  return asked;
+}
+
 std::optional<Screenshot> CaptureScreen(const std::string& display) {
   const child::Result capture =
       child::Run("/usr/bin/import", {"-window", "root", "-depth", "8", "ppm:-"}, {"DISPLAY=" + display});

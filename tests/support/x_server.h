@@ -48,6 +48,27 @@ struct Screenshot {
 // owner finds it gone at its next request. False when that could not be asked.
 bool DestroyWindowFromAnotherClient(const std::string& display, unsigned long id);
 
+// A keyboard of the test's own on the server, through its XTEST extension: a key pressed goes to
+// the window that has the keyboard, as from a real one. The server lets go of the keys still down
+// when the keyboard's connection closes, at the end of its life.
+class XTestKeyboard {
+ public:
+  explicit XTestKeyboard(const std::string& display);
+  ~XTestKeyboard();
+  XTestKeyboard(const XTestKeyboard&) = delete;
+  XTestKeyboard& operator=(const XTestKeyboard&) = delete;
+
+  // Presses (`down`) or releases the key of the keysym named `key` ("F11", "Escape"); a press of a
+  // key already down is an auto-repeat's. False when that could not be asked.
+  bool Press(const std::string& key, bool down);
+  // Down, then up.
+  bool Tap(const std::string& key) { return Press(key, true) && Press(key, false); }
+
+ private:
+  struct Library;
+  std::unique_ptr<Library> library_;
+};
+
 // The whole X screen as ImageMagick's import takes it; nullopt when that fails.
 std::optional<Screenshot> CaptureScreen(const std::string& display);
 
