@@ -9,6 +9,7 @@
 
 #include "host/picture/indexed_picture.h"
 #include "host/terminal/escape_text.h"
+#include "host/terminal/terminal_text_screen.h"
 
 namespace host::terminal {
 
@@ -101,14 +102,29 @@ bool TerminalFrontEnd::Shows(const machine::Vga& vga) {
     HandBack();
     return false;
   }
+  if (!vga.InTextMode()) {
+    text_.reset();
+    return true;
+  }
+  text_ = vga.Text();
+  if (!textShown_ && screen_.InAlternateScreen()) {
+    // At the switch itself, before the program writes: its text, echoed to the terminal as it
+    // comes, lands at the cursor, over the text screen's own cells.
+    output_.clear();
+    const std::vector<std::string> lines = overlay_;
+    DrawText(lines, true);
+    if (!output_.empty()) screen_.Write(output_);
+    counts_.bytes += output_.size();
+  }
   return true;
 }
 
-std::optional<FinalScreen> TerminalFrontEnd::ProgramEnded(const machine::Vga&, int) {
+std::optional<FinalScreen> TerminalFrontEnd::ProgramEnded(const machine::Vga& vga, int) {
   if (!loop_ || !screen_.InAlternateScreen()) {
     HandBack();
     return std::nullopt;
   }
+  if (vga.InTextMode()) text_ = vga.Text();  // with what the program wrote last
   return FinalScreen{endingHold, false, {}};  // between passes: the credit line in the picture, keys still read
 }
 
@@ -131,8 +147,49 @@ void TerminalFrontEnd::Draw(const IndexedPicture& picture, std::span<const std::
     screen_.Enter();
     measure = true;
   }
-  picture_ = picture;
   output_.clear();
+  if (text_) {
+    DrawText(lines, measure || repaint);
+  } else {
+    if (std::exchange(textShown_, false)) {
+      // Out of the text screen: the cursor hidden again, and every cell drawn afresh on black.
+      output_ += "\x1b[?25l";
+      output_ += blackScreen;
+      measure = true;
+    }
+    DrawPicture(picture, lines, measure, repaint);
+  }
+  if (!output_.empty()) screen_.Write(output_);
+  ++counts_.drawn;
+  counts_.bytes += output_.size();
+}
+
+void TerminalFrontEnd::DrawText(std::span<const std::string> lines, bool redraw) {
+  const TerminalScreen::Size size = screen_.Measure();
+  std::string state;
+  for (int row = 0; row < machine::TextScreen::rows; ++row) state += text_->RowText(row);
+  for (const int value : {text_->CursorRow(), text_->CursorColumn(), size.columns, size.rows}) {
+    state += ';';
+    AppendNumber(state, value);
+  }
+  if (textShown_ && !redraw && state == shownText_ && std::ranges::equal(lines, overlay_)) return;
+  // A kitty image lies under the text: it goes, and comes back with the next picture.
+  if (!textShown_ && graphics_ == TerminalGraphics::kitty) output_ += kittyRemoval;
+  shownValid_ = false;
+  AppendTextScreen(*text_, size.columns, size.rows, output_);
+  if (!lines.empty()) {
+    WriteOverlay(lines, size.columns, size.rows);
+    AppendTextCursor(*text_, size.columns, size.rows, output_);
+  } else {
+    overlay_.clear();
+  }
+  textShown_ = true;
+  shownText_ = std::move(state);
+}
+
+void TerminalFrontEnd::DrawPicture(const IndexedPicture& picture, std::span<const std::string> lines, bool measure,
+                                   bool repaint) {
+  picture_ = picture;
   if (graphics_ == TerminalGraphics::blocks) {
     // The cells under the last frame's lines show the picture again; this frame's go over it.
     for (std::size_t row = 0; row < overlay_.size(); ++row) {
@@ -158,9 +215,6 @@ void TerminalFrontEnd::Draw(const IndexedPicture& picture, std::span<const std::
       WriteOverlay(lines, textArea_.columns, textArea_.rows - (graphics_ == TerminalGraphics::sixel ? 1 : 0));
     }
   }
-  if (!output_.empty()) screen_.Write(output_);
-  ++counts_.drawn;
-  counts_.bytes += output_.size();
 }
 
 void TerminalFrontEnd::WriteOverlay(std::span<const std::string> lines, int columns, int rows) {
