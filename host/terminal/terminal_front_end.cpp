@@ -152,9 +152,9 @@ void TerminalFrontEnd::Draw(const IndexedPicture& picture, std::span<const std::
     DrawText(lines, measure || repaint);
   } else {
     if (std::exchange(textShown_, false)) {
-      // Out of the text screen: the cursor hidden again, and every cell drawn afresh on black.
+      // Out of the text screen: the cursor hidden again, and every cell drawn afresh (half blocks
+      // write each cell of the terminal, pixels clear it to black first).
       output_ += "\x1b[?25l";
-      output_ += blackScreen;
       measure = true;
     }
     DrawPicture(picture, lines, measure, repaint);
