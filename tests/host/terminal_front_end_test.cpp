@@ -131,6 +131,7 @@ TEST_F(TerminalFrontEndTest, DrawsGraphicsInTheAlternateScreenAndHandsTheTermina
   vga.SetMode(0x03);
   display.ModeSet(vga, 2 * ticksPerRefresh);
   screen.Feed(terminal.Read());
+  EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
   EXPECT_FALSE(screen.InAlternateScreen());
   EXPECT_TRUE(screen.CursorVisible());
   EXPECT_TRUE(screen.AutoWrap());
@@ -227,6 +228,7 @@ TEST_F(TerminalFrontEndTest, GivesTheTerminalBackWhenDestroyedMidShow) {
   Driving(*frontEnd).Refresh(PointOnBlack(), 0, 0);
   frontEnd.reset();  // as when an error unwinds the stack
   screen.Feed(terminal.Read());
+  EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
   EXPECT_FALSE(screen.InAlternateScreen());
   EXPECT_TRUE(screen.CursorVisible());
   EXPECT_TRUE(screen.AutoWrap());
