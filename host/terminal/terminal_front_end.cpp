@@ -276,7 +276,7 @@ bool TerminalFrontEnd::DrawPixels(bool measure, bool repaint) {
   output_ += beginFrame;
   MoveTo(output_, placement_.row, placement_.column);
   if (sixel) {
-    sixel_.Encode(image_, output_);
+    sixel_.Encode(image_, placement_.covered, output_);
   } else {
     kitty_.Encode(image_, placement_.xOffset, placement_.yOffset, output_);
   }
