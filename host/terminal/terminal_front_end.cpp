@@ -125,7 +125,7 @@ std::optional<FinalScreen> TerminalFrontEnd::ProgramEnded(const machine::Vga& vg
     return std::nullopt;
   }
   if (vga.InTextMode()) text_ = vga.Text();  // with what the program wrote last
-  return FinalScreen{endingHold, false, {}};  // between passes: the credit line in the picture, keys still read
+  return FinalScreen{endingHold, false, {}};  // between passes: the text screen in the alternate screen, keys still read
 }
 
 void TerminalFrontEnd::ReadKeys(KeyQueue& queue) {
