@@ -117,6 +117,7 @@ set(intro_terminal_sources
   host/terminal/terminal_front_end.cpp
   host/terminal/terminal_keys.cpp
   host/terminal/terminal_screen.cpp
+  host/terminal/terminal_text_screen.cpp
 )
 
 # The window front end, in the program: it loads the window module and drives it.

@@ -130,6 +130,13 @@ PixelPlacement PlacePicture(const PixelArea& area, int reservedRows, bool cellAl
     placement.xOffset = fitted.x % area.cell.width;
     placement.yOffset = fitted.y % area.cell.height;
   }
+  auto toCellEdge = [](int offset, int length, int cell) { return (offset + length + cell - 1) / cell * cell - offset; };
+  placement.covered = Size{toCellEdge(placement.xOffset, fitted.width, area.cell.width),
+                           toCellEdge(placement.yOffset, fitted.height, area.cell.height)};
+  if (area.largestImage) {
+    placement.covered.width = std::max(std::min(placement.covered.width, area.largestImage->width), fitted.width);
+    placement.covered.height = std::max(std::min(placement.covered.height, area.largestImage->height), fitted.height);
+  }
   return placement;
 }
 

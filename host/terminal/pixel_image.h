@@ -46,6 +46,9 @@ struct PixelPlacement {
   Size size;
   int column = 0, row = 0;    // from 0
   int xOffset = 0, yOffset = 0;  // pixels into that cell; 0 when cellAligned
+  // The whole cells the picture touches, in pixels from its corner (within the terminal's largest
+  // image): a sixel image padded to it leaves no part of a cell to the terminal's own background.
+  Size covered;
   friend bool operator==(const PixelPlacement&, const PixelPlacement&) = default;
 };
 

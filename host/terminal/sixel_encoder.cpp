@@ -60,7 +60,7 @@ int SixelPercent(uint8_t component) {
   return (component * 200 + 255) / 510;
 }
 
-void SixelEncoder::ChooseRegisters(const PixelImage& image) {
+void SixelEncoder::ChooseRegisters(const PixelImage& image, int64_t paddingPixels) {
   // Four counts interleaved, so that runs of one index do not wait on one counter.
   std::array<std::array<int, 256>, 4> lanes{};
   const std::size_t size = image.indices.size();
@@ -73,11 +73,30 @@ void SixelEncoder::ChooseRegisters(const PixelImage& image) {
   for (std::size_t index = 0; index < 256; ++index) uses[index] = lanes[0][index] + lanes[1][index] + lanes[2][index] + lanes[3][index];
   background_ = static_cast<uint8_t>(std::max_element(uses.begin(), uses.end()) - uses.begin());
 
+  constexpr Rgb black{0, 0, 0};
   defined_.clear();
   if (registers_ >= 256) {
+    int unused = -1;
     for (int index = 0; index < 256; ++index) {
       registerOf_[static_cast<std::size_t>(index)] = static_cast<uint8_t>(index);
-      if (uses[static_cast<std::size_t>(index)] > 0) defined_.emplace_back(index, image.palette[static_cast<std::size_t>(index)]);
+      if (uses[static_cast<std::size_t>(index)] > 0) {
+        defined_.emplace_back(index, image.palette[static_cast<std::size_t>(index)]);
+      } else if (unused < 0) {
+        unused = index;
+      }
+    }
+    if (paddingPixels == 0) return;
+    // The padding: a black register of the image's, else one it leaves free, else its darkest.
+    const auto darkest = std::min_element(defined_.begin(), defined_.end(), [](const auto& a, const auto& b) {
+      return a.second.red + a.second.green + a.second.blue < b.second.red + b.second.green + b.second.blue;
+    });
+    if (darkest != defined_.end() && darkest->second == black) {
+      paddingRegister_ = darkest->first;
+    } else if (unused >= 0) {
+      paddingRegister_ = unused;
+      defined_.emplace_back(unused, black);
+    } else {
+      paddingRegister_ = darkest->first;
     }
     return;
   }
@@ -94,6 +113,15 @@ void SixelEncoder::ChooseRegisters(const PixelImage& image) {
     } else {
       same->second += uses[static_cast<std::size_t>(index)];
     }
+  }
+  int paddingColour = -1;
+  if (paddingPixels > 0) {  // black, as one more colour of the image
+    const auto same = std::find_if(colours.begin(), colours.end(), [&](const auto& c) { return c.first == black; });
+    paddingColour = static_cast<int>(same - colours.begin());
+    if (same == colours.end()) {
+      colours.emplace_back(black, 0);
+    }
+    colours[static_cast<std::size_t>(paddingColour)].second += static_cast<int>(std::min<int64_t>(paddingPixels, 1 << 30));
   }
   std::vector<int> order(colours.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
@@ -118,32 +146,39 @@ void SixelEncoder::ChooseRegisters(const PixelImage& image) {
     registerOf_[static_cast<std::size_t>(index)] =
         uses[static_cast<std::size_t>(index)] > 0 ? static_cast<uint8_t>(registerOfColour[static_cast<std::size_t>(colourOf[static_cast<std::size_t>(index)])]) : 0;
   }
+  if (paddingColour >= 0) paddingRegister_ = registerOfColour[static_cast<std::size_t>(paddingColour)];
 }
 
-void SixelEncoder::Encode(const PixelImage& image, std::string& out) {
+void SixelEncoder::Encode(const PixelImage& image, Size cover, std::string& out) {
   if (image.width <= 0 || image.height <= 0 || image.storedWidth <= 0) return;
-  ChooseRegisters(image);
+  const Size size{std::max(cover.width, image.width), std::max(cover.height, image.height)};
+  const int64_t paddingPixels = int64_t{size.width} * size.height - int64_t{image.width} * image.height;
+  ChooseRegisters(image, paddingPixels);
   columnStart_.resize(static_cast<std::size_t>(image.storedWidth));
   for (int x = 0, start = 0; x < image.storedWidth; start += image.columnRepeat[static_cast<std::size_t>(x)], ++x) {
     columnStart_[static_cast<std::size_t>(x)] = start;
   }
-  AppendIntroducer(image, out);
-  for (int top = 0; top < image.height; top += 6) {
-    const int rows = std::min(6, image.height - top);
-    CollectHits(image, top, rows);
+  AppendIntroducer(size, out);
+  for (int top = 0; top < size.height; top += 6) {
+    const int rows = std::min(6, size.height - top);
+    const int imageRows = std::clamp(image.height - top, 0, rows);
     if (top > 0) out += '-';
-    AppendBand(image, rows, out);
+    if (imageRows > 0) {
+      CollectHits(image, top, imageRows);
+      AppendBand(image, imageRows, out);
+    }
+    if (paddingPixels > 0) AppendPadding(image.width, size.width, imageRows, rows, imageRows > 0, out);
   }
   out += "\x1b\\";
 }
 
 // The device control string's start, the image's size and its registers' colours.
-void SixelEncoder::AppendIntroducer(const PixelImage& image, std::string& out) const {
+void SixelEncoder::AppendIntroducer(Size size, std::string& out) const {
   // Pixel aspect from the raster attributes (1:1), pixels left unpainted keep what was there.
   out += "\x1bP0;1;0q\"1;1;";
-  AppendNumber(out, image.width);
+  AppendNumber(out, size.width);
   out += ';';
-  AppendNumber(out, image.height);
+  AppendNumber(out, size.height);
   for (const auto& [number, colour] : defined_) {
     out += '#';
     AppendNumber(out, number);
@@ -154,6 +189,20 @@ void SixelEncoder::AppendIntroducer(const PixelImage& image, std::string& out) c
     out += ';';
     AppendNumber(out, SixelPercent(colour.blue));
   }
+}
+
+void SixelEncoder::AppendPadding(int imageWidth, int coverWidth, int imageRows, int rows, bool bandStarted,
+                                 std::string& out) const {
+  const unsigned all = (1u << rows) - 1, belowImage = all & ~((1u << imageRows) - 1);
+  const int right = coverWidth - imageWidth;
+  if (belowImage == 0 && right <= 0) return;
+  if (bandStarted) out += '$';
+  out += '#';
+  AppendNumber(out, paddingRegister_);
+  RunWriter runs(out);
+  runs.Put(SixelOf(belowImage), imageWidth);
+  if (right > 0) runs.Put(SixelOf(all), right);
+  runs.Flush();
 }
 
 // hits_ for the band of `rows` rows from `top`, sorted by register and column.

@@ -171,30 +171,47 @@ TerminalReport DetectTerminal(int fd, std::chrono::milliseconds limit) {
   }
 
   const QuietTerminal quiet(input);
-  if (!quiet.Changed() || posix::WriteAll(fd, detectionQueries, posix::WhenFull::Wait).error != 0) return report;
+  if (!quiet.Changed()) return report;
   const auto deadline = std::chrono::steady_clock::now() + limit;
   AnswerFilter filter;
-  std::string answers, others;
-  char buffer[512];
-  bool complete = false;
-  while (!complete) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
-    pollfd in{input, POLLIN, 0};
-    const int ready = ::poll(&in, 1, static_cast<int>(left.count()) + 1);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0 || (in.revents & POLLIN) == 0) break;
-    const ssize_t got = ::read(input, buffer, sizeof buffer);
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (got <= 0) break;
-    others += filter.Take(std::string_view(buffer, static_cast<std::size_t>(got)), std::chrono::steady_clock::now(), &answers);
-    report = TerminalReport{};
-    complete = ReadAnswers(answers, report);
+  std::string others;
+  // One round: its queries written, its answers read up to its device attributes' (true), or
+  // until the deadline (false). Each round's answers are read afresh into `into`.
+  auto round = [&](std::string_view queries, TerminalReport& into) {
+    if (posix::WriteAll(fd, queries, posix::WhenFull::Wait).error != 0) return false;
+    std::string answers;
+    char buffer[512];
+    while (true) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd in{input, POLLIN, 0};
+      const int ready = ::poll(&in, 1, static_cast<int>(left.count()) + 1);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0 || (in.revents & POLLIN) == 0) return false;
+      const ssize_t got = ::read(input, buffer, sizeof buffer);
+      if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (got <= 0) return false;
+      others += filter.Take(std::string_view(buffer, static_cast<std::size_t>(got)), std::chrono::steady_clock::now(), &answers);
+      into = TerminalReport{};
+      if (ReadAnswers(answers, into)) return true;
+    }
+  };
+  bool complete = round(detectionQueries, report);
+  if (const std::string_view following = complete ? FollowingQueries(report) : std::string_view{}; !following.empty()) {
+    TerminalReport sixel;
+    complete = round(following, sixel);
+    report.colourRegisters = sixel.colourRegisters;
+    report.largestSixel = sixel.largestSixel;
   }
   report.asked = true;
   report.answered = complete;
   report.otherInput = others + filter.TakeHeld();
   return report;
+}
+
+std::string_view FollowingQueries(const TerminalReport& report) {
+  if (!report.answered || !report.sixel || report.colourRegisters || report.largestSixel) return {};
+  return sixelQueries;
 }
 
 TerminalGraphics ChooseGraphics(TerminalGraphics wanted, const TerminalReport& report, bool pixelSizeKnown) {

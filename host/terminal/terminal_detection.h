@@ -28,23 +28,33 @@ struct TerminalReport {
   std::string otherInput;
 };
 
-// The queries: kitty's (a 1 × 1 image it only checks), the colour registers, the largest sixel
-// image, the text area and cell in pixels, and last the primary device attributes, which every
-// terminal answers, after the others since terminals answer in order.
+// The queries, in two rounds, since a terminal may complain of what it does not parse (kitty logs
+// a parse error for each XTSMGRAPHICS query). First, to every terminal: kitty's graphics query (a
+// 1 × 1 image it only checks; an APC string, which the others pass over), the text area and cell
+// in pixels, and last the primary device attributes, which every terminal answers, after the
+// others since terminals answer in order.
 inline constexpr std::string_view detectionQueries =
     "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
-    "\x1b[?1;1;0S"
-    "\x1b[?2;1;0S"
     "\x1b[14t"
     "\x1b[16t"
     "\x1b[c";
+// Then, only to a terminal whose attributes have 4 (sixel): the colour registers and the largest
+// sixel image (XTSMGRAPHICS), with the attributes again to end the round.
+inline constexpr std::string_view sixelQueries =
+    "\x1b[?1;1;0S"
+    "\x1b[?2;1;0S"
+    "\x1b[c";
+
+// What to ask once the answers so far are in `report`: the sixel queries when the first round's
+// attributes have 4 and those queries have not been answered yet, else nothing.
+std::string_view FollowingQueries(const TerminalReport& report);
 
 // Reads the answers in `bytes` (all that came so far) into `report`. True once the device
 // attributes' answer is among them: nothing more is owed. Anything else is ignored.
 bool ReadAnswers(std::string_view bytes, TerminalReport& report);
 
-// Sends the queries to the terminal on `fd` and reads its answers up to the device attributes,
-// for at most `limit`, with the echo and line editing off meanwhile, so that no answer shows or
+// Sends the queries to the terminal on `fd`, round by round, and reads each round's answers up
+// to its device attributes, for at most `limit` in all, with the echo and line editing off meanwhile, so that no answer shows or
 // is left for the shell even on a slow link. Keys typed meanwhile are kept apart from the answers
 // (`otherInput`). Keyboard signals (and SIGHUP, SIGTERM) wait until the terminal's modes are back;
 // any other fatal signal gives them back before it ends the program. Asks nothing (an unanswered

@@ -10,6 +10,7 @@
 #include "host/picture/indexed_picture.h"
 #include "host/player/wrapped_lines.h"
 #include "host/terminal/escape_text.h"
+#include "host/terminal/terminal_text_screen.h"
 
 namespace host::terminal {
 
@@ -102,15 +103,30 @@ bool TerminalFrontEnd::Shows(const machine::Vga& vga) {
     HandBack();
     return false;
   }
+  if (!vga.InTextMode()) {
+    text_.reset();
+    return true;
+  }
+  text_ = vga.Text();
+  if (!textShown_ && screen_.InAlternateScreen()) {
+    // At the switch itself, before the program writes: its text, echoed to the terminal as it
+    // comes, lands at the cursor, over the text screen's own cells.
+    output_.clear();
+    const std::vector<std::string> lines = overlay_;
+    DrawText(lines, true);
+    if (!output_.empty()) screen_.Write(output_);
+    counts_.bytes += output_.size();
+  }
   return true;
 }
 
-std::optional<FinalScreen> TerminalFrontEnd::ProgramEnded(const machine::Vga&, int) {
+std::optional<FinalScreen> TerminalFrontEnd::ProgramEnded(const machine::Vga& vga, int) {
   if (!loop_ || !screen_.InAlternateScreen()) {
     HandBack();
     return std::nullopt;
   }
-  return FinalScreen{endingHold, false, {}};  // between passes: the credit line in the picture, keys still read
+  if (vga.InTextMode()) text_ = vga.Text();  // with what the program wrote last
+  return FinalScreen{endingHold, false, {}};  // between passes: the text screen in the alternate screen, keys still read
 }
 
 void TerminalFrontEnd::ReadKeys(KeyQueue& queue) {
@@ -132,8 +148,49 @@ void TerminalFrontEnd::Draw(const IndexedPicture& picture, std::span<const std::
     screen_.Enter();
     measure = true;
   }
-  picture_ = picture;
   output_.clear();
+  if (text_) {
+    DrawText(lines, measure || repaint);
+  } else {
+    if (std::exchange(textShown_, false)) {
+      // Out of the text screen: the cursor hidden again, and every cell drawn afresh (half blocks
+      // write each cell of the terminal, pixels clear it to black first).
+      output_ += "\x1b[?25l";
+      measure = true;
+    }
+    DrawPicture(picture, lines, measure, repaint);
+  }
+  if (!output_.empty()) screen_.Write(output_);
+  ++counts_.drawn;
+  counts_.bytes += output_.size();
+}
+
+void TerminalFrontEnd::DrawText(std::span<const std::string> lines, bool redraw) {
+  const TerminalScreen::Size size = screen_.Measure();
+  std::string state;
+  for (int row = 0; row < machine::TextScreen::rows; ++row) state += text_->RowText(row);
+  for (const int value : {text_->CursorRow(), text_->CursorColumn(), size.columns, size.rows}) {
+    state += ';';
+    AppendNumber(state, value);
+  }
+  if (textShown_ && !redraw && state == shownText_ && std::ranges::equal(lines, overlay_)) return;
+  // A kitty image lies under the text: it goes, and comes back with the next picture.
+  if (!textShown_ && graphics_ == TerminalGraphics::kitty) output_ += kittyRemoval;
+  shownValid_ = false;
+  AppendTextScreen(*text_, size.columns, size.rows, output_);
+  if (!lines.empty()) {
+    WriteOverlay(lines, size.columns, size.rows);
+    AppendTextCursor(*text_, size.columns, size.rows, output_);
+  } else {
+    overlay_.clear();
+  }
+  textShown_ = true;
+  shownText_ = std::move(state);
+}
+
+void TerminalFrontEnd::DrawPicture(const IndexedPicture& picture, std::span<const std::string> lines, bool measure,
+                                   bool repaint) {
+  picture_ = picture;
   if (graphics_ == TerminalGraphics::blocks) {
     // The cells under the last frame's lines show the picture again; this frame's go over it.
     for (std::size_t row = 0; row < overlay_.size(); ++row) {
@@ -159,9 +216,6 @@ void TerminalFrontEnd::Draw(const IndexedPicture& picture, std::span<const std::
       WriteOverlay(lines, textArea_.columns, textArea_.rows - (graphics_ == TerminalGraphics::sixel ? 1 : 0));
     }
   }
-  if (!output_.empty()) screen_.Write(output_);
-  ++counts_.drawn;
-  counts_.bytes += output_.size();
 }
 
 void TerminalFrontEnd::WriteOverlay(std::span<const std::string> lines, int columns, int rows) {
@@ -224,7 +278,7 @@ bool TerminalFrontEnd::DrawPixels(bool measure, bool repaint) {
   output_ += beginFrame;
   MoveTo(output_, placement_.row, placement_.column);
   if (sixel) {
-    sixel_.Encode(image_, output_);
+    sixel_.Encode(image_, placement_.covered, output_);
   } else {
     kitty_.Encode(image_, placement_.xOffset, placement_.yOffset, output_);
   }

@@ -20,6 +20,7 @@
 #include "host/terminal/terminal_graphics.h"
 #include "host/terminal/terminal_keys.h"
 #include "host/terminal/terminal_screen.h"
+#include "machine/text_screen.h"
 
 namespace host::terminal {
 
@@ -38,7 +39,8 @@ struct TerminalSettings {
 // (the last frame took the terminal too long) or when the terminal has not yet taken the last
 // frame. Text mode is the user's own screen: on the switch back to mode 03h the picture is taken
 // away and the terminal handed back, so the console's text appears there; a loop instead keeps
-// the alternate screen and draws the text screen in it between passes. The player's keys are read
+// the alternate screen and shows the text screen in it between passes as text, the cursor at the
+// text cursor, where the console's echo lands. The player's keys are read
 // from the terminal and its lines written over the picture, in cells.
 class TerminalFrontEnd final : public Driver {
  public:
@@ -68,11 +70,14 @@ class TerminalFrontEnd final : public Driver {
   const Counts& Statistics() const { return counts_; }
 
  private:
+  void DrawPicture(const IndexedPicture& picture, std::span<const std::string> lines, bool measure, bool repaint);
   void DrawCells(bool measure, bool repaint);
   // True when the terminal was sent a new image (the cells over it were drawn over).
   bool DrawPixels(bool measure, bool repaint);
   PixelArea MeasurePixels() const;
   void HandBack();  // the terminal as it was, no answer left waiting on its input
+  // A loop's text screen as text, with `lines` over it; `redraw`: whatever the terminal shows.
+  void DrawText(std::span<const std::string> lines, bool redraw);
   // `lines` in cells over the picture, as this frame's.
   void WriteOverlay(std::span<const std::string> lines, int columns, int rows);
 
@@ -91,6 +96,11 @@ class TerminalFrontEnd final : public Driver {
   Counts counts_;
   std::vector<std::string> overlayLines_;  // the lines handed over with the latest frame
   std::vector<std::string> overlay_;       // the rows they took, wrapped to the terminal's width
+
+  // Text mode in a loop.
+  std::optional<machine::TextScreen> text_;  // the text screen, while the VGA shows it
+  bool textShown_ = false;                   // the terminal shows the text screen, not a picture
+  std::string shownText_;                    // its characters, cursor and size when last drawn
 
   // Half blocks.
   CellEncoder encoder_;

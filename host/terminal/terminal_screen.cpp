@@ -18,6 +18,7 @@
 
 #include "host/host_error.h"
 #include "host/posix/write_all.h"
+#include "host/terminal/escape_text.h"
 #include "host/terminal/terminal_keys.h"
 
 namespace host::terminal {
@@ -27,9 +28,10 @@ namespace {
 // The alternate screen (saving the cursor and clearing that screen), the cursor hidden,
 // automatic margins off so that the last cell of a row never scrolls the screen.
 constexpr std::string_view enterSequence = "\x1b[?1049h\x1b[?25l\x1b[?7l";
-// CAN first: it ends an escape sequence that a signal cut short. Then: the end of a synchronised
-// frame, default colours, margins and cursor back, and the user's screen with its cursor.
-constexpr char leaveSequence[] = "\x18\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// CAN: it ends an escape sequence that a signal cut short.
+constexpr char cancelSequence[] = "\x18";
+// Default colours, margins and cursor back, and the user's screen with its cursor.
+constexpr char leaveSequence[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 // The program's fatal signals (host/posix/fatal_signals.h), and SIGABRT, which an internal failure
 // raises: each gives the terminal back before it ends the program.
@@ -57,6 +59,9 @@ volatile std::sig_atomic_t resizePending = 0;
 volatile std::sig_atomic_t repaintPending = 0;
 char pictureRemoval[64];                // SetPictureRemoval's bytes
 volatile std::sig_atomic_t pictureRemovalSize = 0;
+// A write holding a synchronised frame's start is under way: the frame may be cut short, and is
+// ended at the hand-back. Only then: a terminal that knows the mode complains of an end without a start.
+volatile std::sig_atomic_t frameMayBeOpen = 0;
 termios userModes{};                    // the terminal's modes before the echo was turned off
 struct sigaction previousActions[NSIG];  // what SIGTSTP, SIGCONT and SIGWINCH did before
 bool installed[NSIG];
@@ -69,9 +74,11 @@ void RestoreTerminal() {
   const int fd = screenFd;
   if (fd < 0) return;
   if (inAlternateScreen != 0) {
-    WriteAllNow(fd, leaveSequence, 1);  // CAN: whatever sequence was cut short ends before the removal
+    WriteAllNow(fd, cancelSequence, sizeof cancelSequence - 1);  // whatever was cut short ends before the removal
     WriteAllNow(fd, pictureRemoval, static_cast<std::size_t>(pictureRemovalSize));
-    WriteAllNow(fd, leaveSequence + 1, sizeof leaveSequence - 2);
+    if (frameMayBeOpen != 0) WriteAllNow(fd, endFrame.data(), endFrame.size());
+    frameMayBeOpen = 0;
+    WriteAllNow(fd, leaveSequence, sizeof leaveSequence - 1);
     inAlternateScreen = 0;
   }
   if (echoTurnedOff != 0) {
@@ -219,7 +226,11 @@ bool TerminalScreen::Writable() const {
 void TerminalScreen::Write(std::string_view bytes) {
   static constexpr int stop[] = {SIGTSTP};
   BlockedSignals block(stop);
-  if (const int error = posix::WriteAll(fd_, bytes, posix::WhenFull::Wait).error; error != 0) {
+  // Each frame's start and end go in one write: when it is done, no frame is open.
+  if (bytes.find(beginFrame) != std::string_view::npos) frameMayBeOpen = 1;
+  const int error = posix::WriteAll(fd_, bytes, posix::WhenFull::Wait).error;
+  frameMayBeOpen = 0;
+  if (error != 0) {
     throw host::HostError(std::string("writing the picture to the terminal: ") + std::strerror(error));
   }
 }

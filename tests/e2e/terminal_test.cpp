@@ -436,7 +436,7 @@ TEST(TerminalPlayer, LoopKeepsThePictureBetweenPassesAndQEndsIt) {
   const child::TmuxPane pane(80, 25, Wrapped({"--terminal", "--loop", "--speed", "max"}));
   ASSERT_TRUE(harness::WaitUntil([&] { return InAlternateScreen(pane); }, startLimit)) << pane.Capture();
   // The second pass is under way once the pictures lit in the middle rows (the show) have given
-  // way to one lit only at the top (the credit line) and come back; the screen kept all along.
+  // way to the credit line as text at the top and come back; the screen kept all along.
   enum class Seen { nothing, firstPass, creditLine } seen = Seen::nothing;
   bool kept = true;
   const bool secondPass = harness::WaitUntil(
@@ -448,7 +448,7 @@ TEST(TerminalPlayer, LoopKeepsThePictureBetweenPassesAndQEndsIt) {
         const bool middleLit = std::find(rows.begin() + 4, rows.end() - 4, true) != rows.end() - 4;
         if (middleLit && seen == Seen::creditLine) return true;
         if (middleLit) seen = Seen::firstPass;
-        if (!middleLit && rows[0] && seen == Seen::firstPass) seen = Seen::creditLine;
+        if (!middleLit && pane.Lines().front() == creditLine && seen == Seen::firstPass) seen = Seen::creditLine;
         return false;
       },
       showLimit);
@@ -459,6 +459,52 @@ TEST(TerminalPlayer, LoopKeepsThePictureBetweenPassesAndQEndsIt) {
   ExpectTerminalRestored(pane, ending);
   EXPECT_NE(ending.lines[static_cast<std::size_t>(ending.statusRow)].find("status=255"), std::string::npos)
       << "q during a pass: 255";
+}
+
+// Between passes the text screen is text, as on the user's own screen: the credit line in the
+// first row, the cursor under it, nothing else; the next pass's picture leaves none of it.
+TEST(TerminalPlayer, ALoopShowsTheTextScreenAsTextBetweenPassesAndNothingOfItAfter) {
+  const child::TmuxPane pane(160, 50, Wrapped({"--terminal", "--loop", "--from", "61.5", "--time", "12:00:00.00"}));
+  std::vector<std::string> lines;
+  ASSERT_TRUE(harness::WaitUntil(
+      [&] {
+        lines = pane.Lines();
+        return !lines.empty() && lines.front() == creditLine;
+      },
+      startLimit))
+      << "no credit line as text:\n" << pane.Capture();
+  EXPECT_TRUE(InAlternateScreen(pane));
+  for (std::size_t row = 1; row < lines.size(); ++row) EXPECT_EQ(lines[row], "") << "row " << row;
+  EXPECT_EQ(pane.Query("#{cursor_flag} #{cursor_x},#{cursor_y}"), "1 0,1") << "the cursor is not under the credit line";
+
+  // Only half blocks and blanks once the next pass draws: no letter left of the text screen.
+  std::string leftOver;
+  const bool drawn = harness::WaitUntil(
+      [&] {
+        const std::vector<bool> rows = LitRows(pane.Capture(true));
+        if (rows.size() < 12 || std::find(rows.begin() + 4, rows.end() - 4, true) == rows.end() - 4) return false;
+        leftOver.clear();
+        for (const std::string& line : pane.Lines()) {
+          std::string_view rest = line;
+          while (!rest.empty()) {
+            if (rest.starts_with(" ")) {
+              rest.remove_prefix(1);
+            } else if (rest.starts_with("\u2580") || rest.starts_with("\u2584")) {
+              rest.remove_prefix(3);
+            } else {
+              leftOver = line;
+              break;
+            }
+          }
+        }
+        return true;
+      },
+      showLimit);
+  ASSERT_TRUE(drawn) << "the next pass drew no picture:\n" << pane.Capture();
+  EXPECT_EQ(leftOver, "") << "text left over in the picture";
+  EXPECT_EQ(pane.Query("#{cursor_flag}"), "0");
+  pane.SendKeys({"q"});
+  ExpectTerminalRestored(pane, WaitForEnding(pane));
 }
 
 }  // namespace

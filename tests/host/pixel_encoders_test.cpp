@@ -2,6 +2,8 @@
 // colour, at sizes that grow the picture by whole and broken factors and that reduce it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -198,6 +200,59 @@ TEST(KittyEncoder, Base64IsTheStandardOne) {
   }
 }
 
+// Padded to whole cells: the image as it was in its corner, black to the cover's edge on the
+// right and below, in a register defined black however the image uses its registers.
+TEST(SixelEncoder, PadsTheImageWithBlackToTheCellsItCovers) {
+  IndexedPicture noBlack = TestPicture();
+  std::fill(noBlack.indices.begin(), noBlack.indices.end(), uint8_t{7});  // one grey-blue colour, no black
+  noBlack.indices[5 * 320 + 5] = 200;
+  struct Case {
+    const char* name;
+    int registers;
+    IndexedPicture picture;
+    Size size, cover;
+  };
+  const Case cases[] = {
+      {"black in the image", 256, TestPicture(), {133, 100}, {136, 114}},
+      {"a register left free", 256, noBlack, {735, 551}, {740, 551}},
+      {"below only, rows of a band shared", 256, TestPicture(), {320, 200}, {320, 209}},
+      {"few registers", 16, TestPicture(12), {400, 300}, {408, 304}},
+      {"few registers, no black", 4, noBlack, {330, 205}, {333, 220}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PixelImage image;
+    DrawPixelImage(c.picture, host::Scale::nearest, c.size, image);
+    std::vector<uint8_t> shown;
+    host::terminal::ExpandRows(image, shown);
+    std::string stream;
+    host::terminal::SixelEncoder(c.registers).Encode(image, c.cover, stream);
+    const auto images = terminal_images::DecodeSixels(stream);
+    ASSERT_EQ(images.size(), 1u);
+    const terminal_images::SixelImage& decoded = images[0];
+    ASSERT_TRUE(decoded.errors.empty()) << decoded.errors[0];
+    ASSERT_EQ(decoded.width, c.cover.width);
+    ASSERT_EQ(decoded.height, c.cover.height);
+    int wrong = 0;
+    for (int y = 0; y < c.cover.height && wrong < 5; ++y) {
+      for (int x = 0; x < c.cover.width && wrong < 5; ++x) {
+        const int reg = decoded.At(x, y);
+        const bool inImage = x < c.size.width && y < c.size.height;
+        bool right = reg >= 0 && decoded.percent.contains(reg);
+        if (right && inImage && c.registers >= 256) {
+          right = reg == shown[static_cast<std::size_t>(y * c.size.width + x)];
+        } else if (right && !inImage) {
+          right = decoded.percent.at(reg) == (std::array<int, 3>{0, 0, 0});
+        }
+        if (!right) {
+          ADD_FAILURE() << "pixel " << x << "," << y << (inImage ? " in the image" : " in the padding") << ": register " << reg;
+          ++wrong;
+        }
+      }
+    }
+  }
+}
+
 // Where the picture goes, in a terminal's pixels.
 TEST(PlacePicture, FitsTheFourToThreePictureCentredInTheUsableArea) {
   using host::terminal::PixelArea;
@@ -210,20 +265,26 @@ TEST(PlacePicture, FitsTheFourToThreePictureCentredInTheUsableArea) {
   };
   const Case cases[] = {
       // 80 × 31 cells of 8 × 16: the last row kept free gives exactly 640 × 480 at the top left.
-      {{80, 31, {8, 16}, {}}, 1, true, {{640, 480}, 0, 0, 0, 0}},
-      // Wide: bars left and right, the corner moved onto a cell, or kept exact in pixels.
-      {{160, 50, {8, 16}, {}}, 1, true, {{1045, 784}, 14, 0, 0, 0}},
-      {{160, 50, {8, 16}, {}}, 0, false, {{1067, 800}, 13, 0, 2, 0}},
+      {{80, 31, {8, 16}, {}}, 1, true, {{640, 480}, 0, 0, 0, 0, {640, 480}}},
+      // Wide: bars left and right, the corner moved onto a cell, or kept exact in pixels; the
+      // cells covered reach to the last one's edge.
+      {{160, 50, {8, 16}, {}}, 1, true, {{1045, 784}, 14, 0, 0, 0, {1048, 784}}},
+      {{160, 50, {8, 16}, {}}, 0, false, {{1067, 800}, 13, 0, 2, 0, {1070, 800}}},
+      // Cells of 10 × 19 (mlterm's), 80 × 30 of them: 735 wide, 5 pixels short of a cell's edge.
+      {{80, 30, {10, 19}, {}}, 1, true, {{735, 551}, 3, 0, 0, 0, {740, 551}}},
       // The terminal's largest sixel image caps it, still centred.
-      {{160, 50, {8, 16}, Size{1000, 1000}}, 1, true, {{1000, 750}, 17, 1, 0, 0}},
+      {{160, 50, {8, 16}, Size{1000, 1000}}, 1, true, {{1000, 750}, 17, 1, 0, 0, {1000, 752}}},
+      // ...and the cells covered too.
+      {{160, 50, {8, 16}, Size{1001, 751}}, 1, true, {{1001, 751}, 17, 1, 0, 0, {1001, 751}}},
       // Too small to show anything.
-      {{10, 1, {8, 16}, {}}, 1, true, {{0, 0}, 0, 0, 0, 0}},
+      {{10, 1, {8, 16}, {}}, 1, true, {{0, 0}, 0, 0, 0, 0, {0, 0}}},
   };
   for (const Case& c : cases) {
     const PixelPlacement placement = host::terminal::PlacePicture(c.area, c.reservedRows, c.cellAligned);
     EXPECT_EQ(placement, c.expected) << c.area.columns << "x" << c.area.rows << ": " << placement.size.width << "x"
                                      << placement.size.height << " at " << placement.column << "," << placement.row << " +"
-                                     << placement.xOffset << "," << placement.yOffset;
+                                     << placement.xOffset << "," << placement.yOffset << " covering "
+                                     << placement.covered.width << "x" << placement.covered.height;
   }
 }
 

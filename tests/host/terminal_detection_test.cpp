@@ -4,7 +4,11 @@
 
 #include <termios.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "host/terminal/terminal_detection.h"
@@ -131,6 +135,82 @@ TEST_F(DetectTerminalTest, ATerminalThatNeverAnswersIsGivenUpAtTheLimit) {
   EXPECT_FALSE(report.answered);
   EXPECT_GE(took, 200ms);
   EXPECT_EQ(ChooseGraphics(TerminalGraphics::automatic, report, true), TerminalGraphics::blocks);
+}
+
+// A terminal as the queries meet it: each sequence it parses, with its answer (empty: it passes
+// the sequence over). It complains of any other, as kitty logs a parse error for each.
+struct ModelTerminal {
+  const char* name;
+  std::vector<std::pair<std::string_view, std::string_view>> parses;  // an APC string by its start, the others whole
+  TerminalGraphics chosen;
+  std::optional<int> registers;
+  std::optional<host::Size> largestSixel;
+  host::Size cell;
+};
+
+// The escape sequences in `bytes`, each whole: ESC [ … final, and ESC _ … ESC \.
+std::vector<std::string_view> Sequences(std::string_view bytes) {
+  std::vector<std::string_view> sequences;
+  for (std::size_t at = 0; at < bytes.size();) {
+    std::size_t end = bytes.size();
+    if (bytes.substr(at, 2) == "\x1b_") {
+      end = bytes.find("\x1b\\", at);
+      end = end == std::string_view::npos ? bytes.size() : end + 2;
+    } else if (bytes.substr(at, 2) == "\x1b[") {
+      end = at + 2;
+      while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7e)) ++end;
+      end = std::min(end + 1, bytes.size());
+    }
+    sequences.push_back(bytes.substr(at, end - at));
+    at = end;
+  }
+  return sequences;
+}
+
+TEST(DetectTerminalConversation, SendsEachTerminalOnlyWhatItParses) {
+  const ModelTerminal terminals[] = {
+      {"kitty 0.26",
+       {{"\x1b_G", "\x1b_Gi=31;OK\x1b\\"}, {"\x1b[14t", "\x1b[4;396;639t"}, {"\x1b[16t", "\x1b[6;18;9t"}, {"\x1b[c", "\x1b[?62;c"}},
+       TerminalGraphics::kitty, {}, {}, {9, 18}},
+      {"mlterm 3.9",  // answers the largest image's query as a failed registers' one
+       {{"\x1b_G", ""}, {"\x1b[14t", "\x1b[4;456;800t"}, {"\x1b[16t", "\x1b[6;19;10t"},
+        {"\x1b[?1;1;0S", "\x1b[?1;0;1024S"}, {"\x1b[?2;1;0S", "\x1b[?1;3;0S"}, {"\x1b[c", "\x1b[?63;1;2;3;4;6;7;15;18;22;29c"}},
+       TerminalGraphics::sixel, 1024, {}, {10, 19}},
+      {"xterm as a VT340",
+       {{"\x1b_G", ""}, {"\x1b[14t", "\x1b[4;400;640t"}, {"\x1b[16t", "\x1b[6;16;8t"},
+        {"\x1b[?1;1;0S", "\x1b[?1;0;256S"}, {"\x1b[?2;1;0S", "\x1b[?2;0;1000;1000S"}, {"\x1b[c", "\x1b[?63;1;2;4;6;9;15;16;22;28c"}},
+       TerminalGraphics::sixel, 256, host::Size{1000, 1000}, {8, 16}},
+  };
+  for (const ModelTerminal& model : terminals) {
+    SCOPED_TRACE(model.name);
+    std::vector<std::string> complaints;
+    int rounds = 0;
+    terminal_images::ScriptedTerminal terminal(80, 25, 0, 0, [&](std::string_view asked) {
+      ++rounds;
+      std::string answers;
+      for (const std::string_view sequence : Sequences(asked)) {
+        const auto known = std::find_if(model.parses.begin(), model.parses.end(), [&](const auto& parsed) {
+          return parsed.first.starts_with("\x1b_") ? sequence.starts_with(parsed.first) : sequence == parsed.first;
+        });
+        if (known == model.parses.end()) {
+          complaints.push_back(testing::PrintToString(std::string(sequence)));
+        } else {
+          answers += known->second;
+        }
+      }
+      return answers;
+    });
+    const TerminalReport report = DetectTerminal(terminal.Slave(), 1000ms);
+    terminal.Output();
+    EXPECT_TRUE(complaints.empty()) << "sent what it does not parse: " << testing::PrintToString(complaints);
+    EXPECT_TRUE(report.answered);
+    EXPECT_EQ(rounds, model.chosen == TerminalGraphics::sixel ? 2 : 1);
+    EXPECT_EQ(ChooseGraphics(TerminalGraphics::automatic, report, true), model.chosen);
+    EXPECT_EQ(report.colourRegisters, model.registers);
+    EXPECT_EQ(report.largestSixel, model.largestSixel);
+    EXPECT_EQ(report.cellSize, model.cell);
+    EXPECT_EQ(report.otherInput, "");
+  }
 }
 
 TEST(ColoursFromEnvironment, FollowWhatTheTerminalSays) {

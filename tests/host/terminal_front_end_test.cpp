@@ -131,6 +131,7 @@ TEST_F(TerminalFrontEndTest, DrawsGraphicsInTheAlternateScreenAndHandsTheTermina
   vga.SetMode(0x03);
   display.ModeSet(vga, 2 * ticksPerRefresh);
   screen.Feed(terminal.Read());
+  EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
   EXPECT_FALSE(screen.InAlternateScreen());
   EXPECT_TRUE(screen.CursorVisible());
   EXPECT_TRUE(screen.AutoWrap());
@@ -138,6 +139,38 @@ TEST_F(TerminalFrontEndTest, DrawsGraphicsInTheAlternateScreenAndHandsTheTermina
   display.ProgramEnded(vga, 3 * ticksPerRefresh, 0);
   EXPECT_EQ(terminal.Read(), "");
   EXPECT_EQ(frontEnd.Statistics().drawn, 2u);
+}
+
+TEST_F(TerminalFrontEndTest, ALoopShowsTheTextScreenAsTextThenDrawsTheNextPictureWhole) {
+  TerminalFrontEnd frontEnd(terminal.slave, clock, host::terminal::TerminalSettings{ColourDepth::Direct, host::terminal::TerminalGraphics::blocks, host::Scale::nearest, true});
+  machine::FrontEnd& display = Driving(frontEnd);
+  machine::Vga vga = PointOnBlack();
+  display.ModeSet(vga, 0);
+  display.Refresh(vga, 1, ticksPerRefresh);
+  screen.Feed(terminal.Read());
+
+  // At the switch itself the screen is cleared in the terminal's own colours and the cursor shown
+  // at the text cursor, so the console's echo of what the program writes next lands there.
+  vga.SetMode(0x03);
+  display.ModeSet(vga, ticksPerRefresh);
+  EXPECT_EQ(terminal.Read(), "\x1b[0m\x1b[2J\x1b[1;1H\x1b[?25h");
+  vga.Text().Write("credits\r\n");
+  display.Refresh(vga, 2, 2 * ticksPerRefresh);
+  EXPECT_EQ(terminal.Read(), "\x1b[0m\x1b[2J\x1b[1;1Hcredits\x1b[2;1H\x1b[?25h");
+  display.Refresh(vga, 3, 3 * ticksPerRefresh);
+  EXPECT_EQ(terminal.Read(), "") << "the same text screen is written once";
+
+  // The next pass: every cell on black again, the cursor hidden, the point back.
+  vga = PointOnBlack();
+  display.ModeSet(vga, 3 * ticksPerRefresh);
+  display.Refresh(vga, 4, 4 * ticksPerRefresh);
+  terminal_model::ScreenModel next{80, 25};
+  next.Feed("\x1b[?7l");  // as the picture left the terminal: automatic margins off
+  next.Feed(terminal.Read());
+  ASSERT_TRUE(next.Errors().empty()) << next.Errors().front();
+  EXPECT_FALSE(next.CursorVisible());
+  EXPECT_EQ(next.CellsWritten(), 80 * 25);
+  EXPECT_EQ(LitCells(next, 80, 25), 1);
 }
 
 TEST_F(TerminalFrontEndTest, DropsTheRefreshesWhoseMomentHasPassed) {
@@ -195,6 +228,7 @@ TEST_F(TerminalFrontEndTest, GivesTheTerminalBackWhenDestroyedMidShow) {
   Driving(*frontEnd).Refresh(PointOnBlack(), 0, 0);
   frontEnd.reset();  // as when an error unwinds the stack
   screen.Feed(terminal.Read());
+  EXPECT_TRUE(screen.Errors().empty()) << screen.Errors().front();
   EXPECT_FALSE(screen.InAlternateScreen());
   EXPECT_TRUE(screen.CursorVisible());
   EXPECT_TRUE(screen.AutoWrap());

@@ -74,6 +74,8 @@ void ScreenModel::Csi(std::string_view parameters, char final) {
     } else if (mode == 7) {
       autoWrap_ = on;
     } else if (mode == 2026) {
+      // As a terminal that knows the mode: an end without a start is a fault it reports.
+      if (!on && !synchronised_) errors_.push_back("a synchronised frame ended that was never begun");
       synchronised_ = on;
     } else {
       errors_.push_back("an unknown private mode " + std::to_string(mode));

@@ -224,6 +224,12 @@ std::vector<KittyImage> DecodeKittyImages(std::string_view stream, std::vector<s
   return images;
 }
 
+ScriptedTerminal::ScriptedTerminal(int columns, int rows, int pixelWidth, int pixelHeight, Responder respond)
+    : ScriptedTerminal(columns, rows, pixelWidth, pixelHeight, std::string{}) {
+  std::lock_guard lock(mutex_);
+  respond_ = std::move(respond);
+}
+
 ScriptedTerminal::ScriptedTerminal(int columns, int rows, int pixelWidth, int pixelHeight, std::string answer,
                                    std::chrono::milliseconds delay)
     : answer_(std::move(answer)), delay_(delay) {
@@ -266,7 +272,8 @@ void ScriptedTerminal::Wake() const {
 void ScriptedTerminal::Serve() {
   constexpr std::string_view request = "\x1b[c";
   std::size_t scanned = 0;  // output searched for requests so far
-  std::vector<std::chrono::steady_clock::time_point> due;
+  std::size_t roundStart = 0;  // where the output after the latest request begins
+  std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> due;  // answers, when they go
   char buffer[65536];
   while (true) {
     unsigned asked = 0;  // the rounds asked before this look: answered once it finds nothing left
@@ -296,7 +303,10 @@ void ScriptedTerminal::Serve() {
       std::lock_guard lock(mutex_);
       output_.append(buffer, static_cast<std::size_t>(n));
       for (std::size_t at = output_.find(request, scanned); at != std::string::npos; at = output_.find(request, at + 1)) {
-        due.push_back(std::chrono::steady_clock::now() + delay_);
+        const std::size_t end = at + request.size();
+        due.emplace_back(std::chrono::steady_clock::now() + delay_,
+                         respond_ ? respond_(std::string_view(output_).substr(roundStart, end - roundStart)) : answer_);
+        roundStart = end;
       }
       scanned = output_.size() < request.size() ? 0 : output_.size() - request.size() + 1;
     }
@@ -307,8 +317,9 @@ void ScriptedTerminal::Serve() {
         readEverything_.notify_all();
       }
     }
-    while (!due.empty() && std::chrono::steady_clock::now() >= due.front()) {
-      if (!answer_.empty() && write(master_, answer_.data(), answer_.size()) < 0) return;
+    while (!due.empty() && std::chrono::steady_clock::now() >= due.front().first) {
+      const std::string& answer = due.front().second;
+      if (!answer.empty() && write(master_, answer.data(), answer.size()) < 0) return;
       due.erase(due.begin());
       std::lock_guard lock(mutex_);
       ++answersSent_;

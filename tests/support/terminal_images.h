@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -50,6 +51,10 @@ class ScriptedTerminal {
  public:
   ScriptedTerminal(int columns, int rows, int pixelWidth, int pixelHeight, std::string answer,
                    std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+  // A terminal that answers each round of queries as `respond` says: it is given what was written
+  // since the last request, up to and including this one, and returns the answer.
+  using Responder = std::function<std::string(std::string_view asked)>;
+  ScriptedTerminal(int columns, int rows, int pixelWidth, int pixelHeight, Responder respond);
   ~ScriptedTerminal();
   ScriptedTerminal(const ScriptedTerminal&) = delete;
   ScriptedTerminal& operator=(const ScriptedTerminal&) = delete;
@@ -76,6 +81,7 @@ class ScriptedTerminal {
   int master_ = -1, slave_ = -1;
   int wake_ = -1;  // an eventfd
   std::string answer_;
+  Responder respond_;  // when set, instead of answer_
   std::chrono::milliseconds delay_;
   std::mutex mutex_;
   std::string output_;
