@@ -552,7 +552,7 @@ TEST_F(WindowPlayerTest, SpacePausesThePictureAndThePcsClockAndEscEndsWith255) {
   EXPECT_GE(clock.Now(), start + 6100ms);
   EXPECT_LT(clock.Now(), start + 6200ms);
   // Three of the six seconds were paused: the PC's clock stood still, and no picture came.
-  EXPECT_EQ(fake.title, "tarvolink - 0:03");
+  EXPECT_EQ(fake.title, "tarvolink - 0:03 - ended");
   EXPECT_GT(fake.pictures, 3 * 70 - 5);
   EXPECT_LT(fake.pictures, 3 * 70 + 25) << "playing all six seconds would show twice as many";
   EXPECT_EQ(passes, 1u);
@@ -564,14 +564,18 @@ TEST_F(WindowPlayerTest, PausedTheHeldPictureSaysSoAndDotAndCommaStepOneRefresh)
   KeyAt(2500ms, keyPeriod, '.');
   KeyAt(3000ms, keyComma, ',');
   KeyAt(3500ms, keyQ, 'q');
+  fake.keepEveryPicture = true;
   EXPECT_EQ(Play(), 255);
-  ASSERT_GE(fake.shownHashes.size(), 3u);
-  const std::size_t last = fake.shownHashes.size() - 1;
+  ASSERT_EQ(fake.shown.size(), fake.shownHashes.size());
+  // The last picture is the quit's own ("ended"); the one before it was held.
+  ASSERT_GE(fake.shownHashes.size(), 4u);
+  const std::size_t last = fake.shownHashes.size() - 2;
   EXPECT_NE(fake.shownHashes[last - 1], fake.shownHashes[last - 2]) << "'.' showed the next refresh";
   EXPECT_EQ(fake.shownHashes[last], fake.shownHashes[last - 2]) << "',' showed the one before again";
   EXPECT_EQ(passes, 2u) << "',' ran the program again";
-  EXPECT_TRUE(HasOverlayText(fake.shown.back())) << "'paused' is over the held picture";
-  EXPECT_EQ(fake.title, "tarvolink - 0:02 - paused");
+  EXPECT_TRUE(HasOverlayText(fake.shown[last])) << "'paused' is over the held picture";
+  EXPECT_TRUE(HasOverlayText(fake.shown.back())) << "'ended' is over the last picture";
+  EXPECT_EQ(fake.title, "tarvolink - 0:02 - ended");
   EXPECT_EQ(Pc().Count(), 0) << "the player's keys are not the PC's";
 }
 
