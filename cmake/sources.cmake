@@ -146,6 +146,7 @@ set(intro_window_module_sources
 set(intro_command_line_sources
   host/command_line/command_line.cpp
   host/command_line/help_text.cpp
+  host/command_line/option_help.cpp
   host/command_line/option_table.cpp
   host/command_line/option_tokens.cpp
   host/command_line/option_values.cpp

@@ -60,7 +60,7 @@ std::string ManualSections() {
   for (const SectionDescription& section : Sections()) {
     out += ".SS \"" + Roff(section.title) + "\"\n";
     for (const OptionDescription& option : Options()) {
-      if (option.section == section.section) out += ".TP\n" + ManualHead(option) + "\n" + Roff(option.help) + "\n";
+      if (option.section == section.section) out += ".TP\n" + ManualHead(option) + "\n" + Roff(HelpOf(option.id)) + "\n";
     }
   }
   return out;
@@ -209,7 +209,7 @@ std::string ZshCompletion() {
                     ", made from its command line's description.\n_arguments \\\n";
   for (const OptionDescription& option : Options()) {
     // The description's first sentence, which is what a menu has room for.
-    std::string_view help = option.help;
+    std::string_view help = HelpOf(option.id);
     if (const auto end = help.find(". "); end != std::string_view::npos) help = help.substr(0, end + 1);
     std::vector<std::string_view> names{option.name};
     if (option.id == Option::Help) names.insert(names.begin(), helpShortName);

@@ -12,7 +12,8 @@ namespace {
 
 using host::command_line::Option;
 
-constexpr std::array pageOptions = {Option::Time, Option::Speed, Option::Scale, Option::From, Option::Hashes};
+constexpr std::array pageOptions = {Option::Time, Option::Speed, Option::FreeMemory, Option::From,
+                                    Option::Loop,   Option::Scale, Option::Hashes};
 constexpr std::array nodeOptions = {Option::Time, Option::Speed, Option::Hashes};
 
 }  // namespace
@@ -27,17 +28,21 @@ WebParse ParseArguments(std::span<const std::string_view> arguments, Surface sur
   for (const command_line::Problem& problem :
        {command_line::ReadInto(*given, Option::Time, command_line::ParseTimeOfDay, options.machine.fixedTime),
         command_line::ReadInto(*given, Option::Speed, command_line::ParseSpeed, options.machine.frameTicks),
+        command_line::ReadInto(*given, Option::FreeMemory, command_line::ParseBytes, options.machine.freeMemory),
         command_line::ReadInto(*given, Option::Scale, command_line::ParseScale, options.scale),
         command_line::ReadInto(*given, Option::From, command_line::ParseSeconds, options.from),
         command_line::ReadInto(*given, Option::Hashes, fileName, options.hashes)}) {
     if (problem) return WebParse{std::nullopt, *problem};
   }
+  options.loop = given->Has(Option::Loop);
   return WebParse{options, {}};
 }
 
 std::string PageArgument(std::string_view name, std::string_view value) {
   const std::string word = "--" + std::string(name);
   if (word == host::command_line::NameOf(Option::Hashes) && value.empty()) return word + "=-";
+  const host::command_line::OptionDescription* option = host::command_line::FindOption(word);
+  if (option != nullptr && option->value == host::command_line::Value::None && value.empty()) return word;
   return word + "=" + std::string(value);
 }
 

@@ -1,5 +1,5 @@
-// The web programs' settings: the page's address parameters (?time=, ?speed=, ?scale=, ?from=,
-// ?hashes) and the node program's arguments, read by the command line's own tokenizer and value
+// The web programs' settings: the page's address parameters (?time=, ?speed=, ?free-memory=,
+// ?from=, ?loop, ?scale=, ?hashes) and the node program's arguments, read by the command line's own tokenizer and value
 // parsers, so the rules, what is refused and the messages are the same as for the program.
 #pragma once
 
@@ -17,12 +17,13 @@ struct WebOptions {
   machine::Settings machine;
   host::Scale scale = host::Scale::sharp;  // as the window's default
   machine::Tick from = 0;             // the page shows the show from this moment of virtual time on
+  bool loop = false;                  // the page: when the show ends, it runs again
   std::optional<std::string> hashes;  // node: FILE or "-"; the page: the list is put in the page
 };
 
 // Which settings a program takes.
 enum class Surface {
-  Page,  // --time, --speed, --scale, --from, --hashes
+  Page,  // --time, --speed, --free-memory, --from, --loop, --scale, --hashes
   Node,  // --time, --speed, --hashes
 };
 
@@ -36,7 +37,8 @@ struct WebParse {
 WebParse ParseArguments(std::span<const std::string_view> arguments, Surface surface);
 
 // The page's address parameter `name` with its `value` as such a word ("--time=12:00:00.00"); a
-// ?hashes without a value is the list's "-" (in the page, as standard output is the program's).
+// ?hashes without a value is the list's "-" (in the page, as standard output is the program's); a
+// flag's value (?loop, ?loop=) is dropped, so that any value but none is refused as the program's.
 std::string PageArgument(std::string_view name, std::string_view value);
 
 }  // namespace web

@@ -73,7 +73,7 @@ std::string HelpText() {
     out += '\n';
     out += Wrapped(std::string(section.title) + ":", 0, 0);
     for (const OptionDescription& option : Options()) {
-      if (option.section == section.section) AppendEntry(out, OptionHead(option), option.help);
+      if (option.section == section.section) AppendEntry(out, OptionHead(option), HelpOf(option.id));
     }
     if (section.section == Section::SettingsFile) {
       out += '\n';

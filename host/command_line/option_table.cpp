@@ -19,97 +19,50 @@ constexpr FrontEndChoice terminal = FrontEndChoice::Terminal;
 constexpr FrontEndChoice headless = FrontEndChoice::Headless;
 
 constexpr std::array options = {
-    OptionDescription{Option::Window, "--window", None, "", FrontEnds, any,
-                      "Show it in a window (the default when a display is reachable)."},
-    OptionDescription{Option::Terminal, "--terminal", None, "", FrontEnds, any,
-                      "Show it in this terminal (the default without a display when standard output is a "
-                      "terminal)."},
-    OptionDescription{Option::Headless, "--headless", None, "", FrontEnds, any, "Show nothing (for tests, benchmarks and scripts)."},
+    OptionDescription{Option::Window, "--window", None, "", FrontEnds, any},
+    OptionDescription{Option::Terminal, "--terminal", None, "", FrontEnds, any},
+    OptionDescription{Option::Headless, "--headless", None, "", FrontEnds, any},
 
-    OptionDescription{Option::Time, "--time", Text, "HH:MM:SS.hh", Machine, any,
-                      "The time of day DOS reports, which seeds the show: a fixed time gives the same show "
-                      "every run."},
-    OptionDescription{Option::Speed, "--speed", Text, "FPS|max", Machine, any,
-                      "Frames the processor computes a second (at least 1), or max (default: one a display "
-                      "refresh, about 70.086)."},
-    OptionDescription{Option::Realtime, "--realtime", None, "", Machine, headless,
-                      "Pace a headless run by the wall clock (it otherwise goes flat out)."},
-    OptionDescription{Option::FreeMemory, "--free-memory", Text, "BYTES", Machine, any,
-                      "Bytes of free conventional memory (default 606208); below 65000 the show stops with "
-                      "run-time error 203."},
+    OptionDescription{Option::Time, "--time", Text, "HH:MM:SS.hh", Machine, any},
+    OptionDescription{Option::Speed, "--speed", Text, "FPS|max", Machine, any},
+    OptionDescription{Option::Realtime, "--realtime", None, "", Machine, headless},
+    OptionDescription{Option::FreeMemory, "--free-memory", Text, "BYTES", Machine, any},
 
-    OptionDescription{Option::From, "--from", Text, "SECONDS", Player, any,
-                      "Start at this moment of the show's virtual time (default 0); with --record, record "
-                      "from it."},
-    OptionDescription{Option::Loop, "--loop", None, "", Player, any,
-                      "When the show ends, run it again at the time of day the machine's clock has reached "
-                      "(not with --record, --frames or --picture)."},
-    OptionDescription{Option::Display, "--display", Text, "N", Player, window,
-                      "The monitor for the window and for fullscreen, 0 the first."},
+    OptionDescription{Option::From, "--from", Text, "SECONDS", Player, any},
+    OptionDescription{Option::Loop, "--loop", None, "", Player, any},
+    OptionDescription{Option::Display, "--display", Text, "N", Player, window},
 
-    OptionDescription{Option::Frames, "--frames", Folder, "DIR", FramesAndVideo, any,
-                      "Write every frame written to video memory as a PNG into DIR (frame-00001.png on)."},
-    OptionDescription{Option::Record, "--record", File, "FILE", FramesAndVideo, any,
-                      "Record a video into FILE, flat out, one frame per display refresh; the extension "
-                      "chooses: .mp4 (H.264, 1600x1200), .mkv (lossless FFV1, 640x400) or .gif (640x480, 20 "
-                      "frames a second). .mp4 and .mkv need ffmpeg."},
-    OptionDescription{Option::RecordSize, "--record-size", Text, "WxH|NAME", FramesAndVideo, any,
-                      "The frame size of an .mp4 (default 1600x1200), or 720p, 1080p, 1440p, 2160p, 4k; the "
-                      "picture keeps 4:3, centred on black."},
-    OptionDescription{Option::RecordRate, "--record-rate", Choice, "60|50", FramesAndVideo, any,
-                      "Frames a second of an .mp4 for players and sites that do not take 70.086 (default: "
-                      "one a refresh)."},
-    OptionDescription{Option::To, "--to", Text, "SECONDS", FramesAndVideo, any,
-                      "Record up to this moment of virtual time, and end the show there."},
-    OptionDescription{Option::Tail, "--tail", Text, "SECONDS", FramesAndVideo, any,
-                      "Seconds the recording holds the final screen after the program's exit (default 3)."},
-    OptionDescription{Option::Hashes, "--hashes", File, "FILE", FramesAndVideo, any,
-                      "Write one line per display refresh at which the picture changed (the refresh, G or "
-                      "T, the FNV-1a hash of what the monitor shows) into FILE, - for standard output."},
-    OptionDescription{Option::Force, "--force", None, "", FramesAndVideo, any,
-                      "Let --record, --frames, --picture and --hashes replace the files already there."},
+    OptionDescription{Option::Frames, "--frames", Folder, "DIR", FramesAndVideo, any},
+    OptionDescription{Option::Record, "--record", File, "FILE", FramesAndVideo, any},
+    OptionDescription{Option::RecordSize, "--record-size", Text, "WxH|NAME", FramesAndVideo, any},
+    OptionDescription{Option::RecordRate, "--record-rate", Choice, "60|50", FramesAndVideo, any},
+    OptionDescription{Option::To, "--to", Text, "SECONDS", FramesAndVideo, any},
+    OptionDescription{Option::Tail, "--tail", Text, "SECONDS", FramesAndVideo, any},
+    OptionDescription{Option::Hashes, "--hashes", File, "FILE", FramesAndVideo, any},
+    OptionDescription{Option::Force, "--force", None, "", FramesAndVideo, any},
 
-    OptionDescription{Option::Picture, "--picture", File, "FILE", Picture, any,
-                      "Write what the monitor showed at --at as a PNG into FILE, and end there; no window."},
-    OptionDescription{Option::At, "--at", Text, "SECONDS", Picture, any,
-                      "The moment --picture shows, in seconds of virtual time (default 0)."},
-    OptionDescription{Option::PictureSize, "--picture-size", Text, "WxH|NAME", Picture, any,
-                      "The size of the --picture PNG, each side from 1 to 8192 (default 1600x1200), or 720p, "
-                      "1080p, 1440p, 2160p, 4k; the picture keeps 4:3, centred on black."},
-    OptionDescription{Option::Scale, "--scale", Choice, "nearest|sharp|crt", Picture, any,
-                      "How the picture grows in the window, screenshots, .mp4 and --picture: nearest "
-                      "(pixels repeated), sharp (whole factors, then smoothed; the default) or crt (as a VGA "
-                      "monitor showed it). The terminal's pixels are exact unless it is given."},
+    OptionDescription{Option::Picture, "--picture", File, "FILE", Picture, any},
+    OptionDescription{Option::At, "--at", Text, "SECONDS", Picture, any},
+    OptionDescription{Option::PictureSize, "--picture-size", Text, "WxH|NAME", Picture, any},
+    OptionDescription{Option::Scale, "--scale", Choice, "nearest|sharp|crt", Picture, any},
 
-    OptionDescription{Option::Aspect, "--aspect", Choice, "4:3|square", Window, window,
-                      "The pixels' shape: 4:3 as on a VGA monitor (the default), or square."},
-    OptionDescription{Option::Fullscreen, "--fullscreen", None, "", Window, window, "Start in fullscreen (Alt+Enter or F11 toggles)."},
-    OptionDescription{Option::NoFullscreen, "--no-fullscreen", None, "", Window, window,
-                      "Start in a window, whatever the settings file says."},
-    OptionDescription{Option::ExitAtEnd, "--exit-at-end", None, "", Window, window,
-                      "Close the window when the program ends (it otherwise waits for a key)."},
-    OptionDescription{Option::NoExitAtEnd, "--no-exit-at-end", None, "", Window, window,
-                      "Wait for a key when the program ends, whatever the settings file says."},
-    OptionDescription{Option::ScreenshotDir, "--screenshot-dir", Folder, "DIR", Window, window,
-                      "Where F12 writes screenshots (default: the working folder)."},
-    OptionDescription{Option::Stats, "--stats", None, "", Window, window,
-                      "At the end, the refreshes shown and dropped and the lag, on standard error."},
-    OptionDescription{Option::NoStats, "--no-stats", None, "", Window, window,
-                      "No pacing figures at the end, whatever the settings file says."},
+    OptionDescription{Option::Aspect, "--aspect", Choice, "4:3|square", Window, window},
+    OptionDescription{Option::Fullscreen, "--fullscreen", None, "", Window, window},
+    OptionDescription{Option::NoFullscreen, "--no-fullscreen", None, "", Window, window},
+    OptionDescription{Option::ExitAtEnd, "--exit-at-end", None, "", Window, window},
+    OptionDescription{Option::NoExitAtEnd, "--no-exit-at-end", None, "", Window, window},
+    OptionDescription{Option::ScreenshotDir, "--screenshot-dir", Folder, "DIR", Window, window},
+    OptionDescription{Option::Stats, "--stats", None, "", Window, window},
+    OptionDescription{Option::NoStats, "--no-stats", None, "", Window, window},
 
-    OptionDescription{Option::Colors, "--colors", Choice, "24bit|256|16", Terminal, terminal,
-                      "The terminal's colours: 24-bit, the 256-colour palette or the 16 text colours "
-                      "(default: what COLORTERM and TERM say it has)."},
-    OptionDescription{Option::TerminalGraphics, "--terminal-graphics", Choice, "auto|sixel|kitty|blocks", Terminal, terminal,
-                      "How the terminal draws: auto asks it (sixel or kitty pixels where it has them, else "
-                      "half blocks), or sixel, kitty, blocks."},
+    OptionDescription{Option::Colors, "--colors", Choice, "24bit|256|16", Terminal, terminal},
+    OptionDescription{Option::TerminalGraphics, "--terminal-graphics", Choice, "auto|sixel|kitty|blocks", Terminal, terminal},
 
-    OptionDescription{Option::Config, "--config", File, "FILE", SettingsFile, any,
-                      "Read the settings from FILE instead of the settings file."},
-    OptionDescription{Option::NoConfig, "--no-config", None, "", SettingsFile, any, "Read no settings file."},
+    OptionDescription{Option::Config, "--config", File, "FILE", SettingsFile, any},
+    OptionDescription{Option::NoConfig, "--no-config", None, "", SettingsFile, any},
 
-    OptionDescription{Option::Help, "--help", None, "", Information, any, "Print this help and exit."},
-    OptionDescription{Option::Version, "--version", None, "", Information, any, "Print the version and the licence, and exit."},
+    OptionDescription{Option::Help, "--help", None, "", Information, any},
+    OptionDescription{Option::Version, "--version", None, "", Information, any},
 };
 
 constexpr std::array sections = {

@@ -1,5 +1,5 @@
 // The one description of the command line: every option with its value, the front end it
-// belongs to and its help line; the player's keys, the exit codes and examples. The parser,
+// belongs to and its help (option_help.cpp); the player's keys, the exit codes and examples. The parser,
 // --help, the manual's sections and the shell completions are all made from it.
 #pragma once
 
@@ -53,7 +53,6 @@ struct OptionDescription {
   Section section;
   // The front end it is for (Automatic: any); given with another one it is an error.
   FrontEndChoice frontEnd;
-  std::string_view help;       // one sentence or two, wrapped where shown
 };
 
 struct SectionDescription {
@@ -109,6 +108,9 @@ std::string SettingsFileHelp();
 const OptionDescription* FindOption(std::string_view name);
 
 const OptionDescription& Describe(Option option);
+// The option's help, one sentence or two, wrapped where shown (option_help.cpp: what only parses
+// options, the web page, links without it).
+std::string_view HelpOf(Option option);
 std::string_view NameOf(Option option);  // "--scale"
 
 // The words of a Choice's value name, in order.

@@ -46,6 +46,9 @@ class Driver {
   // The player's state in one line ("tarvolink - 0:12 - paused"), and whether it is paused.
   virtual void ShowStatus(std::string_view title, bool paused) { (void)title, (void)paused; }
 
+  // The refresh the player stands at, whenever it draws or passes a refresh by: a seek bar's place.
+  virtual void ShowMoment(uint64_t refresh) { (void)refresh; }
+
   // Whether the driver shows the VGA's mode at all, asked at each refresh and mode switch. A mode
   // it does not show runs on unpaced and unread (the terminal gives text mode back to its user).
   virtual bool Shows(const machine::Vga& vga) { (void)vga; return true; }

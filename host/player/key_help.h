@@ -37,7 +37,10 @@ inline constexpr std::array keyHelp = {
     KeyHelp{"Home", "From the start.", "Home", "from the start", KeyScope::Everywhere},
     KeyHelp{"PgUp, PgDn", "The chapter before, or the next chapter.", "PgUp Dn", "chapter before / next",
             KeyScope::Everywhere},
-    KeyHelp{"Esc, q", "Quit at once: 255 during the show, the show's own code after it.", "Esc q", "quit now",
+    KeyHelp{"Esc, q",
+            "Quit at once: 255 during the show, the show's own code after it (in the web page q: Esc is the "
+            "browser's, for leaving fullscreen).",
+            "Esc q", "quit now (the page: q)",
             KeyScope::Everywhere},
     KeyHelp{"?, F1", "The keys on the screen.", "?  F1", "these keys", KeyScope::Everywhere},
     KeyHelp{"Ctrl+Break, Ctrl+C",

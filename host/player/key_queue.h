@@ -16,11 +16,18 @@ struct HostKey {
     Key,        // a key press: the player's, the PC's, or both (Esc), as the fields say
     CtrlBreak,  // Ctrl+Break (Ctrl+Pause, Ctrl+C in the window or the page)
     Close,      // the window's close button: the power cut during the show, the end after it
+    Seek,       // a place chosen on a seek bar: the show run again to refresh `seekTo`
   };
-  Kind kind = Kind::Key;
+  // Every field but the kind may be left off.
+  HostKey(Kind what = Kind::Key, std::optional<PlayerKey> playerKey = std::nullopt,
+          std::optional<uint16_t> biosKey = std::nullopt, bool held = false, uint64_t refresh = 0)
+      : kind(what), player(playerKey), bios(biosKey), repeated(held), seekTo(refresh) {}
+
+  Kind kind;
   std::optional<PlayerKey> player;  // what the player makes of it; nothing: not the player's
   std::optional<uint16_t> bios;     // (scan code << 8) | character, as the PC's keyboard BIOS stores it
-  bool repeated = false;            // the key held down, repeating
+  bool repeated;                    // the key held down, repeating
+  uint64_t seekTo;                  // Kind::Seek: the refresh asked for
 };
 
 class KeyQueue {

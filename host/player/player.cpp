@@ -153,10 +153,15 @@ void Player::Say(std::string message, std::chrono::milliseconds howLong) {
 void Player::Press(PlayerKey key) {
   if (key == PlayerKey::Quit) {
     quit_ = true;
-    // A screen that stays up after the end (the page's) shows where the show was quit, not the
-    // title and lines of the refresh drawn before the keys that led here.
+    const int exitCode = ended_ ? exitCode_ : 255;
+    // A screen that stays up after the end (the page's) says that the show has ended and where,
+    // not the title and lines of the refresh drawn before the keys that led here.
+    ended_ = true;
+    paused_ = false;
+    stepping_ = false;
+    Say("ended " + ShowTime(Current() * machine::ticksPerRefresh));
     if (driver_ != nullptr && machine_ != nullptr) DrawIfChanged(machine_->Display(), reached_);
-    throw machine::ProgramStop{ended_ ? exitCode_ : 255};
+    throw machine::ProgramStop{exitCode};
   }
   if (key == PlayerKey::Help) {
     helpShown_ = !helpShown_;
@@ -224,6 +229,15 @@ void Player::Press(PlayerKey key) {
     case PlayerKey::NextScale:
       return;
   }
+}
+
+void Player::SeekAsked(uint64_t refresh) {
+  if (settings_.framesTaken) {
+    Say(std::string(refusedWhileTaken));
+    return;
+  }
+  Say("to " + ShowTime(refresh * machine::ticksPerRefresh));
+  SeekTo(refresh);
 }
 
 std::vector<std::string> Player::OverlayLines(WallClock::Time now) {

@@ -78,6 +78,9 @@ class Player {
   void Shown(uint64_t refresh);
   // Acts on a key: may throw RunAgain (a seek) or machine::ProgramStop (quit).
   void Press(PlayerKey key);
+  // Runs the show again to `refresh` (a place chosen on a seek bar): throws RunAgain, or refuses
+  // while every frame is taken.
+  void SeekAsked(uint64_t refresh);
   // "tarvolink - 0:12 - paused - speed 140.2 frames a second": the driver's title.
   std::string Title() const;
 

@@ -126,6 +126,10 @@ bool Player::TakeKeys() {
       keys_.Clear();
       return true;
     }
+    if (key->kind == HostKey::Kind::Seek) {
+      SeekAsked(key->seekTo);
+      continue;
+    }
     if (key->player) {
       if (!(key->repeated && Toggles(*key->player))) Press(*key->player);
       continue;
@@ -168,6 +172,7 @@ void Player::DrawIfChanged(const machine::Vga& vga, uint64_t refresh) {
 }
 
 void Player::ShowStatus() {
+  driver_->ShowMoment(Current());
   std::string title = Title();
   if (statusShown_ && title == titleShown_ && paused_ == pausedShown_) return;
   statusShown_ = true;

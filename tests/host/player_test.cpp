@@ -513,11 +513,45 @@ TEST_P(PlayerKeysInOneRead, AreEachActedOnInOrderAndTheScreenSaysWhereEscLeftIt)
 INSTANTIATE_TEST_SUITE_P(
     Keys, PlayerKeysInOneRead,
     ::testing::Values(OneReadCase{"ThirtyFiveDotsStepThirtyFiveRefreshes", std::vector(35, PlayerKey::StepForward),
-                                  300 + 35, "tarvolink - 0:04 - paused", "refresh 335 0:04.77"},
+                                  300 + 35, "tarvolink - 0:04 - ended", "ended 0:04.7"},
                       OneReadCase{"ThirtyFiveCommasStepThirtyFiveBack", std::vector(35, PlayerKey::StepBack), 300 - 35,
-                                  "tarvolink - 0:03 - paused", "refresh 265 0:03.78"},
-                      OneReadCase{"HomeThenEscSaysTheStart", {PlayerKey::SeekStart}, 0, "tarvolink - 0:00",
-                                  "from the start"}),
+                                  "tarvolink - 0:03 - ended", "ended 0:03.7"},
+                      OneReadCase{"HomeThenEscSaysTheStart", {PlayerKey::SeekStart}, 0, "tarvolink - 0:00 - ended",
+                                  "ended 0:00.0"}),
     [](const ::testing::TestParamInfo<OneReadCase>& instance) { return std::string(instance.param.name); });
+
+// A place chosen on a seek bar runs the show again to that refresh, playing or paused, and after
+// the show's end plays it again from there.
+TEST(PlayerSeekBar, RunsTheShowAgainToTheRefreshChosen) {
+  const struct Case {
+    const char* name;
+    std::vector<host::HostKey> keys;  // at refresh 300, then q
+    uint64_t quitAt;
+    const char* title;
+  } cases[] = {
+      {"playing", {host::HostKey(host::HostKey::Kind::Seek, std::nullopt, std::nullopt, false, 1000)}, 1000,
+       "tarvolink - 0:14 - ended"},
+      {"paused", {OneReadDriver::Key(PlayerKey::Pause), host::HostKey(host::HostKey::Kind::Seek, std::nullopt, std::nullopt, false, 20)},
+       20, "tarvolink - 0:00 - ended"},
+  };
+  for (const Case& given : cases) {
+    SCOPED_TRACE(given.name);
+    OneReadDriver driver(given.keys, 300);
+    struct Watch final : machine::FrontEnd {
+      explicit Watch(OneReadDriver& seen) : driver(seen) {}
+      void Refresh(const machine::Vga&, uint64_t refresh, machine::Tick) override { driver.reached_ = refresh; }
+      OneReadDriver& driver;
+    } watch{driver};
+    harness::FakeWallClock clock;
+    host::PlayerSettings settings;
+    settings.machine.fixedTime = noon;
+    ResetShowState();
+    host::Player player(settings, machine::DefaultHost(), {&watch}, clock, &driver);
+    EXPECT_EQ(player.Play(show), 255);
+    EXPECT_EQ(player.Passes(), 2u);
+    EXPECT_EQ(driver.reached_, given.quitAt);
+    EXPECT_EQ(driver.title_, given.title);
+  }
+}
 
 }  // namespace

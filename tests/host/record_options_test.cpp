@@ -56,7 +56,7 @@ TEST(SizeNames, TheVideoAndThePictureTakeEveryNameOfTheOneTable) {
     ASSERT_TRUE(still.options && still.options->picture);
     EXPECT_EQ(still.options->picture->size, size);
     for (const Option option : {Option::RecordSize, Option::PictureSize}) {
-      EXPECT_NE(Describe(option).help.find(name), std::string_view::npos) << Describe(option).name;
+      EXPECT_NE(HelpOf(option).find(name), std::string_view::npos) << Describe(option).name;
     }
   }
   EXPECT_EQ(host::command_line::SizeNamesText(), "720p, 1080p, 1440p, 2160p, 4k");

@@ -634,7 +634,7 @@ TEST_F(WindowPlayerTest, SpacePausesThePictureAndThePcsClockAndEscEndsWith255) {
   EXPECT_GE(clock.Now(), start + 6100ms);
   EXPECT_LT(clock.Now(), start + 6200ms);
   // Three of the six seconds were paused: the PC's clock stood still, and no picture came.
-  EXPECT_EQ(fake.title, "tarvolink - 0:03");
+  EXPECT_EQ(fake.title, "tarvolink - 0:03 - ended");
   EXPECT_GT(fake.pictures, 3 * 70 - 5);
   EXPECT_LT(fake.pictures, 3 * 70 + 25) << "playing all six seconds would show twice as many";
   EXPECT_EQ(passes, 1u);
@@ -646,16 +646,20 @@ TEST_F(WindowPlayerTest, PausedTheHeldPictureSaysSoAndDotAndCommaStepOneRefresh)
   KeyAt(2500ms, keyPeriod, '.');
   KeyAt(3000ms, keyComma, ',');
   KeyAt(3500ms, keyQ, 'q');
+  fake.keepEveryPicture = true;
   EXPECT_EQ(Play(), 255);
-  // Clear of the lines, which name the refresh once stepping.
+  // Clear of the lines, which name the refresh once stepping. The last picture is the quit's own
+  // ("ended"); the one before it was held.
   const std::vector<std::size_t>& hashes = fake.shownHashesClearOfLines;
-  ASSERT_GE(hashes.size(), 3u);
-  const std::size_t last = hashes.size() - 1;
+  ASSERT_EQ(fake.shown.size(), hashes.size());
+  ASSERT_GE(hashes.size(), 4u);
+  const std::size_t last = hashes.size() - 2;
   EXPECT_NE(hashes[last - 1], hashes[last - 2]) << "'.' showed the next refresh";
   EXPECT_EQ(hashes[last], hashes[last - 2]) << "',' showed the one before again";
   EXPECT_EQ(passes, 2u) << "',' ran the program again";
-  EXPECT_TRUE(HasOverlayText(fake.shown.back())) << "'paused' is over the held picture";
-  EXPECT_EQ(fake.title, "tarvolink - 0:02 - paused");
+  EXPECT_TRUE(HasOverlayText(fake.shown[last])) << "'paused' is over the held picture";
+  EXPECT_TRUE(HasOverlayText(fake.shown.back())) << "'ended' is over the last picture";
+  EXPECT_EQ(fake.title, "tarvolink - 0:02 - ended");
   EXPECT_EQ(Pc().Count(), 0) << "the player's keys are not the PC's";
 }
 

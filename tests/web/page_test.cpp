@@ -19,6 +19,7 @@
 #include "host/picture/indexed_picture.h"
 #include "machine/text_screen.h"
 #include "show/show.h"
+#include "show/show_facts.h"
 #include "tests/support/child_process.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/temporary_directory.h"
@@ -36,7 +37,8 @@ class PageInChromium : public ::testing::Test {
   static void SetUpTestSuite() {
     folder_ = new scratch::TemporaryDirectory;
     fs::copy_file(fs::path(INTRO_WEB_DIR) / "tarvolink.html", folder_->Path() / "tarvolink.html");
-    for (const char* harness : {"break_harness.html", "keys_harness.html", "fast_keys_harness.html", "rate_harness.html"}) {
+    for (const char* harness : {"break_harness.html", "keys_harness.html", "fast_keys_harness.html", "rate_harness.html",
+                                "ending_harness.html"}) {
       fs::copy_file(fs::path(INTRO_SOURCE_DIR) / "tests/web" / harness, folder_->Path() / harness);
     }
     server_ = new loopback::Server(fs::path(INTRO_SOURCE_DIR) / "web/serve", folder_->Path());
@@ -144,8 +146,8 @@ TEST_F(PageInChromium, PausedByAKeyTheListHoldsAndASeekBackShowsTheNativeRefresh
 }
 
 // Keys pressed faster than the frames come are each acted on, in order: 35 steps on are 35
-// refreshes, 35 steps back go back as far, and Home with Esc leaves the title and the lines at the
-// start, still paused, where the show was quit.
+// refreshes, 35 steps back go back as far, and Home with q leaves the title and the lines at the
+// start, where the show was quit, saying that it has ended.
 TEST_F(PageInChromium, FastKeysAreEachActedOnInOrderAndTheTitleFollows) {
   const child::Result page = Chromium({"--dump-dom"}, "fast_keys_harness.html", "30000");
   ASSERT_EQ(page.exitCode, 0) << page.standardError;
@@ -154,9 +156,79 @@ TEST_F(PageInChromium, FastKeysAreEachActedOnInOrderAndTheTitleFollows) {
   const uint64_t paused = RefreshOf(Attribute(dom, "data-paused"));
   EXPECT_EQ(RefreshOf(Attribute(dom, "data-stepped")), paused + 35);
   EXPECT_EQ(RefreshOf(Attribute(dom, "data-stepped-back")), paused);
-  EXPECT_EQ(Attribute(dom, "data-title"), "tarvolink - 0:00 - paused");
-  EXPECT_EQ(Attribute(dom, "data-overlay"), "paused 0:00.0\nfrom the start");
+  EXPECT_EQ(Attribute(dom, "data-title"), "tarvolink - 0:00 - ended");
+  EXPECT_EQ(Attribute(dom, "data-overlay"), "ended 0:00.0");
   EXPECT_EQ(Attribute(dom, "data-exit-code"), "255");
+}
+
+// The data-* attributes of the element with this id in a dumped DOM.
+std::map<std::string, std::string> Noted(const std::string& dom, const std::string& id) {
+  std::map<std::string, std::string> noted;
+  const std::size_t at = dom.find(" id=\"" + id + "\"");
+  if (at == std::string::npos) return noted;
+  const std::string tag = dom.substr(at, dom.find('>', at) - at);
+  for (std::size_t name = tag.find(" data-"); name != std::string::npos; name = tag.find(" data-", name + 1)) {
+    const std::size_t equals = tag.find("=\"", name);
+    const std::size_t end = tag.find('"', equals + 2);
+    noted[tag.substr(name + 6, equals - name - 6)] = tag.substr(equals + 2, end - equals - 2);
+  }
+  return noted;
+}
+
+// Esc leaves the show playing (in a page it only leaves fullscreen); c cycles the scale; q ends
+// the show, the title saying so, and nothing plays on; Space plays it again from the start; and a
+// click in the middle of the seek bar runs it again to the middle of the show.
+TEST_F(PageInChromium, EscPlaysOnQEndsSpacePlaysAgainAndTheSeekBarSeeks) {
+  const child::Result page = Chromium({"--dump-dom"}, "ending_harness.html", "30000");
+  ASSERT_EQ(page.exitCode, 0) << page.standardError;
+  const std::string& dom = page.standardOutput;
+  const auto escape = Noted(dom, "after-escape");
+  ASSERT_FALSE(escape.empty()) << dom.substr(0, 2000);
+  EXPECT_EQ(escape.at("exit-code"), "(none)") << "Esc ended the show";
+  EXPECT_THAT(escape.at("title"), ::testing::MatchesRegex("tarvolink - 0:0[0-9]"));
+  EXPECT_GT(std::stoull(escape.at("moment")), 70u);
+
+  // Sharp (the default) at 640 × 480 draws at the canvas's size; crt too; nearest at the picture's.
+  const auto crt = Noted(dom, "after-c");
+  EXPECT_NE(crt.at("overlay").find("scale crt"), std::string::npos) << crt.at("overlay");
+  EXPECT_EQ(crt.at("canvas-width"), "640");
+  const auto nearest = Noted(dom, "after-second-c");
+  EXPECT_NE(nearest.at("overlay").find("scale nearest"), std::string::npos) << nearest.at("overlay");
+  EXPECT_EQ(nearest.at("canvas-width"), "320");
+
+  const auto quit = Noted(dom, "after-q");
+  EXPECT_EQ(quit.at("exit-code"), "255");
+  EXPECT_THAT(quit.at("title"), ::testing::MatchesRegex("tarvolink - 0:0[0-9] - ended"));
+  EXPECT_THAT(quit.at("overlay"), ::testing::HasSubstr("ended 0:0"));
+  const auto later = Noted(dom, "a-while-after-q");
+  EXPECT_EQ(later.at("lines"), later.at("lines-at-quit")) << "the show went on after q";
+  EXPECT_EQ(later.at("title"), quit.at("title"));
+
+  const auto again = Noted(dom, "after-space");
+  EXPECT_EQ(again.at("exit-code"), "(none)");
+  EXPECT_THAT(again.at("title"), ::testing::MatchesRegex("tarvolink - 0:0[0-1]"));
+  EXPECT_GT(std::stoull(again.at("lines")), std::stoull(later.at("lines"))) << "Space did not play the show again";
+  EXPECT_LT(std::stoull(again.at("moment")), 140u);
+
+  const auto sought = Noted(dom, "after-seek-bar");
+  const uint64_t length = std::stoull(sought.at("length"));
+  EXPECT_EQ(length, show::defaultShowRefreshes);
+  const uint64_t moment = std::stoull(sought.at("moment"));
+  EXPECT_GE(moment, length / 2 - 2) << "the click did not seek to the middle";
+  EXPECT_LE(moment, length / 2 + 140) << "more than a second past the middle";
+}
+
+// ?loop: at the show's end it runs again, each pass's list from refresh 0.
+TEST_F(PageInChromium, LoopPlaysTheShowAgainAtItsEnd) {
+  const child::Result page = Chromium({"--dump-dom"}, "tarvolink.html?time=12:00:00.00&speed=max&loop&hashes", "12000");
+  ASSERT_EQ(page.exitCode, 0) << page.standardError;
+  const std::string& dom = page.standardOutput;
+  EXPECT_FALSE(ElementText(dom, "message").has_value() && !ElementText(dom, "message")->empty()) << *ElementText(dom, "message");
+  const std::optional<std::string> hashes = ElementText(dom, "hashes");
+  ASSERT_TRUE(hashes.has_value()) << dom.substr(0, 2000);
+  const std::vector<std::string> lines = Lines(*hashes);
+  EXPECT_GE(std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("0 "); }), 2)
+      << "no second pass";
 }
 
 // A display of another rate, standing in for the animation frames: at each frame at most the
@@ -223,6 +295,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadAddress{"UnknownSetting", "?volume=11", "unrecognized option '--volume'; did you mean '--time'?"},
         BadAddress{"AnOptionThePageHasNot", "?record=a.mp4", "option '--record' is not one this program takes"},
         BadAddress{"GivenTwice", "?speed=max&speed=5", "option '--speed' is given more than once"},
+        BadAddress{"AValueForAFlag", "?loop=yes", "option '--loop' is a flag and takes no value"},
+        BadAddress{"MemoryNotANumber", "?free-memory=lots", "--free-memory: 'lots' is not a number of bytes from 0 to 4294967296"},
         BadAddress{"AnEmptyValue", "?time=", "--time: '' is not a time of day HH:MM:SS.hh"},
         // A value is taken whole: a NUL in it is part of it, shown escaped, and so is any markup.
         BadAddress{"JunkAfterANul", "?speed=max%00junk",

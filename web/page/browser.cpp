@@ -19,7 +19,12 @@ EM_ASYNC_JS(void, PageSleep, (double milliseconds), { await Module.page.sleep(mi
 EM_ASYNC_JS(void, PageNextFrame, (), { await Module.page.nextFrame(); });
 EM_JS(double, PageFrameTime, (), { return Module.page.frameTime(); });
 EM_JS(void, PageTitle, (const char* text, std::size_t length), { document.title = UTF8ToString(text, length); });
-EM_JS(int, PageTakeKey, (), { return Module.page.takeKey(); });
+EM_JS(double, PageTakeKey, (), { return Module.page.takeKey(); });
+EM_JS(void, PageLength, (double refreshes), { Module.page.showLength(refreshes); });
+EM_JS(void, PageMoment, (double refresh), { Module.page.moment(refresh); });
+EM_JS(void, PageChapters, (const char* json, std::size_t length), {
+  Module.page.chapters(JSON.parse(UTF8ToString(json, length)));
+});
 EM_JS(void, PageCharacterKeys, (const char* characters, const uint8_t* keys, std::size_t count), {
   Module.page.characterKeys(UTF8ToString(characters, count), Array.from(HEAPU8.subarray(keys, keys + count)));
 });
@@ -78,9 +83,16 @@ void ShareCharacterKeys() {
 
 std::optional<host::HostKey> TakeKey() {
   // page.js's numbers: a player key's place in PlayerKey, Pause first, plus pageKeyRepeated when
-  // held; pageKeyBreak for Ctrl-Break; -1 when none is waiting.
+  // held; pageKeyBreak for Ctrl-Break; pageKeySeek plus the refresh for a place on the seek bar;
+  // -1 when none is waiting.
   constexpr int pageKeyRepeated = 16, pageKeyBreak = 32;
-  const int key = PageTakeKey();
+  constexpr double pageKeySeek = 64;
+  const double taken = PageTakeKey();
+  if (taken >= pageKeySeek) {
+    return host::HostKey{host::HostKey::Kind::Seek, std::nullopt, std::nullopt, false,
+                         static_cast<uint64_t>(taken - pageKeySeek)};
+  }
+  const int key = static_cast<int>(taken);
   if (key == pageKeyBreak) return host::HostKey{host::HostKey::Kind::CtrlBreak, std::nullopt, std::nullopt, false};
   const int player = key & ~pageKeyRepeated;
   if (key < 0 || player > static_cast<int>(host::PlayerKey::NextScale)) return std::nullopt;
@@ -91,6 +103,24 @@ std::optional<host::HostKey> TakeKey() {
 void ShowOverlay(std::string_view lines) { PageOverlay(lines.data(), lines.size()); }
 void ShowPaused(bool paused) { PagePaused(paused ? 1 : 0); }
 void ShowTitle(std::string_view title) { PageTitle(title.data(), title.size()); }
+void ShowLength(uint64_t refreshes) { PageLength(static_cast<double>(refreshes)); }
+void ShowMoment(uint64_t refresh) { PageMoment(static_cast<double>(refresh)); }
+
+void MarkChapters(std::span<const ChapterMark> chapters) {
+  std::string json = "[";
+  for (const ChapterMark& chapter : chapters) {
+    if (json.size() > 1) json += ',';
+    json += "{\"firstRefresh\":" + std::to_string(chapter.firstRefresh) + ",\"title\":\"";
+    for (const char c : chapter.title) {
+      if (c == '"' || c == '\\') json += '\\';
+      if (static_cast<unsigned char>(c) >= 0x20) json += c;  // a title is one line
+    }
+    json += "\"}";
+  }
+  json += ']';
+  PageChapters(json.data(), json.size());
+}
+
 void PassStarted() { PagePassStarted(); }
 host::Size CanvasDevicePixels() { return host::Size{PageCanvasWidth(), PageCanvasHeight()}; }
 void DrawPicture(const uint32_t* rgba, int width, int height, bool graphics) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +38,8 @@ double LatestAnimationFrameMilliseconds();
 // Tells the page which characters are the player's keys (host::characterKeys), before any is read.
 void ShareCharacterKeys();
 
-// The next key pressed in the page, in the order pressed: the player's (Space, the arrows, ...), or
-// Ctrl+Break (Ctrl+C too); nothing when none is waiting.
+// The next key pressed in the page, in the order pressed: the player's (Space, the arrows, ...),
+// Ctrl+Break (Ctrl+C too), or a place chosen on the seek bar; nothing when none is waiting.
 std::optional<host::HostKey> TakeKey();
 
 // The player's lines over the canvas, one a line (empty: none).
@@ -49,6 +50,19 @@ void ShowPaused(bool paused);
 
 // The page's title, as the window's: "tarvolink - 0:12 - paused".
 void ShowTitle(std::string_view title);
+
+// The seek bar: the show's length in refreshes, and the refresh the player stands at.
+void ShowLength(uint64_t refreshes);
+void ShowMoment(uint64_t refresh);
+
+// A chapter as the seek bar marks it: where it begins, and what a pointer over the mark says.
+struct ChapterMark {
+  uint64_t firstRefresh;
+  std::string_view title;
+};
+
+// Marks the chapters on the seek bar, in order (none: no marks).
+void MarkChapters(std::span<const ChapterMark> chapters);
 
 // A pass of the program begins: the last one's exit code and final text leave the page.
 void PassStarted();

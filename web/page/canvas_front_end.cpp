@@ -24,11 +24,53 @@ uint32_t RgbaWord(host::Rgb colour) {
   return 0xFF000000u | uint32_t{colour.blue} << 16 | uint32_t{colour.green} << 8 | colour.red;
 }
 
+// c's order: nearest, sharp, crt, then nearest again.
+host::Scale ScaleAfter(host::Scale scale) {
+  switch (scale) {
+    case host::Scale::nearest: return host::Scale::sharp;
+    case host::Scale::sharp: return host::Scale::crt;
+    case host::Scale::crt: break;
+  }
+  return host::Scale::nearest;
+}
+
 }  // namespace
 
 CanvasFrontEnd::CanvasFrontEnd(host::Scale scale) : scaler_(scale) {}
 
-void CanvasFrontEnd::PassStarted() { browser::PassStarted(); }
+void CanvasFrontEnd::PassStarted() {
+  ended_ = false;
+  browser::PassStarted();
+}
+
+void CanvasFrontEnd::SetShowLength(uint64_t refreshes) { browser::ShowLength(refreshes); }
+
+void CanvasFrontEnd::ShowMoment(uint64_t refresh) {
+  if (momentShown_ && refresh == moment_) return;
+  moment_ = refresh;
+  momentShown_ = true;
+  browser::ShowMoment(refresh);
+}
+
+std::optional<host::Scale> CanvasFrontEnd::NextScale() {
+  const host::Scale next = ScaleAfter(scaler_.GetScale());
+  scaler_ = host::PictureScaler(next);
+  anyDrawn_ = false;  // the same picture, drawn anew
+  return next;
+}
+
+uint64_t CanvasFrontEnd::WaitForReplay() {
+  for (;;) {
+    while (const std::optional<host::HostKey> key = browser::TakeKey()) {
+      if (key->kind == host::HostKey::Kind::Seek) return key->seekTo;
+      if (!key->player || key->repeated) continue;
+      if (*key->player == host::PlayerKey::Pause || *key->player == host::PlayerKey::SeekStart) return 0;
+      if (*key->player == host::PlayerKey::NextScale) NextScale();
+    }
+    if (!drawn_.indices.empty()) Draw(drawn_, lines_);
+    browser::Sleep(static_cast<double>(longestWait.count()));
+  }
+}
 
 bool CanvasFrontEnd::Pace(uint64_t refresh, bool afresh) {
   if (afresh) schedule_.Restart();
@@ -54,12 +96,17 @@ std::optional<host::FinalScreen> CanvasFrontEnd::ProgramEnded(const machine::Vga
     while (rows.ends_with("\n\n")) rows.pop_back();
     browser::ShowFinalText(rows);
   }
+  ended_ = true;
+  browser::ShowLength(moment_ + 1);  // the final screen is shown from the refresh after the end
   browser::ProgramEnded(exitCode);
   return host::FinalScreen{};  // until the player's keys end it
 }
 
 void CanvasFrontEnd::ReadKeys(host::KeyQueue& queue) {
-  while (const std::optional<host::HostKey> key = browser::TakeKey()) queue.Push(*key);
+  while (std::optional<host::HostKey> key = browser::TakeKey()) {
+    if (ended_ && key->player == host::PlayerKey::Pause) key->player = host::PlayerKey::SeekStart;
+    queue.Push(*key);
+  }
 }
 
 void CanvasFrontEnd::ShowStatus(std::string_view title, bool paused) {
@@ -68,6 +115,7 @@ void CanvasFrontEnd::ShowStatus(std::string_view title, bool paused) {
 }
 
 void CanvasFrontEnd::Draw(const host::IndexedPicture& picture, std::span<const std::string> lines) {
+  if (lines.data() != lines_.data()) lines_.assign(lines.begin(), lines.end());
   std::string overlay;
   for (const std::string& line : lines) overlay += line + '\n';
   if (!overlay.empty()) overlay.pop_back();

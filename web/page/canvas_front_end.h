@@ -4,6 +4,10 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <optional>
+#include <span>
+#include <string_view>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +26,12 @@ class CanvasFrontEnd final : public host::Driver {
 
   // A pass begins: the page forgets the last one's ending.
   void PassStarted();
+  // The show's length on the seek bar, in refreshes, until a pass reaches its end and says.
+  void SetShowLength(uint64_t refreshes);
+  // After a quit: the last picture stays, drawn again as the canvas changes size or scale, until
+  // Home, Space, a tap or a place on the seek bar asks for the show again; returns the refresh to
+  // play it from.
+  uint64_t WaitForReplay();
 
   bool Pace(uint64_t refresh, bool afresh) override;
   void Wait(std::chrono::milliseconds longest) override;
@@ -29,7 +39,10 @@ class CanvasFrontEnd final : public host::Driver {
   // The canvas may have changed its size; Draw leaves it alone when nothing did.
   bool NeedsRedraw() override { return true; }
   void ShowStatus(std::string_view title, bool paused) override;
+  void ShowMoment(uint64_t refresh) override;
+  // After the show's end, Space or a tap plays it again (as Home does): it cannot pause any more.
   void ReadKeys(host::KeyQueue& queue) override;
+  std::optional<host::Scale> NextScale() override;
   std::optional<host::KeyScope> OwnKeys() const override { return host::KeyScope::Page; }
   // The final screen stays, its cursor blinking, while the page takes the player's keys: a seek
   // or Home runs the program again, Esc or q ends it.
@@ -45,7 +58,11 @@ class CanvasFrontEnd final : public host::Driver {
   std::vector<uint32_t> pixels_;       // what goes to the canvas
   host::Size drawnSize_;               // the canvas's pixels
   bool anyDrawn_ = false;
-  std::string overlay_;                // the lines over the canvas, as the page has them
+  std::vector<std::string> lines_;     // over it
+  std::string overlay_;                // the same, as the page has them
+  uint64_t moment_ = 0;                // the refresh the seek bar shows
+  bool momentShown_ = false;
+  bool ended_ = false;                 // the pass's program has ended: its final screen is up
 };
 
 }  // namespace web

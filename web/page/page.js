@@ -58,6 +58,7 @@
                       'seekStart', 'quit', 'help', 'previousChapter', 'nextChapter', 'nextScale'];
   const repeated = 16;
   const breakKey = 32;
+  const seekKey = 64;  // plus the refresh chosen on the seek bar
   const waiting = [];
   // The program takes them all at each of its waits; the bound is only against a runaway.
   const push = (code) => { if (waiting.length < 4096) waiting.push(code); };
@@ -71,7 +72,8 @@
   for (const name of playerKeys) actions[name] = press(name);
   // The characters the player takes come from the program (its one table, shared by every front
   // end); the named keys are the page's: Ctrl+Break and Ctrl+C are Ctrl-Break, F11 is
-  // fullscreen; the player's keys are taken without Ctrl, Alt or Meta.
+  // fullscreen; the player's keys are taken without Ctrl, Alt or Meta. Esc is the browser's (it
+  // leaves fullscreen): q quits.
   const characterKeys = new Map();
   const plain = (e) => !e.ctrlKey && !e.altKey && !e.metaKey;
   const keyTable = [
@@ -83,7 +85,6 @@
     { matches: (e) => plain(e) && e.key === 'ArrowLeft', action: 'seekBack' },
     { matches: (e) => plain(e) && e.key === 'ArrowRight', action: 'seekForward' },
     { matches: (e) => plain(e) && e.key === 'Home', action: 'seekStart' },
-    { matches: (e) => plain(e) && e.key === 'Escape', action: 'quit' },
     { matches: (e) => plain(e) && e.key === 'F1', action: 'help' },
     { matches: (e) => plain(e) && characterKeys.has(e.key), action: (e) => characterKeys.get(e.key) },
   ];
@@ -122,6 +123,49 @@
   element('fullscreen').addEventListener('click', () => actions.fullscreen());
   element('fullscreen').hidden = !document.fullscreenEnabled || fullscreenFallback;
 
+  // The seek bar: the show's length in refreshes (the program says it, and again at the end),
+  // the place the player stands at, and a place chosen by a click or a drag, sought on release.
+  const seek = element('seek');
+  let showLength = 1;
+  let moment = 0;
+  let dragging = false;
+  let chapterList = [];
+  const placeAt = (refresh) => {
+    element('seek-done').style.width = (100 * Math.min(refresh / showLength, 1)) + '%';
+    seek.setAttribute('aria-valuenow', String(refresh));
+  };
+  const refreshAt = (event) => {
+    const box = seek.getBoundingClientRect();
+    const fraction = box.width > 0 ? Math.min(Math.max((event.clientX - box.left) / box.width, 0), 1) : 0;
+    return Math.min(Math.round(fraction * showLength), showLength - 1);
+  };
+  const markChapters = () => {
+    const marks = element('seek-marks');
+    marks.replaceChildren(...chapterList.map(({ firstRefresh, title }) => {
+      const mark = document.createElement('span');
+      mark.className = 'chapter';
+      mark.style.left = (100 * Math.min(firstRefresh / showLength, 1)) + '%';
+      mark.title = title;
+      mark.dataset.firstRefresh = String(firstRefresh);
+      return mark;
+    }));
+  };
+  seek.addEventListener('pointerdown', (event) => {
+    dragging = true;
+    if (seek.setPointerCapture && event.pointerId !== undefined) {
+      try { seek.setPointerCapture(event.pointerId); } catch (error) { /* a synthetic pointer */ }
+    }
+    placeAt(refreshAt(event));
+    showBar();
+  });
+  seek.addEventListener('pointermove', (event) => { if (dragging) placeAt(refreshAt(event)); });
+  seek.addEventListener('pointerup', (event) => {
+    if (!dragging) return;
+    dragging = false;
+    push(seekKey + refreshAt(event));
+  });
+  seek.addEventListener('pointercancel', () => { dragging = false; placeAt(moment); });
+
   let context = null;
   let image = null;
   Module.page = {
@@ -132,6 +176,23 @@
     nextFrame,
     frameTime: () => frameTime,
     takeKey: () => (waiting.length > 0 ? waiting.shift() : -1),
+    showLength: (refreshes) => {
+      showLength = Math.max(refreshes, 1);
+      seek.setAttribute('aria-valuemax', String(showLength));
+      placeAt(moment);
+      markChapters();
+    },
+    moment: (refresh) => {
+      moment = refresh;
+      root.dataset.moment = String(refresh);
+      if (refresh >= showLength) Module.page.showLength(refresh + 1);
+      else if (!dragging) placeAt(refresh);
+    },
+    // [{ firstRefresh, title }, ...] in order: a mark on the seek bar each.
+    chapters: (list) => {
+      chapterList = list;
+      markChapters();
+    },
     characterKeys: (characters, keys) => {
       characterKeys.clear();
       for (let i = 0; i < characters.length; ++i) characterKeys.set(characters[i], playerKeys[keys[i]]);

@@ -2,6 +2,7 @@
 // run by the player (pause, step, speed, seek) as the window runs it.
 // The address's parameters, name, value, name, value, ..., each whole, are read as the program's
 // command line, and refused in its words.
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <string>
@@ -13,6 +14,7 @@
 #include "host/player/player.h"
 #include "machine/machine.h"
 #include "show/show.h"
+#include "show/show_facts.h"
 #include "web/page/browser.h"
 #include "web/page/browser_wall_clock.h"
 #include "web/page/canvas_front_end.h"
@@ -41,12 +43,26 @@ int main() {
     std::vector<machine::FrontEnd*> frontEnds;
     if (options.hashes) frontEnds.push_back(&hashes);
     web::PageHost pageHost;
-    const host::PlayerSettings playerSettings{options.machine, options.from, options.from > 0, false, false};
-    host::Player player(playerSettings, pageHost, frontEnds, clock, &canvas);
-    // A pass's end holds its final screen inside the pass; Play returns when a key ends the show.
-    const int exitCode = player.Play(host::Program{ProgramEntry, ResetShowState},
-                                     [&canvas](machine::Machine&) { canvas.PassStarted(); });
-    web::browser::ProgramEnded(exitCode);
+    // Every show played again is the same show: one time of day for all of them.
+    machine::Settings machineSettings = options.machine;
+    if (!machineSettings.fixedTime) machineSettings.fixedTime = pageHost.LocalTime();
+    // The seek bar's length until a pass reaches the end: the default speed's, at the speed asked
+    // (the frames are nearly all of the show's time).
+    canvas.SetShowLength(show::defaultShowRefreshes * machine::ticksPerRefresh /
+                         std::max<machine::Tick>(machineSettings.frameTicks, 1));
+    host::PlayerSettings playerSettings{machineSettings, options.from, options.from > 0, options.loop, false};
+    // A quit leaves the page as it was; Home, Space, a tap or the seek bar plays the show again.
+    for (;;) {
+      host::Player player(playerSettings, pageHost, frontEnds, clock, &canvas);
+      // A pass's end holds its final screen inside the pass; Play returns when a key ends the show.
+      const int exitCode = player.Play(host::Program{ProgramEntry, ResetShowState},
+                                       [&canvas](machine::Machine&) { canvas.PassStarted(); });
+      web::browser::ProgramEnded(exitCode);
+      playerSettings.machine.frameTicks = player.FrameTicks();  // the speed chosen stays
+      playerSettings.from = canvas.WaitForReplay() * machine::ticksPerRefresh;
+      playerSettings.fromAsked = false;
+      ResetShowState();  // the program loaded afresh
+    }
   } catch (const host::HostError& error) {
     // ?from= past the end of the show: a host failure, as the program's --from there.
     web::browser::ShowSettingError(error.what(), host::hostFailureExitCode);
