@@ -38,7 +38,7 @@ void PictureCapture::Write(const machine::Vga& vga, uint64_t refresh) {
   const RgbPicture drawn = DrawRgbPictureOnBlack(TakePicture(vga, CursorVisibleAt(refresh)), scale_, size_);
   static_assert(sizeof(Rgb) == 3, "an RGB picture is packed RGB bytes");
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(drawn.pixels.data()), drawn.pixels.size() * 3);
-  const std::vector<uint8_t> png = EncodePng(PngImage{drawn.width, drawn.height, bytes, {}}, compactPng);
+  const std::vector<uint8_t> png = EncodePng(PngImage{drawn.width, drawn.height, bytes, {}}, picturePng);
   files::WriteWholeFile(path_, png, replace_, " (pass --force to replace it)");
   written_ = true;
   bytesWritten_ = png.size();
