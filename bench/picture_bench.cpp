@@ -1,13 +1,16 @@
-// The still picture at 5120 × 3840 in each scale: its drawing beside its PNG encoding, with the
-// picture's settings (1) and libpng's defaults (0).
+// The still picture at 5120 × 3840 in each scale: its drawing beside its PNG encoding, as the
+// program encodes it (2: striped, on every core), the same on one thread (1), and with libpng's
+// defaults (0).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "bench/show_pictures.h"
 #include "host/png/png_encoder.h"
+#include "host/png/striped_png.h"
 
 namespace {
 
@@ -28,7 +31,11 @@ void BM_PictureEncode(benchmark::State& state) {
   const host::PngImage image{drawn.width, drawn.height, bytes, {}};
   std::vector<uint8_t> png;
   for (auto _ : state) {
-    host::EncodePng(image, state.range(1) != 0 ? host::picturePng : host::compactPng, png);
+    if (state.range(1) == 0) {
+      host::EncodePng(image, host::compactPng, png);
+    } else {
+      host::EncodeStripedPng(image, host::picturePng, state.range(1) == 1 ? 1 : std::thread::hardware_concurrency(), png);
+    }
     benchmark::DoNotOptimize(png.data());
   }
   state.counters["bytes"] = static_cast<double>(png.size());
@@ -39,8 +46,10 @@ constexpr host::Scale scales[] = {host::Scale::nearest, host::Scale::sharp, host
 BENCHMARK(BM_PictureDraw)->ArgNames({"scale"})->Unit(benchmark::kMillisecond)->Iterations(2)->Apply([](auto* benchmark) {
   for (const host::Scale scale : scales) benchmark->Arg(static_cast<int64_t>(scale));
 });
-BENCHMARK(BM_PictureEncode)->ArgNames({"scale", "chosen"})->Unit(benchmark::kMillisecond)->Iterations(2)->Apply([](auto* benchmark) {
-  for (const host::Scale scale : scales) benchmark->Args({static_cast<int64_t>(scale), 0})->Args({static_cast<int64_t>(scale), 1});
+BENCHMARK(BM_PictureEncode)->ArgNames({"scale", "encoder"})->Unit(benchmark::kMillisecond)->Iterations(2)->Apply([](auto* benchmark) {
+  for (const host::Scale scale : scales) {
+    for (const int64_t encoder : {0, 1, 2}) benchmark->Args({static_cast<int64_t>(scale), encoder});
+  }
 });
 
 }  // namespace
