@@ -48,8 +48,12 @@ BENCHMARK(BM_PictureDraw)->ArgNames({"scale"})->Unit(benchmark::kMillisecond)->I
 });
 BENCHMARK(BM_PictureEncode)->ArgNames({"scale", "encoder"})->Unit(benchmark::kMillisecond)->Iterations(2)->Apply([](auto* benchmark) {
   for (const host::Scale scale : scales) {
-    for (const int64_t encoder : {0, 1, 2}) benchmark->Args({static_cast<int64_t>(scale), encoder});
+    for (const int64_t encoder : {1, 2}) benchmark->Args({static_cast<int64_t>(scale), encoder});
   }
+});
+// libpng's defaults take seconds at this size: once a repetition.
+BENCHMARK(BM_PictureEncode)->ArgNames({"scale", "encoder"})->Unit(benchmark::kMillisecond)->Iterations(1)->Apply([](auto* benchmark) {
+  for (const host::Scale scale : scales) benchmark->Args({static_cast<int64_t>(scale), 0});
 });
 
 }  // namespace

@@ -60,7 +60,8 @@ mode_t NewFileMode() {
 // The user's own plain file with no other name and a new file's permissions: writing it over
 // gives what a new file would, and changes nothing anywhere else.
 bool MayBeWrittenOver(const struct stat& file) {
-  return S_ISREG(file.st_mode) && file.st_nlink == 1 && file.st_uid == ::geteuid() &&
+  static const uid_t user = ::geteuid();
+  return S_ISREG(file.st_mode) && file.st_nlink == 1 && file.st_uid == user &&
          (file.st_mode & 07777) == NewFileMode();
 }
 
@@ -133,6 +134,7 @@ bool NewFile::TakeOver(const std::filesystem::path& folder, const std::filesyste
     device_ = opened.st_dev;
     inode_ = opened.st_ino;
     writesOver_ = true;
+    oldSize_ = static_cast<uint64_t>(opened.st_size);
     return true;
   }
   if (fd >= 0) ::close(fd);
@@ -156,7 +158,7 @@ void NewFile::Write(std::span<const uint8_t> bytes, const std::filesystem::path&
 void NewFile::Close(const std::filesystem::path& shownName) {
   if (!fd_) return;
   // A file written over ends where the new content does.
-  if (writesOver_ && ::ftruncate(fd_.Get(), static_cast<off_t>(written_)) != 0) {
+  if (writesOver_ && oldSize_ > written_ && ::ftruncate(fd_.Get(), static_cast<off_t>(written_)) != 0) {
     throw HostError("cannot write " + shownName.string() + ": " + SystemMessage(errno));
   }
   const int fd = fd_.Release();

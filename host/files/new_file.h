@@ -104,6 +104,7 @@ class NewFile {
   bool published_ = false;
   bool writesOver_ = false;
   uint64_t written_ = 0;  // bytes written, where a file written over ends
+  uint64_t oldSize_ = 0;  // the size of a file written over when it was taken
 };
 
 // Writes `bytes` as the file `path`, whole or not at all (see NewFile). Without Replace::Always,
