@@ -40,8 +40,9 @@ inline constexpr PngSettings fastPng{1, PngSettings::Strategy::runLength, PngSet
 
 // The still picture (up to 8192 × 8192, RGB): rows alike from one to the next (scan lines, bars,
 // repeated pixels) and long flat runs, so each row goes as its difference from the one above,
-// deflated by run-length matching at zlib's fastest. At 5120 × 3840 about twice as fast as the
-// defaults, and no more than a fifth larger (docs/frames.md has the figures).
+// deflated by run-length matching at zlib's fastest: at 5120 × 3840 on one core, six times as
+// fast as the defaults and at most a fifth larger (docs/frames.md has the figures). --picture
+// writes it striped, on every core (striped_png.h).
 inline constexpr PngSettings picturePng{1, PngSettings::Strategy::runLength, PngSettings::Filter::up, true, 1024 * 1024};
 
 // Encodes `image` into `out` (cleared first; its room is reused from call to call). Throws

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "host/host_error.h"
@@ -127,6 +128,7 @@ void EncodeStripedPng(const PngImage& image, const PngSettings& settings, unsign
   }
   if (settings.filter == PngSettings::Filter::adaptive) throw HostError("a striped PNG has one filter for every row");
   const std::size_t rowBytes = static_cast<std::size_t>(image.width) * pixelBytes;
+  if (rowBytes >= 0x40000000) throw HostError("a striped PNG takes rows of less than 1 GiB");
   // Each strip's filtered bytes fit zlib's 32-bit counts.
   const std::size_t stripRows = std::clamp<std::size_t>(stripBytes / (rowBytes + 1), 1, 0x40000000 / (rowBytes + 1) + 1);
   std::vector<Strip> strips((static_cast<std::size_t>(image.height) + stripRows - 1) / stripRows);
@@ -148,7 +150,13 @@ void EncodeStripedPng(const PngImage& image, const PngSettings& settings, unsign
   {
     std::vector<std::jthread> helpers;
     const std::size_t helping = std::min<std::size_t>(std::max(threads, 1u), strips.size()) - 1;
-    for (std::size_t i = 0; i < helping; ++i) helpers.emplace_back(work);
+    for (std::size_t i = 0; i < helping; ++i) {
+      try {
+        helpers.emplace_back(work);
+      } catch (const std::system_error&) {
+        break;  // no more threads to be had: those there are do the strips
+      }
+    }
     work();
   }
   if (std::any_of(strips.begin(), strips.end(), [](const Strip& strip) { return strip.failed; })) {

@@ -23,7 +23,8 @@ std::vector<uint8_t> Pixels(int width, int height, std::size_t pixelBytes) {
       for (std::size_t channel = 0; channel < pixelBytes; ++channel) {
         noise = noise * 1103515245u + 12345u;
         const int kind = (x / 7 + y / 5) % 3;
-        bytes.push_back(kind == 0 ? 40 : kind == 1 ? static_cast<uint8_t>(x * 3 + y + static_cast<int>(channel)) : static_cast<uint8_t>(noise >> 24));
+        const auto gradient = static_cast<uint8_t>(x * 3 + y + static_cast<int>(channel));
+        bytes.push_back(kind == 0 ? 40 : kind == 1 ? gradient : static_cast<uint8_t>(noise >> 24));
       }
     }
   }
