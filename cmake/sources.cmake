@@ -48,6 +48,7 @@ set(intro_png_sources
   host/png/png_decoder.cpp
   host/png/png_encoder.cpp
   host/png/run_length_png.cpp
+  host/png/striped_png.cpp
 )
 # The monitor's hashes at chosen refreshes.
 set(intro_hashes_sources host/hashes/monitor_hashes.cpp)

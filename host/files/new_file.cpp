@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "host/host_error.h"
 #include "host/posix/fatal_signals.h"
@@ -46,6 +47,24 @@ std::string UnguessableLetters() {
   return letters;
 }
 
+// The permissions a new file gets: 0666 less the umask, which can only be read by setting it.
+mode_t NewFileMode() {
+  static const mode_t mode = [] {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+  }();
+  return mode;
+}
+
+// The user's own plain file with no other name and a new file's permissions: writing it over
+// gives what a new file would, and changes nothing anywhere else.
+bool MayBeWrittenOver(const struct stat& file) {
+  static const uid_t user = ::geteuid();
+  return S_ISREG(file.st_mode) && file.st_nlink == 1 && file.st_uid == user &&
+         (file.st_mode & 07777) == NewFileMode();
+}
+
 }  // namespace
 
 const char* NeverReplaced(mode_t mode) {
@@ -57,7 +76,15 @@ const char* NeverReplaced(mode_t mode) {
 }
 
 NewFile::NewFile(const std::filesystem::path& directory) {
+  CreateIn(directory.empty() ? std::filesystem::path(".") : directory);
+}
+
+NewFile::NewFile(const std::filesystem::path& directory, WriteOver old) {
   const std::filesystem::path folder = directory.empty() ? std::filesystem::path(".") : directory;
+  if (!TakeOver(folder, old.existing)) CreateIn(folder);
+}
+
+void NewFile::CreateIn(const std::filesystem::path& folder) {
   int error = EEXIST;
   for (int attempt = 0; attempt < nameAttempts && error == EEXIST; ++attempt) {
     std::filesystem::path name = folder / (temporaryPrefix + UnguessableLetters() + temporarySuffix);
@@ -82,14 +109,58 @@ NewFile::NewFile(const std::filesystem::path& directory) {
   throw CannotCreate("cannot create a file in " + folder.string() + ": " + SystemMessage(error), error);
 }
 
+bool NewFile::TakeOver(const std::filesystem::path& folder, const std::filesystem::path& existing) {
+  struct stat there {};
+  if (::lstat(existing.c_str(), &there) != 0 || !MayBeWrittenOver(there)) return false;
+  // Moved and registered together, as a new file is created: from here an abrupt ending removes it.
+  const posix::FatalSignalsHeld held;
+  for (int attempt = 0; attempt < nameAttempts && temporary_.empty(); ++attempt) {
+    std::filesystem::path name = folder / (temporaryPrefix + UnguessableLetters() + temporarySuffix);
+    if (::renameat2(AT_FDCWD, existing.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
+      temporary_ = std::move(name);
+    } else if (errno != EEXIST) {
+      return false;  // gone meanwhile, or a file system without no-replace renames
+    }
+  }
+  if (temporary_.empty()) return false;
+  halfWritten_.Set(temporary_);
+  // Opened without following a link or waiting on a FIFO, and known by its identity: only the
+  // file looked at is written over, whatever was put at its name in between.
+  const int fd = ::open(temporary_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat opened {};
+  if (fd >= 0 && ::fstat(fd, &opened) == 0 && opened.st_dev == there.st_dev && opened.st_ino == there.st_ino &&
+      MayBeWrittenOver(opened)) {
+    fd_ = UniqueFd(fd);
+    device_ = opened.st_dev;
+    inode_ = opened.st_ino;
+    writesOver_ = true;
+    oldSize_ = static_cast<uint64_t>(opened.st_size);
+    return true;
+  }
+  if (fd >= 0) ::close(fd);
+  // Something else: put back where it was, untouched.
+  halfWritten_.Clear();
+  const std::filesystem::path moved = std::exchange(temporary_, {});
+  if (::renameat2(AT_FDCWD, moved.c_str(), AT_FDCWD, existing.c_str(), RENAME_NOREPLACE) != 0) {
+    throw HostError("cannot write over " + existing.string() + ": it changed while it was looked at, and putting it back failed (" +
+                    SystemMessage(errno) + "): it is at " + moved.string());
+  }
+  return false;
+}
+
 void NewFile::Write(std::span<const uint8_t> bytes, const std::filesystem::path& shownName) {
   if (const int error = posix::WriteAll(fd_.Get(), bytes, posix::WhenFull::Return).error; error != 0) {
     throw HostError("cannot write " + shownName.string() + ": " + SystemMessage(error));
   }
+  written_ += bytes.size();
 }
 
 void NewFile::Close(const std::filesystem::path& shownName) {
   if (!fd_) return;
+  // A file written over ends where the new content does.
+  if (writesOver_ && oldSize_ > written_ && ::ftruncate(fd_.Get(), static_cast<off_t>(written_)) != 0) {
+    throw HostError("cannot write " + shownName.string() + ": " + SystemMessage(errno));
+  }
   const int fd = fd_.Release();
   if (::close(fd) != 0 && errno != EINTR) {
     throw HostError("cannot write " + shownName.string() + ": " + SystemMessage(errno));
@@ -174,7 +245,8 @@ void NewFile::Discard() {
 
 void WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes, Replace replace,
                     const char* forceHint) {
-  NewFile file(path.parent_path());
+  const std::filesystem::path folder = path.parent_path();
+  NewFile file = replace == Replace::Always ? NewFile(folder, NewFile::WriteOver{path}) : NewFile(folder);
   file.Write(bytes, path);
   if (!file.Publish(path, replace)) throw HostError(path.string() + " already exists" + forceHint);
 }

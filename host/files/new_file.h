@@ -43,9 +43,27 @@ class NewFile {
   static constexpr std::size_t temporaryNameLength = 25;  // bytes of ".tarvolink-XXXXXX.partial"
 
   explicit NewFile(const std::filesystem::path& directory);
+
+  // A file at a name in the folder, to be written over by the new one.
+  struct WriteOver {
+    const std::filesystem::path& existing;
+  };
+  // The file at `old.existing` (in `directory`) itself, when it is the user's own plain file with
+  // no other link and the permissions a new file gets: moved to the temporary name and written
+  // again from its start, so that the file system neither frees its blocks nor allocates new
+  // ones (on ext4 with online discard, freeing a small file's blocks costs more than writing it,
+  // and replacing a name makes ext4 flush the new file). The name is then free, and publishing
+  // takes it as a new one. Whatever else is there stays as it is, and a new file is made as
+  // above. Until published it is a temporary like any other: destroying it or an abrupt ending
+  // removes it, and what the name held then is gone. A reader that still holds the old file
+  // open sees it written over.
+  NewFile(const std::filesystem::path& directory, WriteOver old);
   ~NewFile() { Discard(); }
   NewFile(const NewFile&) = delete;
   NewFile& operator=(const NewFile&) = delete;
+
+  // Whether the file is the one that was at WriteOver's name.
+  bool WritesOver() const { return writesOver_; }
 
   // The temporary name, for messages and tests: writers are handed Descriptor, since in a folder
   // others may write to the name can be made to lead elsewhere.
@@ -72,6 +90,8 @@ class NewFile {
   void Discard();
 
  private:
+  void CreateIn(const std::filesystem::path& folder);
+  bool TakeOver(const std::filesystem::path& folder, const std::filesystem::path& existing);
   bool NameHoldsTheFile() const;
   // Publish with Replace::Always, from the closed file.
   void ReplaceAt(const std::filesystem::path& target);
@@ -82,10 +102,14 @@ class NewFile {
   UniqueFd fd_;
   ending::HalfWrittenName halfWritten_;
   bool published_ = false;
+  bool writesOver_ = false;
+  uint64_t written_ = 0;  // bytes written, where a file written over ends
+  uint64_t oldSize_ = 0;  // the size of a file written over when it was taken
 };
 
 // Writes `bytes` as the file `path`, whole or not at all (see NewFile). Without Replace::Always,
-// an existing name is an error: "PATH already exists" with `forceHint` after it. Throws HostError.
+// an existing name is an error: "PATH already exists" with `forceHint` after it; with it, the file
+// there is written over when it may be (NewFile::WriteOver). Throws HostError.
 void WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes, Replace replace,
                     const char* forceHint = "");
 

@@ -30,7 +30,11 @@ FrameCapture::FrameCapture(std::filesystem::path directory, files::Replace repla
   files::CheckPublishable(FramePath(1), files::Replace::Always);
   for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(directory_, error)) {
     const std::string name = entry.path().filename().string();
-    if (name.starts_with("frame-") && name.ends_with(".png")) files::CheckPublishable(entry.path(), files::Replace::Always);
+    // A plain file, known from the folder's listing without a look of its own, needs no check.
+    std::error_code kindUnknown;
+    if (name.starts_with("frame-") && name.ends_with(".png") && !entry.is_regular_file(kindUnknown)) {
+      files::CheckPublishable(entry.path(), files::Replace::Always);
+    }
   }
   encoded_.reserve(128 * 1024);  // far more than a 320 × 200 indexed PNG takes
 }

@@ -3,6 +3,7 @@
 
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/files/new_file.h"
@@ -11,6 +12,7 @@
 #include "host/host_error.h"
 #include "host/picture/indexed_picture.h"
 #include "host/png/png_encoder.h"
+#include "host/png/striped_png.h"
 
 namespace host {
 
@@ -38,7 +40,8 @@ void PictureCapture::Write(const machine::Vga& vga, uint64_t refresh) {
   const RgbPicture drawn = DrawRgbPictureOnBlack(TakePicture(vga, CursorVisibleAt(refresh)), scale_, size_);
   static_assert(sizeof(Rgb) == 3, "an RGB picture is packed RGB bytes");
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(drawn.pixels.data()), drawn.pixels.size() * 3);
-  const std::vector<uint8_t> png = EncodePng(PngImage{drawn.width, drawn.height, bytes, {}}, compactPng);
+  std::vector<uint8_t> png;
+  EncodeStripedPng(PngImage{drawn.width, drawn.height, bytes, {}}, picturePng, std::thread::hardware_concurrency(), png);
   files::WriteWholeFile(path_, png, replace_, " (pass --force to replace it)");
   written_ = true;
   bytesWritten_ = png.size();

@@ -46,6 +46,17 @@ void FlushNothing(png_structp) {}
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
+int FilterBit(PngSettings::Filter filter) {
+  switch (filter) {
+    case PngSettings::Filter::none: return PNG_FILTER_NONE;
+    case PngSettings::Filter::sub: return PNG_FILTER_SUB;
+    case PngSettings::Filter::up: return PNG_FILTER_UP;
+    case PngSettings::Filter::paeth: return PNG_FILTER_PAETH;
+    case PngSettings::Filter::adaptive: break;
+  }
+  return PNG_ALL_FILTERS;
+}
+
 // False (with libpng's message in `output.error`) if libpng failed. Only trivially destructible
 // objects live here, as libpng leaves by longjmp.
 bool Encode(const PngImage& image, const PngSettings& settings, Output& output) {
@@ -77,7 +88,7 @@ bool Encode(const PngImage& image, const PngSettings& settings, Output& output) 
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (indexed) png_set_PLTE(png, info, palette.data(), static_cast<int>(image.palette.size()));
   if (settings.markSrgb) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
-  if (!settings.filterRows) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  if (settings.filter != PngSettings::Filter::adaptive) png_set_filter(png, PNG_FILTER_TYPE_BASE, FilterBit(settings.filter));
   if (settings.level >= 0) png_set_compression_level(png, settings.level);
   if (settings.strategy == PngSettings::Strategy::runLength) png_set_compression_strategy(png, Z_RLE);
   if (settings.idatSize > 0) png_set_compression_buffer_size(png, settings.idatSize);

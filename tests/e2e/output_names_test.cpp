@@ -53,6 +53,9 @@ std::vector<Output> EveryOutput() {
   std::vector<Output> every = namedFiles;
   every.push_back({"Frames", "frames/frame-00001.png",
                    [](const fs::path& t) { return Show({"--frames", t.parent_path().string(), "--speed", "max"}); }});
+  // A later frame's name: found in the folder's listing before the first frame is written.
+  every.push_back({"LaterFrame", "frames/frame-00003.png",
+                   [](const fs::path& t) { return Show({"--frames", t.parent_path().string(), "--speed", "max"}); }});
   return every;
 }
 

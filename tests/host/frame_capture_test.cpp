@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,21 @@ TEST_F(FrameCaptureTest, AFrameAlreadyThereIsAHostErrorNamingIt) {
   }
   EXPECT_EQ(capture.FramesWritten(), 0u);
   EXPECT_EQ(scratch::SortedNames(frames), std::vector<std::string>{"frame-00001.png"});
+}
+
+// An earlier capture's frames, longer than these: with Replace::Always each is written over, and
+// reads back as the new frame alone, with nothing else left in the folder.
+TEST_F(FrameCaptureTest, AnEarlierCapturesFramesAreReplacedWhole) {
+  fs::create_directories(frames);
+  for (const int number : {1, 2}) std::ofstream(Frame(number)) << std::string(100000, 'x');
+  host::FrameCapture capture(frames, host::files::Replace::Always);
+  capture.ScreenWritten(vga, 0);
+  capture.ScreenWritten(vga, 1);
+  for (const int number : {1, 2}) {
+    EXPECT_LT(fs::file_size(Frame(number)), 100000u);
+    EXPECT_EQ(Decode(Frame(number)).pixels, Pixels(vga));
+  }
+  EXPECT_EQ(scratch::SortedNames(frames), (std::vector<std::string>{"frame-00001.png", "frame-00002.png"}));
 }
 
 // A link planted where a frame goes: never followed. Without Replace::Always the capture stops

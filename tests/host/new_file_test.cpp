@@ -1,5 +1,7 @@
 // Files written whole or not at all: the temporary name, publishing with and without replacing,
 // links never followed, and nothing left by a file that was not published.
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -130,6 +132,75 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NotAFileInTheWay,
                          [](const ::testing::TestParamInfo<scratch::NotAFile>& instance) {
                            return std::string(scratch::NameOf(instance.param));
                          });
+
+// Replacing with the old file written over: only the user's own plain file with one name and a
+// new file's permissions is taken; it ends where the new content does, and whatever else was
+// there (another name of the file, a link's target) keeps what it held.
+enum class OldFile { Plain, SecondName, OtherPermissions, LinkToVictim, Nothing };
+
+struct WriteOverCase {
+  const char* name;
+  OldFile old;
+  bool writesOver;
+};
+
+class WritingOver : public NewFileTest, public ::testing::WithParamInterface<WriteOverCase> {};
+
+struct stat StatusOf(const fs::path& path) {
+  struct stat status {};
+  EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+  return status;
+}
+
+TEST_P(WritingOver, TakesOnlyAFileThatIsWhollyTheRuns) {
+  const WriteOverCase& c = GetParam();
+  const fs::path other = folder / "other";
+  if (c.old != OldFile::LinkToVictim && c.old != OldFile::Nothing) std::ofstream(target) << "an older, longer frame";
+  if (c.old == OldFile::SecondName) fs::create_hard_link(target, other);
+  if (c.old == OldFile::OtherPermissions) {  // others may write it, as no usual umask lets a new file
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_write);
+  }
+  if (c.old == OldFile::LinkToVictim) fs::create_symlink(victim, target);
+  const ino_t before = c.old == OldFile::Nothing ? 0 : StatusOf(target).st_ino;
+  {
+    NewFile file(folder, NewFile::WriteOver{target});
+    EXPECT_EQ(file.WritesOver(), c.writesOver);
+    if (c.writesOver) {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(target))) << "the name is free while it is written";
+    }
+    Write(file);
+    EXPECT_TRUE(file.Publish(target, Replace::Always));
+  }
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+  EXPECT_EQ(scratch::ReadWholeFile(target), "new");
+  EXPECT_EQ(StatusOf(target).st_ino == before, c.writesOver);
+  EXPECT_EQ(scratch::ReadWholeFile(victim), "precious");
+  std::vector<std::string> expected = {"target", "victim"};
+  if (c.old == OldFile::SecondName) {
+    EXPECT_EQ(scratch::ReadWholeFile(other), "an older, longer frame");
+    expected = {"other", "target", "victim"};
+  }
+  EXPECT_EQ(scratch::SortedNames(folder), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WhatIsThere, WritingOver,
+    ::testing::Values(WriteOverCase{"APlainFile", OldFile::Plain, true},
+                      WriteOverCase{"AFileWithASecondName", OldFile::SecondName, false},
+                      WriteOverCase{"AFileWithOtherPermissions", OldFile::OtherPermissions, false},
+                      WriteOverCase{"ALink", OldFile::LinkToVictim, false},
+                      WriteOverCase{"Nothing", OldFile::Nothing, false}),
+    [](const ::testing::TestParamInfo<WriteOverCase>& instance) { return std::string(instance.param.name); });
+
+TEST_F(NewFileTest, AFileBeingWrittenOverIsRemovedByAnAbruptEnding) {
+  std::ofstream(target) << "older";
+  NewFile file(folder, NewFile::WriteOver{target});
+  ASSERT_TRUE(file.WritesOver());
+  Write(file);
+  host::ending::UndoUnfinished();
+  EXPECT_FALSE(fs::exists(file.TemporaryPath()));
+  EXPECT_EQ(scratch::SortedNames(folder), (std::vector<std::string>{"victim"}));
+}
 
 TEST_F(NewFileTest, AFileOrALinkIsRefusedBeforehandOnlyWithoutReplacing) {
   fs::create_symlink(folder / "nowhere", folder / "dangling");

@@ -68,6 +68,29 @@ TEST(PngEncoder, IndexedReadsBackAsStoredWithItsPalette) {
   }
 }
 
+// Every fixed row filter and the still picture's settings give back the very pixels.
+TEST(PngEncoder, RgbReadsBackAsStoredWithEachFilter) {
+  constexpr int width = 301, height = 97;  // an odd width: the filters' edges at the row's end
+  const std::vector<uint8_t> pixels = RgbBytes(width, height);
+  using Filter = host::PngSettings::Filter;
+  for (const Filter filter : {Filter::adaptive, Filter::none, Filter::sub, Filter::up, Filter::paeth}) {
+    host::PngSettings settings = host::picturePng;
+    settings.filter = filter;
+    for (const host::PngSettings& tried : {settings, host::picturePng}) {
+      const std::vector<uint8_t> png = host::EncodePng(host::PngImage{width, height, pixels, {}}, tried);
+      png_image image{};
+      image.version = PNG_IMAGE_VERSION;
+      ASSERT_NE(png_image_begin_read_from_memory(&image, png.data(), png.size()), 0) << image.message;
+      ASSERT_EQ(image.width, static_cast<unsigned>(width));
+      ASSERT_EQ(image.height, static_cast<unsigned>(height));
+      image.format = PNG_FORMAT_RGB;
+      std::vector<uint8_t> read(pixels.size());
+      ASSERT_NE(png_image_finish_read(&image, nullptr, read.data(), 0, nullptr), 0) << image.message;
+      EXPECT_EQ(read, pixels) << "filter " << static_cast<int>(filter);
+    }
+  }
+}
+
 TEST(PngEncoder, ReusesTheCallersBufferAndClearsItFirst) {
   const std::vector<uint8_t> pixels = RgbBytes(16, 8);
   std::vector<uint8_t> out(100000, 0xAA);
