@@ -156,6 +156,15 @@ inline uint8_t Blend(uint32_t upper, uint32_t lower, uint32_t upperWeight, uint3
   return static_cast<uint8_t>((upperWeight * upper + lowerWeight * lower + 128) >> 8);
 }
 
+// Blend on all three channels of 0x00RRGGBB words at once: red and blue in one word's two 16-bit
+// lanes, green in another. The weights sum to 256, so no lane carries into the next, and each
+// channel rounds as Blend does.
+inline uint32_t BlendWords(uint32_t upper, uint32_t lower, uint32_t upperWeight, uint32_t lowerWeight) {
+  const uint32_t redBlue = (upperWeight * (upper & 0xFF00FFu) + lowerWeight * (lower & 0xFF00FFu) + 0x800080u) >> 8;
+  const uint32_t green = (upperWeight * (upper & 0xFF00u) + lowerWeight * (lower & 0xFF00u) + 0x8000u) >> 8;
+  return (redBlue & 0xFF00FFu) | (green & 0xFF00u);
+}
+
 template <typename Pixel>
 Pixel PixelOf(Rgb colour) {
   if constexpr (std::is_same_v<Pixel, Rgb>) {
@@ -193,6 +202,13 @@ void DrawSharpFromIndices(const IndexedPicture& picture, const std::array<Pixel,
     const uint8_t* upper = sourceRow(first);
     const uint8_t* lower = sourceRow(first + 1);
     const uint32_t upperWeight = weight[0], lowerWeight = weight[1];
+    if constexpr (std::is_same_v<Pixel, uint32_t>) {
+      if (factor == 1) {
+        auto* words = reinterpret_cast<uint32_t*>(line);
+        for (int x = 0; x < picture.width; ++x) words[x] = BlendWords(colours[upper[x]], colours[lower[x]], upperWeight, lowerWeight);
+        continue;
+      }
+    }
     for (int x = 0; x < picture.width; ++x) {
       const Rgb a = picture.palette[upper[x]], b = picture.palette[lower[x]];
       const Pixel pixel = PixelOf<Pixel>(Rgb{Blend(a.red, b.red, upperWeight, lowerWeight),

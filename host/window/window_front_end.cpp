@@ -100,32 +100,37 @@ void WindowFrontEnd::ReadKey(const IntroWindowEvent& event, KeyQueue& queue) {
   if (read.player || read.bios) queue.Push(read);
 }
 
-Size WindowFrontEnd::DrawnSize() {
+WindowFrontEnd::DrawnSizes WindowFrontEnd::DrawnSize() {
   const Size own{shown_.width, shown_.height};
-  if (scaler_.GetScale() == Scale::nearest) return own;
+  if (scaler_.GetScale() == Scale::nearest) return DrawnSizes{own, own};
   const IntroWindowState state = window_.State();
   const Rect place = FitPicture(Size{state.drawableWidth, state.drawableHeight}, own, settings_.aspect);
-  if (place.width <= 0 || place.height <= 0) return own;  // a minimised window
+  if (place.width <= 0 || place.height <= 0) return DrawnSizes{own, own};  // a minimised window
   const Size size{place.width, place.height};
-  return DrawsAsNearest(scaler_.GetScale(), own, size) ? own : size;
+  const Size texture = StretchedDrawSize(scaler_.GetScale(), own, size);
+  return DrawnSizes{texture, texture == own ? own : size};
 }
 
 void WindowFrontEnd::Draw(const IndexedPicture& picture, std::span<const std::string> lines) {
   shown_ = picture;
-  // Nearest neighbour (and sharp at a whole multiple) is left to the GPU, from the picture at its
-  // own size; the other scales are drawn here at the size the window shows the picture, which
-  // the module then draws pixel for pixel.
-  const Size size = DrawnSize();
-  const ModuleWindow::Canvas canvas = window_.LendCanvas(size);  // drawn straight into the window's texture
+  // Nearest neighbour is left to the GPU (or SDL's stretch), from the picture at its own size, and
+  // so is sharp along an axis of a whole multiple; the other scales and axes are drawn here at the
+  // size the window shows the picture, which the module then draws pixel for pixel.
+  const DrawnSizes sizes = DrawnSize();
+  const ModuleWindow::Canvas canvas = window_.LendCanvas(sizes.texture);  // drawn straight into the window's texture
   const std::span<std::byte> bytes = std::as_writable_bytes(canvas.words);
   const std::size_t pitchBytes = static_cast<std::size_t>(canvas.pitch) * sizeof(uint32_t);
-  scaler_.Draw<uint32_t>(shown_, size, bytes, pitchBytes);
+  scaler_.Draw<uint32_t>(shown_, sizes.texture, bytes, pitchBytes);
   if (!lines.empty()) {
     // On the text screen the lines go at the bottom, clear of the credit line at the top.
     const OverlayPlace place = shown_.width == 640 ? OverlayPlace::Bottom : OverlayPlace::Top;
-    // A scale drawn at the window's size: the lines grow with the picture, as the GPU grows them.
-    const int scale = std::max(1, canvas.size.height / std::max(shown_.height, 1));
-    DrawOverlayText(canvas.words, canvas.size, canvas.pitch, lines, place, scale);
+    // A scale drawn at the window's size: the lines grow with the picture, as the GPU grows them,
+    // each font pixel the same size on the window along an axis the GPU stretches as along one
+    // drawn here.
+    const int grown = std::max(1, sizes.shown.height / std::max(shown_.height, 1));
+    const auto along = [&](int texture, int shown) { return std::max(1, grown * texture / std::max(shown, 1)); };
+    DrawOverlayText(canvas.words, canvas.size, canvas.pitch, lines, place,
+                    OverlayScale{along(sizes.texture.width, sizes.shown.width), along(sizes.texture.height, sizes.shown.height)});
   }
   schedule_.PresentStarts();
   window_.Show(canvas);
