@@ -155,6 +155,25 @@ PROCESSOR_VERSIONS void WidenRow(const float* __restrict source, float* __restri
   }
 }
 
+PROCESSOR_VERSIONS void WidenRowInPhases(const float* __restrict source, float* __restrict wide,
+                                         const int* __restrict offset, const float* __restrict weight, int taps,
+                                         int phases, int groups, int from, int to, float* __restrict scratch) {
+  for (int p = 0; p < phases; ++p) {
+    const float* __restrict from0 = source + offset[p];
+    float* __restrict sum = scratch + static_cast<std::ptrdiff_t>(p) * groups;
+    const float* __restrict w = weight + static_cast<std::ptrdiff_t>(p) * taps * groups;
+    for (int k = from; k < to; ++k) sum[k] = 0.0f + w[k] * from0[k];
+    for (int t = 1; t < taps; ++t) {
+      const float* __restrict wt = w + static_cast<std::ptrdiff_t>(t) * groups;
+      const float* __restrict at = from0 + t;
+      for (int k = from; k < to; ++k) sum[k] += wt[k] * at[k];
+    }
+  }
+  for (int k = from; k < to; ++k) {
+    for (int p = 0; p < phases; ++p) wide[k * phases + p] = scratch[static_cast<std::ptrdiff_t>(p) * groups + k];
+  }
+}
+
 PROCESSOR_VERSIONS void ShadeToWords(const RowLight& light, float lineGain, const float* const* mask, uint32_t* to,
                                      int from, int end) {
   Shade(light, lineGain, mask, from, end, WordStore{to});

@@ -26,6 +26,13 @@ void GlowPlane(const float* light, float* blurred, float* glowing, int width, in
 void WidenRow(const float* source, float* wide, const int* first, const float* weight, int taps, int width, int from,
               int to);
 
+// The same where each source column is `phases` output columns and the taps of phase p of group k
+// (output column k × phases + p) start at source column k + offset[p]: groups [from, to), weights
+// phase by phase and tap by tap ((p × taps + t) × groups + k), `scratch` phases × groups floats.
+// Every read is then along the row, none gathered; each sum is the one WidenRow makes.
+void WidenRowInPhases(const float* source, float* wide, const int* offset, const float* weight, int taps, int phases,
+                      int groups, int from, int to, float* scratch);
+
 // One output row's light, channels apart, from one source row (`b` null: the row itself) or two
 // (`wa` × a + `wb` × b); columns [from, to).
 struct RowLight {

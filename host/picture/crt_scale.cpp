@@ -163,6 +163,62 @@ void CrtScaler::PrepareColumns(int sourceWidth, int width) {
     for (std::size_t t = 0; t < taps; ++t) byTap[t * count + x] = columns_.weight[x * taps + t];
   }
   columns_.weight = std::move(byTap);
+  PreparePhases(sourceWidth, width);
+}
+
+void CrtScaler::PreparePhases(int sourceWidth, int width) {
+  phases_ = 0;
+  regularFrom_ = regularTo_ = 0;
+  if (width % sourceWidth != 0 || width / sourceWidth < 2) return;
+  const int phases = width / sourceWidth, groups = sourceWidth, taps = columns_.taps;
+  const auto first = [&](int k, int p) { return columns_.first[static_cast<std::size_t>(k * phases + p)]; };
+  const int middle = groups / 2;
+  std::vector<int> offset(static_cast<std::size_t>(phases));
+  for (int p = 0; p < phases; ++p) offset[static_cast<std::size_t>(p)] = first(middle, p) - middle;
+  const auto regular = [&](int k) {
+    for (int p = 0; p < phases; ++p) {
+      if (first(k, p) != k + offset[static_cast<std::size_t>(p)]) return false;
+    }
+    return true;
+  };
+  if (!regular(middle)) return;
+  int from = middle, to = middle + 1;
+  while (from > 0 && regular(from - 1)) --from;
+  while (to < groups && regular(to)) ++to;
+  phases_ = phases;
+  regularFrom_ = from;
+  regularTo_ = to;
+  phaseOffset_ = std::move(offset);
+  phaseWeight_.assign(static_cast<std::size_t>(phases) * static_cast<std::size_t>(taps) * static_cast<std::size_t>(groups), 0.0f);
+  for (int p = 0; p < phases; ++p) {
+    for (int t = 0; t < taps; ++t) {
+      for (int k = 0; k < groups; ++k) {
+        phaseWeight_[(static_cast<std::size_t>(p * taps + t)) * static_cast<std::size_t>(groups) + static_cast<std::size_t>(k)] =
+            columns_.weight[static_cast<std::size_t>(t) * static_cast<std::size_t>(width) + static_cast<std::size_t>(k * phases + p)];
+      }
+    }
+  }
+  phaseSums_.resize(static_cast<std::size_t>(phases) * static_cast<std::size_t>(groups));
+}
+
+// Output columns [from, to) of one plane's row: phase by phase over the regular groups, taps
+// gathered at the edges.
+void CrtScaler::WidenColumns(const float* row, float* wide, int from, int to) {
+  const int* first = columns_.first.data();
+  const float* weight = columns_.weight.data();
+  const int taps = columns_.taps;
+  if (phases_ > 0) {
+    const int groupFrom = std::max((from + phases_ - 1) / phases_, regularFrom_);
+    const int groupTo = std::min(to / phases_, regularTo_);
+    if (groupFrom < groupTo) {
+      crt::WidenRow(row, wide, first, weight, taps, width_, from, groupFrom * phases_);
+      crt::WidenRowInPhases(row, wide, phaseOffset_.data(), phaseWeight_.data(), taps, phases_, sourceWidth_, groupFrom,
+                            groupTo, phaseSums_.data());
+      crt::WidenRow(row, wide, first, weight, taps, width_, groupTo * phases_, to);
+      return;
+    }
+  }
+  crt::WidenRow(row, wide, first, weight, taps, width_, from, to);
 }
 
 // Down: light runs straight between neighbouring scan lines' centres; the double scan gives both
@@ -272,7 +328,7 @@ void CrtScaler::Widen(const RgbPicture& source) {
         std::fill(wide + std::max(kept.from, lit.to), wide + std::max(kept.to, lit.to), 0.0f);
         const float* row =
             glowing_.data() + static_cast<std::size_t>(c) * plane + static_cast<std::size_t>(r) * sourceWidth;
-        crt::WidenRow(row, wide, columns_.first.data(), columns_.weight.data(), taps, width_, lit.from, lit.to);
+        WidenColumns(row, wide, lit.from, lit.to);
       }
     }
     kept = lit;

@@ -100,6 +100,14 @@ class CrtScaler {
   // For each output column x, the highest first tap of columns up to x and the lowest of
   // columns from x on: both rise with x, whatever the taps do.
   std::vector<int> reachesFrom_, reachesTo_;
+  // At a whole factor of columns (1280 of 320) the columns whose taps start one source column on
+  // from a group to the next, groups [regularFrom_, regularTo_), are widened phase by phase
+  // (crt::WidenRowInPhases); phases_ 0: none.
+  int phases_ = 0, regularFrom_ = 0, regularTo_ = 0;
+  std::vector<int> phaseOffset_;   // phases_ entries
+  std::vector<float> phaseWeight_, phaseSums_;  // (p × taps + t) × groups + k; phases_ × groups scratch
+  void PreparePhases(int sourceWidth, int width);
+  void WidenColumns(const float* row, float* wide, int from, int to);
   std::vector<float> wideRows_;                   // each source row at the output width, 3 planes a row
   std::vector<Span> wideSpans_;                   // where each is not black; zero everywhere else
   bool widened_ = false;              // wideRows_ hold widenedFrom_ at these sizes

@@ -35,4 +35,14 @@ bool DrawsAsNearest(Scale scale, Size picture, Size size) {
   return false;
 }
 
+Size StretchedDrawSize(Scale scale, Size picture, Size size) {
+  if (picture.width <= 0 || picture.height <= 0) return size;
+  // Sharp is one axis after the other, and at a whole factor an axis is nearest's along it.
+  const auto alongIsNearest = [&](int length, int drawn) {
+    return scale == Scale::nearest || (scale == Scale::sharp && drawn % length == 0);
+  };
+  return Size{alongIsNearest(picture.width, size.width) ? picture.width : size.width,
+              alongIsNearest(picture.height, size.height) ? picture.height : size.height};
+}
+
 }  // namespace host

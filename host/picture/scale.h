@@ -30,4 +30,10 @@ std::optional<Scale> ScaleNamed(std::string_view name);
 // a whole multiple on both axes. Such a picture may be scaled by any nearest-neighbour scaler.
 bool DrawsAsNearest(Scale scale, Size picture, Size size);
 
+// The size to draw `picture` in `scale` for an output that stretches what it is handed to `size`
+// by nearest neighbour: along an axis where the scale is nearest's (every axis for nearest, a
+// whole multiple for sharp), the picture's own length, which the output's stretch repeats; along
+// the others, `size`'s. For sharp, stretched back it is the picture drawn at `size` pixel for pixel.
+Size StretchedDrawSize(Scale scale, Size picture, Size size);
+
 }  // namespace host

@@ -156,6 +156,34 @@ inline uint8_t Blend(uint32_t upper, uint32_t lower, uint32_t upperWeight, uint3
   return static_cast<uint8_t>((upperWeight * upper + lowerWeight * lower + 128) >> 8);
 }
 
+// Blend on all three channels of 0x00RRGGBB words at once: red and blue in one word's two 16-bit
+// lanes, green in another. The weights sum to 256, so no lane carries into the next, and each
+// channel rounds as Blend does.
+inline uint32_t BlendWords(uint32_t upper, uint32_t lower, uint32_t upperWeight, uint32_t lowerWeight) {
+  const uint32_t redBlue = (upperWeight * (upper & 0xFF00FFu) + lowerWeight * (lower & 0xFF00FFu) + 0x800080u) >> 8;
+  const uint32_t green = (upperWeight * (upper & 0xFF00u) + lowerWeight * (lower & 0xFF00u) + 0x8000u) >> 8;
+  return (redBlue & 0xFF00FFu) | (green & 0xFF00u);
+}
+
+// Two source rows blended into a row of words. Where the two rows hold the same indices (most of
+// a picture on black) the blend is the colour itself: eight pixels at a time are only looked up.
+void BlendRowWords(const uint8_t* upper, const uint8_t* lower, int width, const std::array<uint32_t, 256>& colours,
+                   uint32_t upperWeight, uint32_t lowerWeight, uint32_t* words) {
+  constexpr int run = 8;
+  int x = 0;
+  for (; x + run <= width; x += run) {
+    uint64_t upperRun = 0, lowerRun = 0;
+    std::memcpy(&upperRun, upper + x, run);
+    std::memcpy(&lowerRun, lower + x, run);
+    if (upperRun == lowerRun) {
+      for (int i = x; i < x + run; ++i) words[i] = colours[upper[i]];
+    } else {
+      for (int i = x; i < x + run; ++i) words[i] = BlendWords(colours[upper[i]], colours[lower[i]], upperWeight, lowerWeight);
+    }
+  }
+  for (; x < width; ++x) words[x] = BlendWords(colours[upper[x]], colours[lower[x]], upperWeight, lowerWeight);
+}
+
 template <typename Pixel>
 Pixel PixelOf(Rgb colour) {
   if constexpr (std::is_same_v<Pixel, Rgb>) {
@@ -193,6 +221,12 @@ void DrawSharpFromIndices(const IndexedPicture& picture, const std::array<Pixel,
     const uint8_t* upper = sourceRow(first);
     const uint8_t* lower = sourceRow(first + 1);
     const uint32_t upperWeight = weight[0], lowerWeight = weight[1];
+    if constexpr (std::is_same_v<Pixel, uint32_t>) {
+      if (factor == 1) {
+        BlendRowWords(upper, lower, picture.width, colours, upperWeight, lowerWeight, reinterpret_cast<uint32_t*>(line));
+        continue;
+      }
+    }
     for (int x = 0; x < picture.width; ++x) {
       const Rgb a = picture.palette[upper[x]], b = picture.palette[lower[x]];
       const Pixel pixel = PixelOf<Pixel>(Rgb{Blend(a.red, b.red, upperWeight, lowerWeight),

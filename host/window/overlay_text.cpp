@@ -38,39 +38,54 @@ OverlayLayout LayOutOverlay(Size size, std::span<const std::string> lines, int s
   return layout;
 }
 
-void DrawOverlayText(std::span<uint32_t> words, Size size, int pitch, std::span<const std::string> lines, int scale) {
-  const OverlayLayout layout = LayOutOverlay(size, lines, scale);
-  scale = layout.scale;
-  const int edge = margin * scale;
-  const int room = padding * scale;
-  const int glyphPixelsWide = glyphWidth * scale;
-  const int lineHeight = LineHeight(scale, layout.halfHeight);
+bool DrawsWhole(const OverlayLayout& layout, OverlayStretch stretch) {
+  return stretch.across >= 1 && stretch.down >= 1 && layout.scale % stretch.across == 0 &&
+         layout.scale % stretch.down == 0;
+}
+
+void DrawOverlayText(std::span<uint32_t> words, Size size, int pitch, const OverlayLayout& layout,
+                     OverlayStretch stretch) {
+  if (!DrawsWhole(layout, stretch)) return;
+  // A font pixel is `scale` pixels of the picture shown, so scale / stretch of the one drawn here.
+  const int across = layout.scale / stretch.across, down = layout.scale / stretch.down;
+  const int edgeAcross = margin * across, edgeDown = margin * down;
+  const int roomAcross = padding * across, roomDown = padding * down;
+  const int glyphPixelsWide = glyphWidth * across;
   const int glyphRows = GlyphRows(layout.halfHeight);
+  const int lineHeight = glyphRows * down + 2 * roomDown;
   // From the bottom up, the last line lowest: clear of the text the show writes from the top of
   // its text screen, and of the palette's strip along the top of the graphics.
-  int top = size.height - edge - static_cast<int>(layout.lines.size()) * lineHeight;
+  int top = size.height - edgeDown - static_cast<int>(layout.lines.size()) * lineHeight;
   for (const std::string& line : layout.lines) {
-    const int columns = static_cast<int>(line.size());
-    const int bandWidth = columns * glyphPixelsWide + 2 * room;
+    if (top < 0) {
+      top += lineHeight;
+      continue;
+    }
+    const int columns = std::min(static_cast<int>(line.size()), layout.columns);
+    const int bandWidth = std::min(columns * glyphPixelsWide + 2 * roomAcross, size.width - edgeAcross);
     for (int y = top; y < top + lineHeight; ++y) {
       uint32_t* row = words.data() + static_cast<std::ptrdiff_t>(y) * pitch;
-      for (int x = edge; x < edge + bandWidth; ++x) row[x] = (row[x] >> 1) & 0x7F7F7F;
+      for (int x = edgeAcross; x < edgeAcross + bandWidth; ++x) row[x] = (row[x] >> 1) & 0x7F7F7F;
     }
     for (int column = 0; column < columns; ++column) {
       const Glyph& glyph = textFont[static_cast<uint8_t>(line[static_cast<std::size_t>(column)])];
-      const int left = edge + room + column * glyphPixelsWide;
-      for (int y = 0; y < glyphRows * scale; ++y) {
-        const auto fontRow = static_cast<std::size_t>(y / scale);
+      const int left = edgeAcross + roomAcross + column * glyphPixelsWide;
+      for (int y = 0; y < glyphRows * down; ++y) {
+        const auto fontRow = static_cast<std::size_t>(y / down);
         // At half height each scan line is two of the font's, either one's pixels lit.
         const auto bits = layout.halfHeight ? glyph[2 * fontRow] | glyph[2 * fontRow + 1] : glyph[fontRow];
-        uint32_t* row = words.data() + static_cast<std::ptrdiff_t>(top + room + y) * pitch + left;
+        uint32_t* row = words.data() + static_cast<std::ptrdiff_t>(top + roomDown + y) * pitch + left;
         for (int x = 0; x < glyphPixelsWide; ++x) {
-          if ((bits & (0x80 >> (x / scale))) != 0) row[x] = textColour;
+          if ((bits & (0x80 >> (x / across))) != 0) row[x] = textColour;
         }
       }
     }
     top += lineHeight;
   }
+}
+
+void DrawOverlayText(std::span<uint32_t> words, Size size, int pitch, std::span<const std::string> lines, int scale) {
+  DrawOverlayText(words, size, pitch, LayOutOverlay(size, lines, scale));
 }
 
 }  // namespace host

@@ -25,8 +25,23 @@ struct OverlayLayout {
 // then the last left out.
 OverlayLayout LayOutOverlay(Size size, std::span<const std::string> lines, int scale);
 
-// Draws the lines laid out for `size` (rows `pitch` words apart, 0x00RRGGBB) at its bottom left,
-// the last line lowest, light on a darkened band.
+// How many times the window stretches the picture it is handed along each axis (a whole factor):
+// the lines are laid out for the size shown and drawn into the smaller picture.
+struct OverlayStretch {
+  int across = 1;
+  int down = 1;
+};
+
+// Whether `layout`'s letters land on whole pixels of a picture stretched by `stretch`: its scale
+// a multiple of the stretch along each axis.
+bool DrawsWhole(const OverlayLayout& layout, OverlayStretch stretch);
+
+// Draws the lines, laid out for the size shown, at the bottom left of a picture of `size` (rows
+// `pitch` words apart, 0x00RRGGBB) that the window stretches by `stretch` (DrawsWhole), the last
+// line lowest, light on a darkened band.
+void DrawOverlayText(std::span<uint32_t> words, Size size, int pitch, const OverlayLayout& layout,
+                     OverlayStretch stretch = {});
+// The lines laid out for `size` and drawn there.
 void DrawOverlayText(std::span<uint32_t> words, Size size, int pitch, std::span<const std::string> lines, int scale = 1);
 
 }  // namespace host

@@ -141,33 +141,38 @@ std::optional<Scale> WindowFrontEnd::NextScale() {
   return next;
 }
 
-Size WindowFrontEnd::DrawnSize() {
+WindowFrontEnd::DrawnSizes WindowFrontEnd::DrawnSize() {
   const Size own{shown_.width, shown_.height};
-  if (scaler_.GetScale() == Scale::nearest) return own;
+  if (scaler_.GetScale() == Scale::nearest) return DrawnSizes{own, own};
   const IntroWindowState state = window_.State();
   const Rect place = FitPicture(Size{state.drawableWidth, state.drawableHeight}, own, settings_.aspect);
-  if (place.width <= 0 || place.height <= 0) return own;  // a minimised window
+  if (place.width <= 0 || place.height <= 0) return DrawnSizes{own, own};  // a minimised window
   const Size size{place.width, place.height};
-  return DrawsAsNearest(scaler_.GetScale(), own, size) ? own : size;
+  const Size texture = StretchedDrawSize(scaler_.GetScale(), own, size);
+  return DrawnSizes{texture, texture == own ? own : size};
 }
 
 void WindowFrontEnd::Draw(const IndexedPicture& picture, std::span<const std::string> lines) {
   shown_ = picture;
-  // Nearest neighbour (and sharp at a whole multiple) is left to the GPU, from the picture at its
-  // own size; the other scales are drawn here at the size the window shows the picture, which
-  // the module then draws pixel for pixel.
-  const Size size = DrawnSize();
-  const ModuleWindow::Canvas canvas = window_.LendCanvas(size);  // drawn straight into the window's texture
+  // Nearest neighbour is left to the GPU (or SDL's stretch), from the picture at its own size, and
+  // so is sharp along an axis of a whole multiple; the other scales and axes are drawn here at the
+  // size the window shows the picture, which the module then draws pixel for pixel.
+  DrawnSizes sizes = DrawnSize();
+  // The lines at the bottom left in every mode, as large on the monitor in both: a font pixel a row
+  // of the graphics mode's 200 (two of the text screen's 400), larger as the picture is drawn larger.
+  constexpr int graphicsRows = 200;
+  const OverlayLayout layout = LayOutOverlay(sizes.shown, lines, std::max(1, sizes.shown.height / graphicsRows));
+  OverlayStretch stretch{sizes.shown.width / sizes.texture.width, sizes.shown.height / sizes.texture.height};
+  if (!lines.empty() && !DrawsWhole(layout, stretch)) {
+    // Letters drawn smaller than the stretch: the picture at the size shown, for them.
+    sizes.texture = sizes.shown;
+    stretch = {};
+  }
+  const ModuleWindow::Canvas canvas = window_.LendCanvas(sizes.texture);  // drawn straight into the window's texture
   const std::span<std::byte> bytes = std::as_writable_bytes(canvas.words);
   const std::size_t pitchBytes = static_cast<std::size_t>(canvas.pitch) * sizeof(uint32_t);
-  scaler_.Draw<uint32_t>(shown_, size, bytes, pitchBytes);
-  if (!lines.empty()) {
-    // Bottom left in every mode, as large on the monitor in both: a font pixel a row of the
-    // graphics mode's 200 (two of the text screen's 400), larger as the picture is drawn larger.
-    constexpr int graphicsRows = 200;
-    const int scale = std::max(1, canvas.size.height / graphicsRows);
-    DrawOverlayText(canvas.words, canvas.size, canvas.pitch, lines, scale);
-  }
+  scaler_.Draw<uint32_t>(shown_, sizes.texture, bytes, pitchBytes);
+  if (!lines.empty()) DrawOverlayText(canvas.words, canvas.size, canvas.pitch, layout, stretch);
   schedule_.PresentStarts();
   window_.Show(canvas);
   if (std::exchange(presentDue_, false)) schedule_.Presented();

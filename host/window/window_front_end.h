@@ -59,7 +59,11 @@ class WindowFrontEnd final : public Driver {
   void ReadKey(const IntroWindowEvent& event, KeyQueue& queue);
   void ToggleFullscreen();
   void Screenshot();
-  Size DrawnSize();  // the size shown_ is drawn at: its own, or the window's for a scale the GPU has not
+  struct DrawnSizes {
+    Size texture;  // the size shown_ is drawn at: its own, or the window's along an axis the GPU cannot scale
+    Size shown;    // what the window stretches the texture to (the texture's own size when it is the picture's)
+  };
+  DrawnSizes DrawnSize();
 
   WindowSettings settings_;
   ModuleWindow window_;

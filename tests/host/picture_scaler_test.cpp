@@ -145,6 +145,50 @@ TEST(Scales, DrawAsNearestOnlyWherePixelForPixelTheSame) {
   EXPECT_FALSE(host::DrawsAsNearest(Scale::crt, {320, 200}, {640, 400}));
 }
 
+// What a window hands its nearest-neighbour stretch: along an axis where the scale is nearest's,
+// the picture's own length; and sharp stretched back from it is sharp drawn at the size.
+struct StretchCase {
+  const char* name;
+  Scale scale;
+  bool text;
+  Size size, drawn;
+};
+
+class StretchedDrawSizes : public ::testing::TestWithParam<StretchCase> {};
+
+TEST_P(StretchedDrawSizes, StretchedBackItIsThePictureAtTheSize) {
+  const StretchCase& c = GetParam();
+  const IndexedPicture picture = c.text ? Text() : Graphics();
+  ASSERT_EQ(host::StretchedDrawSize(c.scale, {picture.width, picture.height}, c.size), c.drawn);
+  if (c.scale != Scale::sharp) return;  // nearest's stretch is the output's own
+  const RgbPicture drawn = host::DrawRgbPicture(picture, c.scale, c.drawn);
+  const RgbPicture expected = host::DrawRgbPicture(picture, c.scale, c.size);
+  const int across = c.size.width / c.drawn.width, down = c.size.height / c.drawn.height;
+  int differ = 0;
+  for (int y = 0; y < c.size.height; ++y) {
+    for (int x = 0; x < c.size.width; ++x) {
+      const Rgb a = drawn.pixels[static_cast<std::size_t>((y / down) * c.drawn.width + x / across)];
+      const Rgb b = expected.pixels[static_cast<std::size_t>(y * c.size.width + x)];
+      differ += a.red != b.red || a.green != b.green || a.blue != b.blue;
+    }
+  }
+  EXPECT_EQ(differ, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, StretchedDrawSizes,
+    ::testing::Values(StretchCase{"Nearest", Scale::nearest, false, {1000, 750}, {320, 200}},
+                      StretchCase{"SharpWholeColumns", Scale::sharp, false, {1280, 960}, {320, 960}},
+                      StretchCase{"SharpWholeColumnsSmall", Scale::sharp, false, {640, 480}, {320, 480}},
+                      StretchCase{"SharpWholeRows", Scale::sharp, false, {1067, 800}, {1067, 200}},
+                      StretchCase{"SharpWholeBoth", Scale::sharp, false, {1600, 1200}, {320, 200}},
+                      StretchCase{"SharpNeither", Scale::sharp, false, {1000, 750}, {1000, 750}},
+                      StretchCase{"SharpTextWholeColumns", Scale::sharp, true, {1280, 960}, {640, 960}},
+                      StretchCase{"SharpTextNeither", Scale::sharp, true, {960, 720}, {960, 720}},
+                      StretchCase{"Crt", Scale::crt, false, {1280, 960}, {1280, 960}},
+                      StretchCase{"CrtText", Scale::crt, true, {1280, 800}, {1280, 800}}),
+    [](const auto& instance) { return std::string(instance.param.name); });
+
 TEST(PictureScalerErrors, AnEmptyPictureOrSizeOrTooSmallOutputIsAHostError) {
   for (const Scale scale : {Scale::nearest, Scale::sharp, Scale::crt}) {
     host::PictureScaler scaler(scale);

@@ -185,7 +185,13 @@ INSTANTIATE_TEST_SUITE_P(
                       DrawCase{"GraphicsSquarePixels", 800, 600, PixelAspect::Square, graphics},
                       DrawCase{"TextAsOpened", 0, 0, PixelAspect::Monitor, text},
                       DrawCase{"TextPillarbox", 1000, 600, PixelAspect::Monitor, text},
-                      DrawCase{"TextSquarePixels", 640, 480, PixelAspect::Square, text}),
+                      DrawCase{"TextSquarePixels", 640, 480, PixelAspect::Square, text},
+                      // Sharp along an axis of a whole factor comes that axis at the picture's own
+                      // length, and SDL's stretch repeats each pixel exactly.
+                      DrawCase{"WholeColumnsStretched", 1280, 960, PixelAspect::Monitor, {320, 960}},
+                      DrawCase{"WholeTextColumnsStretched", 1280, 960, PixelAspect::Monitor, {640, 960}},
+                      DrawCase{"WholeColumnsBesideBars", 1000, 720, PixelAspect::Monitor, {320, 720}},
+                      DrawCase{"WholeRowsStretched", 1067, 800, PixelAspect::Monitor, {1067, 200}}),
     [](const ::testing::TestParamInfo<DrawCase>& instance) { return std::string(instance.param.name); });
 
 TEST_F(SdlWindowTest, EachPictureReplacesTheLastWhateverItsSizeAndRowPitch) {

@@ -174,6 +174,20 @@ std::vector<uint32_t> Words(const host::RgbPicture& picture) {
   return words;
 }
 
+// A picture handed over as the window's nearest-neighbour stretch shows it at `place`: each pixel
+// repeated along an axis where the picture comes a whole factor shorter.
+std::vector<uint32_t> Stretched(const std::vector<uint32_t>& words, host::Size handed, host::Size place) {
+  const int across = place.width / handed.width, down = place.height / handed.height;
+  std::vector<uint32_t> stretched(static_cast<std::size_t>(place.width) * static_cast<std::size_t>(place.height));
+  for (int y = 0; y < place.height; ++y) {
+    for (int x = 0; x < place.width; ++x) {
+      stretched[static_cast<std::size_t>(y) * static_cast<std::size_t>(place.width) + static_cast<std::size_t>(x)] =
+          words[static_cast<std::size_t>(y / down) * static_cast<std::size_t>(handed.width) + static_cast<std::size_t>(x / across)];
+    }
+  }
+  return stretched;
+}
+
 class WindowFrontEndTest : public ::testing::Test {
  protected:
   WindowFrontEndTest() {
@@ -277,14 +291,15 @@ TEST_F(WindowFrontEndTest, HandsOverTheMonitorsPictureAndFollowsTheDac) {
   EXPECT_EQ(fake.shown.back(), Expected());
 }
 
-// Nearest neighbour, and sharp at a whole multiple, are the GPU's from the picture at its own size;
-// otherwise the picture comes drawn in its scale at its place in the window.
+// Nearest neighbour is the GPU's from the picture at its own size, and so is sharp along an axis
+// of a whole multiple; otherwise the picture comes drawn in its scale at its place in the window.
+// Stretched to that place, it is the picture drawn there.
 struct FilterCase {
   const char* name;
   host::Scale scale;
   host::PixelAspect aspect;
   bool text;
-  host::Size drawable, handed;
+  host::Size drawable, handed, place;
 };
 
 void PrintTo(const FilterCase& c, std::ostream* out) { *out << c.name; }
@@ -306,20 +321,31 @@ TEST_P(WindowFilters, HandTheWindowThePictureAtTheSizeItIsDrawnAt) {
   ShowRefresh();
   ASSERT_EQ(fake.shownSize, c.handed);
   const host::IndexedPicture picture = host::TakePicture(vga, host::CursorVisibleAt(refresh));
-  EXPECT_EQ(fake.shown.back(), Words(host::DrawRgbPicture(picture, c.scale, c.handed)));
+  if (c.handed == host::Size{picture.width, picture.height}) {
+    EXPECT_EQ(fake.shown.back(), Words(host::DrawRgbPicture(picture, c.scale, c.handed)));
+    return;
+  }
+  ASSERT_EQ(host::FitPicture(c.drawable, {picture.width, picture.height}, c.aspect),
+            (host::Rect{(c.drawable.width - c.place.width) / 2, (c.drawable.height - c.place.height) / 2, c.place.width,
+                        c.place.height}));
+  EXPECT_EQ(Stretched(fake.shown.back(), c.handed, c.place), Words(host::DrawRgbPicture(picture, c.scale, c.place)));
 }
 
 constexpr auto monitor = host::PixelAspect::Monitor;
 INSTANTIATE_TEST_SUITE_P(
     Scales, WindowFilters,
-    ::testing::Values(FilterCase{"Nearest", host::Scale::nearest, monitor, false, {1280, 960}, {320, 200}},
-                      FilterCase{"SharpInTheWindow", host::Scale::sharp, monitor, false, {960, 720}, {960, 720}},
-                      FilterCase{"SharpBesideBars", host::Scale::sharp, monitor, true, {1300, 720}, {960, 720}},
-                      FilterCase{"SharpAtAWholeMultiple", host::Scale::sharp, monitor, false, {1600, 1200}, {320, 200}},
-                      FilterCase{"SharpSquareText", host::Scale::sharp, host::PixelAspect::Square, true, {1280, 900},
-                                 {640, 400}},
-                      FilterCase{"Crt", host::Scale::crt, monitor, false, {1000, 750}, {1000, 750}},
-                      FilterCase{"CrtText", host::Scale::crt, monitor, true, {800, 800}, {800, 600}}),
+    ::testing::Values(
+        FilterCase{"Nearest", host::Scale::nearest, monitor, false, {1280, 960}, {320, 200}, {1280, 960}},
+        FilterCase{"SharpWholeColumns", host::Scale::sharp, monitor, false, {960, 720}, {320, 720}, {960, 720}},
+        FilterCase{"SharpWholeColumnsAt1280", host::Scale::sharp, monitor, false, {1280, 960}, {320, 960}, {1280, 960}},
+        FilterCase{"SharpTextWholeColumns", host::Scale::sharp, monitor, true, {1280, 960}, {640, 960}, {1280, 960}},
+        FilterCase{"SharpWholeRows", host::Scale::sharp, monitor, false, {1067, 800}, {1067, 200}, {1067, 800}},
+        FilterCase{"SharpBesideBars", host::Scale::sharp, monitor, true, {1300, 720}, {960, 720}, {960, 720}},
+        FilterCase{"SharpAtAWholeMultiple", host::Scale::sharp, monitor, false, {1600, 1200}, {320, 200}, {1600, 1200}},
+        FilterCase{"SharpSquareText", host::Scale::sharp, host::PixelAspect::Square, true, {1280, 900}, {640, 400},
+                   {1280, 800}},
+        FilterCase{"Crt", host::Scale::crt, monitor, false, {1000, 750}, {1000, 750}, {1000, 750}},
+        FilterCase{"CrtText", host::Scale::crt, monitor, true, {800, 800}, {800, 600}, {800, 600}}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
 // Ten seconds of refreshes against displays of several rates: each refresh is shown or dropped,
@@ -476,7 +502,8 @@ TEST_F(WindowFrontEndTest, CCyclesTheScaleTheWindowDrawsWith) {
     host::Scale scale;
     host::Size handed;
   };
-  for (const Step& step : {Step{host::Scale::sharp, fitted}, Step{host::Scale::crt, fitted},
+  // Sharp's columns are a whole factor (3) there: drawn 320 wide, stretched by the window.
+  for (const Step& step : {Step{host::Scale::sharp, {320, 720}}, Step{host::Scale::crt, fitted},
                            Step{host::Scale::nearest, {320, 200}}}) {
     EXPECT_EQ(window->NextScale(), step.scale);
     EXPECT_TRUE(window->NeedsRedraw()) << "the picture drawn again in the new scale";
@@ -699,8 +726,9 @@ TEST_F(WindowPlayerTest, CtrlCTwiceIsOneCtrlBreakWithANoteInTheNextPicture) {
   EXPECT_EQ(Pc().Count(), 0);
 }
 
-// Drawn at the window's size (sharp at 960 x 720 is three times 320 x 200), the lines grow with
-// the picture: each of the font's pixels three a side, below the margin three times as wide.
+// Drawn larger than the VGA's (sharp at 960 x 720: rows drawn 720 high, columns three times by the
+// GPU), the lines grow with the picture: each of the font's pixels three a side on the window,
+// below the margin three times as wide.
 TEST_F(WindowPlayerTest, AFilterDrawnAtTheWindowsSizeHasTheLinesAtItsScale) {
   using namespace std::chrono_literals;
   KeyAt(2000ms, INTRO_WINDOW_KEY_SPACE);
@@ -708,15 +736,16 @@ TEST_F(WindowPlayerTest, AFilterDrawnAtTheWindowsSizeHasTheLinesAtItsScale) {
   host::WindowSettings settings;
   settings.scale = host::Scale::sharp;
   EXPECT_EQ(Play(settings), 255);
-  ASSERT_EQ(fake.shownSize, (host::Size{960, 720}));
-  const std::vector<uint32_t>& words = fake.shown.back();
-  int top = 720, bottom = -1, left = 960;
+  ASSERT_EQ(fake.shownSize, (host::Size{320, 720}));
+  const std::vector<uint32_t> words = Stretched(fake.shown.back(), fake.shownSize, {960, 720});
+  int top = 720, bottom = -1, left = 960, right = -1;
   for (int y = 0; y < 720; ++y) {
     for (int x = 0; x < 960; ++x) {
       if (words[static_cast<std::size_t>(y) * 960 + static_cast<std::size_t>(x)] != 0xFFFF55u) continue;
       top = std::min(top, y);
       bottom = std::max(bottom, y);
       left = std::min(left, x);
+      right = std::max(right, x);
     }
   }
   ASSERT_GE(bottom, 0) << "'paused' is over the held picture";
@@ -725,6 +754,7 @@ TEST_F(WindowPlayerTest, AFilterDrawnAtTheWindowsSizeHasTheLinesAtItsScale) {
   EXPECT_GT(bottom - top, 16) << "taller than the font at its own size";
   EXPECT_GE(top, 720 - 3 * (4 + 1 + 16)) << "within the last line's band";
   EXPECT_EQ((bottom - top + 1) % 3, 0) << "each scan line of the font three rows";
+  EXPECT_EQ((right - left + 1) % 3, 0) << "each column of the font three pixels";
 }
 
 TEST_F(WindowPlayerTest, ExitAtEndKeepsTheCreditLineUpForThreeSecondsSayingHowToClose) {
