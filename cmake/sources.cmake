@@ -56,6 +56,7 @@ set(intro_hashes_sources host/hashes/monitor_hashes.cpp)
 set(intro_player_sources
   host/pacing/frame_schedule.cpp
   host/pacing/pacer.cpp
+  host/player/chapters.cpp
   host/player/player.cpp
   host/player/player_screen.cpp
   host/player/speed_steps.cpp
