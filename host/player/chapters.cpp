@@ -75,6 +75,10 @@ machine::Tick ChapterMoment(std::size_t chapter) {
   return chapter == 0 ? 0 : chapters.at(chapter).firstRefresh * ticksPerRefresh;
 }
 
+machine::Tick ChapterFrom(std::size_t chapter) {
+  return chapter == 0 ? 0 : (chapters.at(chapter).firstRefresh - 1) * ticksPerRefresh + 1;
+}
+
 std::string ChapterLine(std::size_t chapter) {
   return "chapter " + std::to_string(chapter + 1) + "/" + std::to_string(chapters.size()) + ": " +
          std::string(chapters.at(chapter).title);

@@ -33,6 +33,11 @@ std::optional<std::size_t> ChapterNamed(std::string_view name);
 // takes in the moments of the start-up before its first frame.
 machine::Tick ChapterMoment(std::size_t chapter);
 
+// Where --from puts a start that is to show the chapter first: just after the refresh before its
+// first began, so that its first refresh is the first shown; 0 for the first chapter. Never past
+// the end: the credit line comes back within the show's last refresh.
+machine::Tick ChapterFrom(std::size_t chapter);
+
 // "chapter 3/12: The tunnel sweep".
 std::string ChapterLine(std::size_t chapter);
 

@@ -552,7 +552,7 @@ TEST_F(WindowPlayerTest, SpacePausesThePictureAndThePcsClockAndEscEndsWith255) {
   EXPECT_GE(clock.Now(), start + 6100ms);
   EXPECT_LT(clock.Now(), start + 6200ms);
   // Three of the six seconds were paused: the PC's clock stood still, and no picture came.
-  EXPECT_EQ(fake.title, "tarvolink - 0:03");
+  EXPECT_EQ(fake.title, "tarvolink - 0:03 - The cloud");
   EXPECT_GT(fake.pictures, 3 * 70 - 5);
   EXPECT_LT(fake.pictures, 3 * 70 + 25) << "playing all six seconds would show twice as many";
   EXPECT_EQ(passes, 1u);
@@ -571,7 +571,7 @@ TEST_F(WindowPlayerTest, PausedTheHeldPictureSaysSoAndDotAndCommaStepOneRefresh)
   EXPECT_EQ(fake.shownHashes[last], fake.shownHashes[last - 2]) << "',' showed the one before again";
   EXPECT_EQ(passes, 2u) << "',' ran the program again";
   EXPECT_TRUE(HasOverlayText(fake.shown.back())) << "'paused' is over the held picture";
-  EXPECT_EQ(fake.title, "tarvolink - 0:02 - paused");
+  EXPECT_EQ(fake.title, "tarvolink - 0:02 - The cloud - paused");
   EXPECT_EQ(Pc().Count(), 0) << "the player's keys are not the PC's";
 }
 
