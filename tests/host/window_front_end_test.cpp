@@ -593,6 +593,18 @@ TEST_F(WindowPlayerTest, LeftShowsWhatARunStartedThereShows) {
   EXPECT_EQ(fake.title, titleAfterSeek);
 }
 
+TEST_F(WindowPlayerTest, PgDnAndPgUpAreThePlayersChapterKeysNotThePcs) {
+  using namespace std::chrono_literals;
+  KeyAt(1000ms, INTRO_WINDOW_KEY_PAGE_DOWN);  // the tunnel, at 7.18 s
+  KeyAt(1100ms, INTRO_WINDOW_KEY_PAGE_DOWN);  // near its start: the tunnel sweep, at 14.3 s
+  KeyAt(1200ms, INTRO_WINDOW_KEY_PAGE_UP);    // near its start: the tunnel again
+  KeyAt(1300ms, INTRO_WINDOW_KEY_ESCAPE);
+  EXPECT_EQ(Play(), 255);
+  EXPECT_EQ(passes, 4u) << "each chapter key ran the program again";
+  EXPECT_EQ(fake.title, "tarvolink - 0:07 - The tunnel");
+  EXPECT_EQ(Pc().Count(), 0) << "the player's keys are not the PC's";
+}
+
 TEST_F(WindowPlayerTest, CtrlCTwiceIsOneCtrlBreakWithANoteInTheNextPicture) {
   using namespace std::chrono_literals;
   fake.keepEveryPicture = true;

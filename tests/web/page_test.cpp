@@ -154,7 +154,7 @@ TEST_F(PageInChromium, FastKeysAreEachActedOnInOrderAndTheTitleFollows) {
   const uint64_t paused = RefreshOf(Attribute(dom, "data-paused"));
   EXPECT_EQ(RefreshOf(Attribute(dom, "data-stepped")), paused + 35);
   EXPECT_EQ(RefreshOf(Attribute(dom, "data-stepped-back")), paused);
-  EXPECT_EQ(Attribute(dom, "data-title"), "tarvolink - 0:00 - paused");
+  EXPECT_EQ(Attribute(dom, "data-title"), "tarvolink - 0:00 - The cloud - paused");
   EXPECT_EQ(Attribute(dom, "data-overlay"), "paused 0:00.0\nfrom the start");
   EXPECT_EQ(Attribute(dom, "data-exit-code"), "255");
 }
@@ -187,8 +187,8 @@ TEST_P(PageOnADisplay, DrawsTheNewestRefreshAtEachFrameAtTheShowsPace) {
   // The stream changes the picture at every refresh: each frame has a new one to draw, or each
   // refresh a frame of its own.
   EXPECT_NEAR(draws, std::min(frames, refreshes), 4);
-  EXPECT_THAT(Attribute(dom, "data-title-playing"), ::testing::MatchesRegex("tarvolink - 0:[0-9][0-9]"));
-  EXPECT_THAT(Attribute(dom, "data-title-paused"), ::testing::MatchesRegex("tarvolink - 0:[0-9][0-9] - paused"));
+  EXPECT_THAT(Attribute(dom, "data-title-playing"), ::testing::MatchesRegex("tarvolink - 0:[0-9][0-9] - The [a-z ]+"));
+  EXPECT_THAT(Attribute(dom, "data-title-paused"), ::testing::MatchesRegex("tarvolink - 0:[0-9][0-9] - The [a-z ]+ - paused"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, PageOnADisplay,
