@@ -38,9 +38,9 @@ constexpr std::array options = {
                       "Bytes of free conventional memory (default 606208); below 65000 the show stops with "
                       "run-time error 203."},
 
-    OptionDescription{Option::From, "--from", Text, "SECONDS", Player, any,
-                      "Start at this moment of the show's virtual time (default 0); with --record, record "
-                      "from it."},
+    OptionDescription{Option::From, "--from", Text, "SECONDS|CHAPTER", Player, any,
+                      "Start at this moment of the show's virtual time (default 0), or at a chapter's first "
+                      "picture (see --chapters); with --record, record from it."},
     OptionDescription{Option::Loop, "--loop", None, "", Player, any,
                       "When the show ends, run it again at the time of day the machine's clock has reached "
                       "(not with --record, --frames or --picture)."},
@@ -109,6 +109,9 @@ constexpr std::array options = {
     OptionDescription{Option::NoConfig, "--no-config", None, "", SettingsFile, any, "Read no settings file."},
 
     OptionDescription{Option::Help, "--help", None, "", Information, any, "Print this help and exit."},
+    OptionDescription{Option::Chapters, "--chapters", None, "", Information, any,
+                      "Print the chapters, one M:SS.hh NAME line each (as a video's description lists "
+                      "them; the names are what --from takes), and exit."},
     OptionDescription{Option::Version, "--version", None, "", Information, any, "Print the version and the licence, and exit."},
 };
 

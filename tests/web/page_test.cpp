@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "--time: '12:00:00.00\\x00junk' is not a time of day HH:MM:SS.hh"},
         BadAddress{"MarkupAfterANul", "?scale=crt%00%3Cscript%3E",
                    "--scale: 'crt\\x00&lt;script&gt;' is none of nearest, sharp or crt"},
-        BadAddress{"FromWithATail", "?from=1%00x", "--from: '1\\x00x' is not a number of seconds from 0 to 86400"},
+        BadAddress{"FromWithATail", "?from=1%00x", "--from: '1\\x00x' is neither a number of seconds from 0 to 86400 nor a chapter's name (--chapters lists them)"},
         // A moment past the end is the host's failure (3), as --from there is the program's.
         BadAddress{"FromPastTheEnd", "?time=12:00:00.00&from=63&speed=max",
                    "nothing to show: --from 63.00 s is past the end of the show, which ends at 1.95 s", "3"}),
