@@ -91,6 +91,7 @@ set(intro_record_sources
   host/record/pipe_frame.cpp
   host/record/progress_bar.cpp
   host/record/recorder.cpp
+  host/record/recording_chapters.cpp
   host/record/recording.cpp
   host/record/recording_memory.cpp
   host/record/stop_signals.cpp
