@@ -57,6 +57,7 @@ set(intro_hashes_sources host/hashes/monitor_hashes.cpp)
 set(intro_player_sources
   host/pacing/frame_schedule.cpp
   host/pacing/pacer.cpp
+  host/player/chapters.cpp
   host/player/player.cpp
   host/player/player_screen.cpp
   host/player/speed_steps.cpp
@@ -92,6 +93,7 @@ set(intro_record_sources
   host/record/pipe_frame.cpp
   host/record/progress_bar.cpp
   host/record/recorder.cpp
+  host/record/recording_chapters.cpp
   host/record/recording.cpp
   host/record/recording_memory.cpp
   host/record/stop_signals.cpp

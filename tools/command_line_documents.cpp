@@ -215,7 +215,7 @@ std::string ZshCompletion() {
     if (option.id == Option::Help) names.insert(names.begin(), helpShortName);
     for (const std::string_view name : names) {
       out += "  '";
-      if (option.id == Option::Help || option.id == Option::Version) out += "(- *)";  // nothing else then
+      if (option.id == Option::Help || option.id == Option::Chapters || option.id == Option::Version) out += "(- *)";  // nothing else then
       out += name;
       // A long option's value in the same word after '=' or as the next word.
       if (option.value != Value::None) out += '=';

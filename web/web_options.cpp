@@ -30,7 +30,12 @@ WebParse ParseArguments(std::span<const std::string_view> arguments, Surface sur
         command_line::ReadInto(*given, Option::Speed, command_line::ParseSpeed, options.machine.frameTicks),
         command_line::ReadInto(*given, Option::FreeMemory, command_line::ParseBytes, options.machine.freeMemory),
         command_line::ReadInto(*given, Option::Scale, command_line::ParseScale, options.scale),
-        command_line::ReadInto(*given, Option::From, command_line::ParseSeconds, options.from),
+        // After --speed: a chapter's name is refused at another speed.
+        command_line::ReadInto(*given, Option::From,
+                               [&options](std::string_view text) {
+                                 return command_line::ParseFrom(text, options.machine.frameTicks);
+                               },
+                               options.from),
         command_line::ReadInto(*given, Option::Hashes, fileName, options.hashes)}) {
     if (problem) return WebParse{std::nullopt, *problem};
   }

@@ -21,6 +21,7 @@
 #include "host/command_line/option_tokens.h"
 #include "host/command_line/option_values.h"
 #include "host/command_line/settings_file.h"
+#include "host/player/chapters.h"
 #include "host/quoted.h"
 #include "host/host_error.h"
 #include "host/posix/write_all.h"
@@ -58,6 +59,20 @@ std::string VersionText() {
   const std::string name(programName);
   return name + " " + INTRO_VERSION + "\nCopyright (C) 2026 the " + name +
          " authors.\nLicense MIT <https://opensource.org/license/mit>.\n";
+}
+
+// --from's value, seconds or a chapter, at the processor's speed given.
+auto FromAt(machine::Tick frameTicks) {
+  return [frameTicks](std::string_view text) { return command_line::ParseFrom(text, frameTicks); };
+}
+
+// "0:00.00 cloud" and on, a line a chapter, at the moments a whole recording has them.
+std::string ChaptersText() {
+  std::string text;
+  for (std::size_t i = 0; i < ShowChapters().size(); ++i) {
+    text += ChapterTime(ChapterMoment(i)) + " " + std::string(ShowChapters()[i].name) + "\n";
+  }
+  return text;
 }
 
 // A file's or a folder's name: not empty.
@@ -170,12 +185,13 @@ Problem ReadRecordingPicture(const GivenOptions& given, const VideoFormat& forma
   return ReadInto(given, Option::RecordRate, Choice(Option::RecordRate, rates), recording.rate);
 }
 
-// --from, --to and --tail.
-Problem ReadRecordingSpan(const GivenOptions& given, RecordingSpan& span) {
+// --from (at `frameTicks`), --to and --tail.
+Problem ReadRecordingSpan(const GivenOptions& given, machine::Tick frameTicks, RecordingSpan& span) {
   std::optional<machine::Tick> tail, from, to;
-  for (const auto& [option, ticks] : {std::pair{Option::Tail, &tail}, std::pair{Option::From, &from}, std::pair{Option::To, &to}}) {
+  for (const auto& [option, ticks] : {std::pair{Option::Tail, &tail}, std::pair{Option::To, &to}}) {
     if (Problem problem = ReadInto(given, option, command_line::ParseSeconds, *ticks)) return problem;
   }
+  if (Problem problem = ReadInto(given, Option::From, FromAt(frameTicks), from)) return problem;
   span = RecordingSpan{from.value_or(0), to, tail.value_or(defaultTail)};
   if (span.to && *span.to <= span.from) return "--to must come after --from";
   return std::nullopt;
@@ -197,7 +213,7 @@ Problem ReadRecording(const GivenOptions& given, Options& options) {
   RecordOptions recording{record, *format, format->defaultSize, RecordingSpan{}, given.Has(Option::Force), Scale::nearest,
                           std::nullopt};
   if (const Problem problem = ReadRecordingPicture(given, *format, recording)) return problem;
-  if (const Problem problem = ReadRecordingSpan(given, recording.span)) return problem;
+  if (const Problem problem = ReadRecordingSpan(given, options.machine.frameTicks, recording.span)) return problem;
   if (options.realtime) return "--record runs at full speed; --realtime does not go with it";
   options.record = recording;
   return std::nullopt;
@@ -207,7 +223,7 @@ Problem ReadRecording(const GivenOptions& given, Options& options) {
 Problem ReadPlayer(const GivenOptions& given, Options& options) {
   if (given.Has(Option::From) && !given.Has(Option::Record)) {
     if (given.Has(Option::Frames)) return "--from does not go with --frames, which writes every frame";
-    if (Problem problem = ReadInto(given, Option::From, command_line::ParseSeconds, options.from)) return problem;
+    if (Problem problem = ReadInto(given, Option::From, FromAt(options.machine.frameTicks), options.from)) return problem;
   }
   options.loop = given.Has(Option::Loop);
   if (options.loop && (given.Has(Option::Record) || given.Has(Option::Frames) || given.Has(Option::Picture))) {
@@ -342,6 +358,7 @@ ParseResult ReadCommandLine(std::span<const std::string_view> arguments,
       return ParseResult{std::nullopt, 0, command_line::HelpText(), "the help", {}};
     }
     if (word == command_line::NameOf(Option::Version)) return ParseResult{std::nullopt, 0, VersionText(), "the version", {}};
+    if (word == command_line::NameOf(Option::Chapters)) return ParseResult{std::nullopt, 0, ChaptersText(), "the chapters", {}};
   }
   const command_line::Parsed<GivenOptions> given = command_line::Tokenize(arguments, command_line::AllOptions());
   if (!given) return Refused(given.Why());

@@ -29,7 +29,8 @@ constexpr std::array helps = {
                "Bytes of free conventional memory (default 606208); below 65000 the show stops with run-time error "
                "203."},
     OptionHelp{Option::From,
-               "Start at this moment of the show's virtual time (default 0); with --record, record from it."},
+               "Start at this moment of the show's virtual time (default 0), or at a chapter's first picture (see "
+               "--chapters); with --record, record from it."},
     OptionHelp{Option::Loop,
                "When the show ends, run it again at the time of day the machine's clock has reached (not with "
                "--record, --frames or --picture)."},
@@ -76,6 +77,9 @@ constexpr std::array helps = {
     OptionHelp{Option::Config, "Read the settings from FILE instead of the settings file."},
     OptionHelp{Option::NoConfig, "Read no settings file."},
     OptionHelp{Option::Help, "Print this help and exit."},
+    OptionHelp{Option::Chapters,
+               "Print the chapters, one M:SS.hh NAME line each (as a video's description lists them; the names are "
+               "what --from takes), and exit."},
     OptionHelp{Option::Version, "Print the version and the licence, and exit."},
 };
 

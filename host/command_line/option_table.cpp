@@ -28,7 +28,7 @@ constexpr std::array options = {
     OptionDescription{Option::Realtime, "--realtime", None, "", Machine, headless},
     OptionDescription{Option::FreeMemory, "--free-memory", Text, "BYTES", Machine, any},
 
-    OptionDescription{Option::From, "--from", Text, "SECONDS", Player, any},
+    OptionDescription{Option::From, "--from", Text, "SECONDS|CHAPTER", Player, any},
     OptionDescription{Option::Loop, "--loop", None, "", Player, any},
     OptionDescription{Option::Display, "--display", Text, "N", Player, window},
 
@@ -62,6 +62,7 @@ constexpr std::array options = {
     OptionDescription{Option::NoConfig, "--no-config", None, "", SettingsFile, any},
 
     OptionDescription{Option::Help, "--help", None, "", Information, any},
+    OptionDescription{Option::Chapters, "--chapters", None, "", Information, any},
     OptionDescription{Option::Version, "--version", None, "", Information, any},
 };
 

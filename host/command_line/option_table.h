@@ -26,7 +26,7 @@ enum class Option {
   Aspect, Fullscreen, NoFullscreen, ExitAtEnd, NoExitAtEnd, ScreenshotDir, Stats, NoStats,
   Colors, TerminalGraphics,
   Config, NoConfig,
-  Help, Version,
+  Help, Chapters, Version,
 };
 inline constexpr std::size_t optionCount = static_cast<std::size_t>(Option::Version) + 1;
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/player/chapters.h"
 #include "host/quoted.h"
 
 namespace host::command_line {
@@ -108,6 +109,18 @@ Parsed<machine::Tick> ParseSeconds(std::string_view text) {
   return static_cast<machine::Tick>(std::llround(*seconds * static_cast<double>(machine::ticksPerSecond)));
 }
 
+Parsed<machine::Tick> ParseFrom(std::string_view text, machine::Tick frameTicks) {
+  if (const std::optional<std::size_t> chapter = ChapterNamed(text)) {
+    if (frameTicks != machine::ticksPerRefresh) {
+      return Refusal{"the chapters are placed at the default speed: with --speed, " + Quoted(text) +
+                     " is not where it is; give seconds"};
+    }
+    return ChapterFrom(*chapter);
+  }
+  if (const Parsed<machine::Tick> seconds = ParseSeconds(text)) return seconds;
+  return Refusal{Quoted(text) + " is neither a number of seconds from 0 to 86400 nor a chapter's name (--chapters lists them)"};
+}
+
 std::string SizeNamesText() {
   std::string text;
   for (const SizeName& named : sizeNames) {
@@ -152,8 +165,12 @@ Parsed<std::string> ParseName(std::string_view text, Value kind) {
 }
 
 std::vector<std::string_view> OfferedValues(const OptionDescription& option) {
-  if (option.id != Option::RecordSize && option.id != Option::PictureSize) return Choices(option);
   std::vector<std::string_view> names;
+  if (option.id == Option::From) {
+    for (const Chapter& chapter : ShowChapters()) names.push_back(chapter.name);
+    return names;
+  }
+  if (option.id != Option::RecordSize && option.id != Option::PictureSize) return Choices(option);
   for (const SizeName& named : sizeNames) names.push_back(named.name);
   return names;
 }

@@ -63,6 +63,11 @@ Parsed<std::size_t> ParseBytes(std::string_view text);
 // A number of seconds of virtual time, 0 to a day, as dot-clock ticks.
 Parsed<machine::Tick> ParseSeconds(std::string_view text);
 
+// Where --from starts: a number of seconds, or a chapter's name (ShowChapters), which stands for
+// the moment its first refresh is shown from. The chapters are placed at the default speed, so a
+// name is refused when `frameTicks` is another.
+Parsed<machine::Tick> ParseFrom(std::string_view text, machine::Tick frameTicks);
+
 // The 16:9 sizes by the names video sites and screens go by, which --record-size and
 // --picture-size both take.
 struct SizeName {
@@ -89,8 +94,8 @@ Parsed<int> ParseMonitor(std::string_view text);
 // Value::Folder).
 Parsed<std::string> ParseName(std::string_view text, Value kind);
 
-// The words a shell offers for the option's value: a choice's words, the frame sizes' names;
-// nothing for a value of the user's own.
+// The words a shell offers for the option's value: a choice's words, the frame sizes' names,
+// the chapters' names for --from; nothing for a value of the user's own.
 std::vector<std::string_view> OfferedValues(const OptionDescription& option);
 
 // nearest, sharp or crt: --scale's words.

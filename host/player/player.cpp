@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/host_error.h"
+#include "host/player/chapters.h"
 #include "host/player/key_help.h"
 #include "host/player/speed_steps.h"
 
@@ -13,10 +14,13 @@ namespace {
 
 constexpr uint64_t seekRefreshes = 5 * machine::refreshRateNumerator / machine::refreshRateDenominator;  // 5 s
 constexpr auto helpDuration = std::chrono::seconds(8);
+// PgUp this far into a chapter goes back to its start; nearer its start, to the chapter before.
+constexpr uint64_t chapterRestartRefreshes = 3 * machine::refreshRateNumerator / machine::refreshRateDenominator;
 
 constexpr int breakExitCode = 255;
 constexpr std::string_view breakNote = "Ctrl-Break: acted on after the credit line; Esc or q quits now";
 constexpr std::string_view refusedWhileTaken = "not while every frame is recorded";
+constexpr std::string_view chaptersAtDefaultSpeed = "chapters: at the default speed only";
 
 std::string Seconds(machine::Tick ticks) {
   char text[32];
@@ -120,7 +124,8 @@ void Player::PassWatch::Refresh(const machine::Vga&, uint64_t refresh, machine::
 
 void Player::PassWatch::ProgramEnded(const machine::Vga&, machine::Tick now, int exitCode) {
   Player& player = player_;
-  if (player.firstPass_ && player.settings_.fromAsked && player.target_ > player.reached_) {
+  // A moment up to the end itself shows the final screen, which the next refresh would have shown.
+  if (player.firstPass_ && player.settings_.fromAsked && player.settings_.from > now) {
     throw HostError("nothing to show: --from " + Seconds(player.settings_.from) +
                     " is past the end of the show, which ends at " + Seconds(now));
   }
@@ -138,6 +143,13 @@ void Player::Shown(uint64_t refresh) {
 // The machine stands at the refresh on the screen (paused, it waits inside it); playing, the one
 // on the screen is at most one refresh older.
 uint64_t Player::Current() const { return reached_; }
+
+// After the end the screen is the credit line's, which a run reaches only as it ends.
+// The program's own end stands in the credit line, however early in its last refresh it came; a
+// quit ends the show where it stood.
+std::size_t Player::CurrentChapter() const {
+  return ended_ && !quit_ ? ShowChapters().size() - 1 : ChapterAt(Current());
+}
 
 void Player::SeekTo(uint64_t refresh) {
   target_ = refresh;
@@ -223,7 +235,29 @@ void Player::Press(PlayerKey key) {
       Say("from the start");
       SeekTo(0);
     case PlayerKey::PreviousChapter:
-    case PlayerKey::NextChapter:
+    case PlayerKey::NextChapter: {
+      // The chapters' refreshes are those of the default speed; at another the show is elsewhere.
+      if (!ChaptersPlaced()) {
+        Say(std::string(chaptersAtDefaultSpeed));
+        return;
+      }
+      const auto chapters = ShowChapters();
+      const std::size_t at = CurrentChapter();
+      // The end stands at the credit line's start, however far into its last refresh it came.
+      const uint64_t into = ended_ ? chapters[at].firstRefresh : current;
+      std::size_t to = at;
+      if (key == PlayerKey::NextChapter) {
+        if (at + 1 == chapters.size()) {
+          Say(ChapterLine(at) + " (the last)");
+          return;
+        }
+        to = at + 1;
+      } else if (into < chapters[at].firstRefresh + chapterRestartRefreshes && at > 0) {
+        to = at - 1;
+      }
+      Say(ChapterLine(to));
+      SeekTo(to == 0 ? 0 : chapters[to].firstRefresh);
+    }
     case PlayerKey::Quit:
     case PlayerKey::Help:
     case PlayerKey::NextScale:
@@ -274,6 +308,7 @@ std::string Player::Title() const {
   std::string time = ShowTime(Current() * machine::ticksPerRefresh);
   time.resize(time.size() - 2);  // whole seconds: the title changes once a second
   std::string title = "tarvolink - " + time;
+  if (ChaptersPlaced()) title += " - " + std::string(ShowChapters()[CurrentChapter()].title);
   if (ended_) title += " - ended";
   if (paused_) title += " - paused";
   if (frameTicks_ != machine::ticksPerRefresh) title += " - " + SpeedText(frameTicks_);

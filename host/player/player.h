@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -126,6 +127,9 @@ class Player {
   [[noreturn]] void SeekTo(uint64_t refresh);
   void Say(std::string message, std::chrono::milliseconds howLong = std::chrono::seconds(2));
   uint64_t Current() const;  // the refresh the user sees
+  // The chapters' refreshes hold at the default speed alone.
+  bool ChaptersPlaced() const { return frameTicks_ == machine::ticksPerRefresh; }
+  std::size_t CurrentChapter() const;
 
   // ---- the refresh protocol (player_screen.cpp) ----
   void DriveRefresh(const machine::Vga& vga, uint64_t refresh);

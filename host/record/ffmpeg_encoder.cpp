@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "host/record/stop_signals.h"
@@ -65,7 +66,7 @@ std::string LastLines(const std::string& text, int count) {
 }  // namespace
 
 FfmpegEncoder::FfmpegEncoder(const VideoPlan& plan, int output, std::string shownName,
-                             std::chrono::milliseconds stallLimit)
+                             std::chrono::milliseconds stallLimit, std::string_view chapterMetadata)
     : stallLimit_(stallLimit), shownName_(std::move(shownName)) {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) throw host::HostError("cannot make a pipe to ffmpeg: " + ErrorText(errno));
@@ -83,6 +84,16 @@ FfmpegEncoder::FfmpegEncoder(const VideoPlan& plan, int output, std::string show
   posix_spawn_file_actions_adddup2(&setup.actions, errors_.Get(), STDERR_FILENO);
   // dup2 leaves the copy open across the exec (our own descriptor is close-on-exec).
   posix_spawn_file_actions_adddup2(&setup.actions, output, outputDescriptor);
+  UniqueFd chapters;
+  std::optional<std::string> chaptersPath;
+  if (!chapterMetadata.empty()) {
+    chapters = UniqueFd(::memfd_create("chapters", MFD_CLOEXEC));
+    if (!chapters) throw host::HostError("cannot hand ffmpeg the chapters: " + ErrorText(errno));
+    const posix::Written written = posix::WriteAll(chapters.Get(), chapterMetadata, posix::WhenFull::Wait);
+    if (written.error != 0) throw host::HostError("cannot hand ffmpeg the chapters: " + ErrorText(written.error));
+    posix_spawn_file_actions_adddup2(&setup.actions, chapters.Get(), chaptersDescriptor);
+    chaptersPath = "/dev/fd/" + std::to_string(chaptersDescriptor);
+  }
   sigset_t defaults, unblocked;
   sigemptyset(&defaults);
   for (const int signalNumber : posix::fatalSignals) sigaddset(&defaults, signalNumber);
@@ -93,7 +104,8 @@ FfmpegEncoder::FfmpegEncoder(const VideoPlan& plan, int output, std::string show
   posix_spawnattr_setpgroup(&setup.attributes, 0);
   posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
-  std::vector<std::string> arguments = EncoderArguments(plan, "/dev/fd/" + std::to_string(outputDescriptor));
+  std::vector<std::string> arguments =
+      EncoderArguments(plan, "/dev/fd/" + std::to_string(outputDescriptor), chaptersPath);
   arguments.insert(arguments.begin(), "ffmpeg");
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());

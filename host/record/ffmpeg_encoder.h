@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "host/ending/abrupt_ending.h"
 #include "host/record/frame_sink.h"
@@ -28,11 +29,14 @@ class FfmpegEncoder final : public ByteSink {
   // folder, so a name swapped meanwhile cannot redirect the video, and an .mp4 can still seek
   // back and read it again to put its index first. `shownName` names the file in messages. An
   // encoder that takes no byte of a frame for `stallLimit` is taken as hung: the write throws.
+  // `chapterMetadata`, when not empty, is an ffmpeg metadata text whose chapters the video
+  // carries: ffmpeg reads it from an in-memory file it inherits, which has no name to swap.
   FfmpegEncoder(const VideoPlan& plan, int output, std::string shownName,
-                std::chrono::milliseconds stallLimit = defaultStallLimit);
+                std::chrono::milliseconds stallLimit = defaultStallLimit, std::string_view chapterMetadata = {});
 
-  // The descriptor ffmpeg has the output file as, and the name it opens it by.
+  // The descriptors ffmpeg has the output file and the chapters as, and opens them by.
   static constexpr int outputDescriptor = 3;
+  static constexpr int chaptersDescriptor = 4;
   ~FfmpegEncoder() override { Abandon(); }
   FfmpegEncoder(const FfmpegEncoder&) = delete;
   FfmpegEncoder& operator=(const FfmpegEncoder&) = delete;

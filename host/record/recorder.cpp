@@ -23,15 +23,17 @@ Recorder::Recorder(FrameRate rate, RecordingSpan span, FrameSink& sink, Progress
   }
 }
 
-uint64_t Recorder::FramesThrough(uint64_t index) const {
+uint64_t FramesBefore(FrameRate rate, uint64_t refreshes) {
   // Frame k's moment is k × ticksPerSecond × denominator / numerator ticks after the first
-  // refresh's; those before the end of refresh `index` number ⌈(index + 1) × ticksPerRefresh ×
+  // refresh's; those before the start of refresh `refreshes` number ⌈refreshes × ticksPerRefresh ×
   // numerator / (ticksPerSecond × denominator)⌉. A day of refreshes is 2.2e12 ticks, times a
   // numerator of at most a million still well inside 64 bits.
-  const uint64_t through = (index + 1) * machine::ticksPerRefresh * rate_.numerator;
-  const uint64_t second = machine::ticksPerSecond * rate_.denominator;
-  return (through + second - 1) / second;
+  const uint64_t before = refreshes * machine::ticksPerRefresh * rate.numerator;
+  const uint64_t second = machine::ticksPerSecond * rate.denominator;
+  return (before + second - 1) / second;
 }
+
+uint64_t Recorder::FramesThrough(uint64_t index) const { return FramesBefore(rate_, index + 1); }
 
 void Recorder::Refresh(const machine::Vga& vga, uint64_t refresh, machine::Tick) {
   ThrowIfStopped();

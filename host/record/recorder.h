@@ -25,6 +25,10 @@ struct RecordingSpan {
   machine::Tick tail = defaultTail;
 };
 
+// The frames of a video at `rate` whose moments come before the start of the refresh `refreshes`
+// after its first: frame k's moment is k / rate after the first refresh's.
+uint64_t FramesBefore(FrameRate rate, uint64_t refreshes);
+
 // Frame n of the video is the monitor picture at the newest refresh at its moment, n / rate after
 // the first refresh at or after `from`, so the video's clock is the show's: at the refresh rate
 // every refresh, at half of it every second one, at 60 a second the one a 60 Hz display shows. At

@@ -18,6 +18,7 @@
 #include "host/environment_variables.h"
 #include "host/files/written_report.h"
 #include "host/posix/environment.h"
+#include "host/record/recording_chapters.h"
 #include "show/show_facts.h"
 
 namespace host {
@@ -43,7 +44,7 @@ machine::Tick EstimatedShowLength(machine::Tick frameTicks) {
          show::fadeSteps * machine::ticksPerRefresh;
 }
 
-FrameSink& Recording::Frames(const RecordOptions& options) {
+FrameSink& Recording::Frames(const RecordOptions& options, machine::Tick frameTicks) {
   const VideoPlan plan = PlanVideo(options.format, options.size, options.scale, options.rate);
   if (options.format.container == Container::Gif) {
     std::string name = "'";
@@ -52,7 +53,9 @@ FrameSink& Recording::Frames(const RecordOptions& options) {
     gif_ = std::make_unique<GifFrames>(output_.Descriptor(), std::move(name), plan.frame, plan.rate);
     return *gif_;
   }
-  encoder_ = std::make_unique<FfmpegEncoder>(plan, output_.Descriptor(), options.output.string(), EncoderStallLimit());
+  const std::vector<VideoChapter> chapters = VideoChapters(options.span, plan.rate, frameTicks);
+  encoder_ = std::make_unique<FfmpegEncoder>(plan, output_.Descriptor(), options.output.string(), EncoderStallLimit(),
+                                             ChapterMetadata(chapters, plan.rate));
   video_ = std::make_unique<VideoFrames>(plan, *encoder_);
   return *video_;
 }
@@ -61,7 +64,7 @@ Recording::Recording(const RecordOptions& options, machine::Tick frameTicks)
     : options_(options),
       output_(options.output, options.overwrite),
       progress_(options.span.from, options.span.to.value_or(EstimatedShowLength(frameTicks) + options.span.tail)),
-      recorder_(options.rate.value_or(RateOf(options.format)), options.span, Frames(options), &progress_) {}
+      recorder_(options.rate.value_or(RateOf(options.format)), options.span, Frames(options, frameTicks), &progress_) {}
 
 int Recording::Finish(int exitCode) {
   try {

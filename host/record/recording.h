@@ -37,7 +37,8 @@ class Recording {
 
  private:
   void Complete(int exitCode);
-  FrameSink& Frames(const RecordOptions& options);  // starts the encoder the format needs
+  // Starts the encoder the format needs, with the chapters of the default speed (`frameTicks`).
+  FrameSink& Frames(const RecordOptions& options, machine::Tick frameTicks);
 
   RecordOptions options_;
   StopSignals signals_;

@@ -102,7 +102,8 @@ bool FitsH264(FrameSize size) {
   return long{(size.width + 15) / 16} * long{(size.height + 15) / 16} <= mostMacroblocks;
 }
 
-std::vector<std::string> EncoderArguments(const VideoPlan& plan, const std::string& output) {
+std::vector<std::string> EncoderArguments(const VideoPlan& plan, const std::string& output,
+                                          const std::optional<std::string>& chapters) {
   const FrameSize pipe = plan.PipeFrame();
   std::vector<std::string> arguments = {
       "-hide_banner", "-nostdin", "-nostats", "-loglevel", "error",
@@ -114,6 +115,8 @@ std::vector<std::string> EncoderArguments(const VideoPlan& plan, const std::stri
   auto add = [&arguments](std::initializer_list<std::string> more) {
     arguments.insert(arguments.end(), more.begin(), more.end());
   };
+  // The second input has no streams: the video is the first's, the chapters the second's.
+  if (chapters) add({"-f", "ffmetadata", "-i", *chapters, "-map", "0:v", "-map_chapters", "1"});
   const FrameSize frame = plan.frame;
   const Rect& picture = plan.picture;
   switch (plan.format.container) {

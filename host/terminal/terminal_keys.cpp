@@ -22,6 +22,8 @@ std::optional<PlayerKey> SequenceKey(std::string_view sequence) {
   if (sequence == "[D" || sequence == "OD") return PlayerKey::SeekBack;
   if (sequence == "[C" || sequence == "OC") return PlayerKey::SeekForward;
   if (sequence == "[H" || sequence == "OH" || sequence == "[1~" || sequence == "[7~") return PlayerKey::SeekStart;
+  if (sequence == "[5~") return PlayerKey::PreviousChapter;  // PgUp
+  if (sequence == "[6~") return PlayerKey::NextChapter;      // PgDn
   if (sequence == "OP" || sequence == "[11~" || sequence == "[[A") return PlayerKey::Help;
   return std::nullopt;
 }

@@ -1,4 +1,4 @@
-// Physical keys for the ones that have no character (Space, the arrows, Home, Esc, Pause, F1, the
+// Physical keys for the ones that have no character (Space, the arrows, Home, PgUp, PgDn, Esc, Pause, F1, the
 // keypad's signs), the layout's characters for the rest.
 #include "host/window/window_player_keys.h"
 
@@ -18,6 +18,10 @@ std::optional<PlayerKey> WindowPlayerKey(int key, int32_t character, KeyModifier
       return PlayerKey::SeekForward;
     case INTRO_WINDOW_KEY_HOME:
       return PlayerKey::SeekStart;
+    case INTRO_WINDOW_KEY_PAGE_UP:
+      return PlayerKey::PreviousChapter;
+    case INTRO_WINDOW_KEY_PAGE_DOWN:
+      return PlayerKey::NextChapter;
     case INTRO_WINDOW_KEY_ESCAPE:
       return PlayerKey::Quit;
     case INTRO_WINDOW_KEY_F1:

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{"FreeMemoryNegative", {"--free-memory", "-1"}, "--free-memory: '-1' is not a number of bytes from 0 to 4294967296"},
         BadCommandLine{"FreeMemoryNotANumber", {"--free-memory", "lots"}, "--free-memory: 'lots' is not a number of bytes from 0 to 4294967296"},
         BadCommandLine{"FreeMemoryTooLarge", {"--free-memory", "4294967297"}, "--free-memory: '4294967297' is not a number of bytes from 0 to 4294967296"},
-        BadCommandLine{"FromNegative", {"--from", "-1"}, "--from: '-1' is not a number of seconds from 0 to 86400"},
+        BadCommandLine{"FromNegative", {"--from", "-1"}, "--from: '-1' is neither a number of seconds from 0 to 86400 nor a chapter's name (--chapters lists them)"},
         BadCommandLine{"DisplayNegative", {"--display", "-1"}, "--display: '-1' is not a monitor's number, 0 the first"},
         BadCommandLine{"LoopWithRecord", {"--loop", "--record", "show.mp4"}, "--loop runs the show again and again: it does not go with --record, --frames or --picture"},
         BadCommandLine{"LoopWithFrames", {"--loop", "--frames", "frames"}, "--loop runs the show again and again: it does not go with --record, --frames or --picture"},

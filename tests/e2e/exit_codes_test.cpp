@@ -82,4 +82,15 @@ TEST(ExitCodes, VersionPrintsTheVersionAndTheLicenceAndExitsZero) {
   EXPECT_EQ(result.standardError, "");
 }
 
+// One M:SS.hh NAME line a chapter, in the show's order, the first at the start.
+TEST(ExitCodes, ChaptersListsTheChaptersAndExitsZero) {
+  const child::Result result = child::Run(INTRO_BINARY, {"--chapters"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.standardOutput,
+            "0:00.00 cloud\n0:07.17 tunnel\n0:14.32 tunnel-sweep\n0:21.47 spiral-anticlockwise\n"
+            "0:28.62 spiral-clockwise\n0:35.77 four-beams\n0:42.91 twin-bars\n0:50.06 cloud-reprise\n"
+            "0:57.21 collapse\n0:59.15 cylinder\n1:01.12 flash-fade\n1:02.03 credit\n");
+  EXPECT_EQ(result.standardError, "");
+}
+
 }  // namespace

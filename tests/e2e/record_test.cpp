@@ -326,6 +326,47 @@ TEST_F(Recording, ASitesRateHasThatManyFramesASecond) {
   EXPECT_EQ(std::stoi(stream.at("nb_read_frames")), 30);
 }
 
+// The chapters as ffprobe reads them back: "start_time title" lines, start_time in seconds.
+std::vector<std::string> ProbedChapters(const std::filesystem::path& file) {
+  const child::Result probed = child::Run(ffprobe, {"-v", "error", "-show_chapters", "-show_entries",
+                                                    "chapter=start_time:chapter_tags=title", "-of", "csv=p=0",
+                                                    file.string()});
+  EXPECT_EQ(probed.exitCode, 0) << probed.standardError;
+  std::vector<std::string> chapters;
+  std::istringstream lines(probed.standardOutput);
+  for (std::string line; std::getline(lines, line);) chapters.push_back(line);
+  return chapters;
+}
+
+// From 13 s to 16 s the video holds the end of the tunnel, from its first frame, and the start of
+// the tunnel sweep, whose first picture is shown at refresh 1004: 92 refreshes after the first
+// recorded (912), so frame 92 of 70.086 a second, or frame 79 of 60.
+struct ChapterCase {
+  const char* name;
+  std::vector<std::string> options;
+  std::vector<std::string> chapters;
+};
+
+class RecordingChapters : public Recording, public testing::WithParamInterface<ChapterCase> {};
+
+TEST_P(RecordingChapters, AreTheShowsAtTheVideosOwnTimes) {
+  const ChapterCase& given = GetParam();
+  const std::filesystem::path file = directory.Path() / given.options.front();
+  std::vector<std::string> options = {"--record", file.string(), "--from", "13", "--to", "16"};
+  options.insert(options.end(), given.options.begin() + 1, given.options.end());
+  const child::Result run = child::Run(INTRO_BINARY, Arguments(options));
+  ASSERT_EQ(run.exitCode, 0) << run.standardError;
+  EXPECT_EQ(ProbedChapters(file), given.chapters);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, RecordingChapters,
+    testing::Values(ChapterCase{"Mkv", {"show.mkv"}, {"0.000000,The tunnel", "1.312667,The tunnel sweep"}},
+                    ChapterCase{"Mp4AtSixty", {"show.mp4", "--record-rate", "60", "--record-size", "320x240"},
+                                {"0.000000,The tunnel", "1.317000,The tunnel sweep"}},
+                    ChapterCase{"NoneAtAnotherSpeed", {"show.mkv", "--speed", "100"}, {}}),
+    [](const testing::TestParamInfo<ChapterCase>& instance) { return std::string(instance.param.name); });
+
 // A 1 MiB file system in a mount namespace of its own, which lives as long as the shell in it:
 // the shell reports what is left in it after the run.
 TEST_F(Recording, FullDiskEndsWithTheEncodersMessageAndLeavesNoFile) {

@@ -19,6 +19,7 @@
 
 #include "tests/support/fake_wall_clock.h"
 #include "host/host_error.h"
+#include "host/player/chapters.h"
 #include "host/player/player.h"
 #include "host/player/speed_steps.h"
 #include "machine/keyboard.h"
@@ -35,6 +36,8 @@ using machine::ticksPerSecond;
 constexpr platform::TimeOfDay noon{12, 0, 0, 0};
 constexpr host::Program show{ProgramEntry, ResetShowState};
 constexpr uint64_t fiveSeconds = 5 * machine::refreshRateNumerator / machine::refreshRateDenominator;
+
+uint64_t ChapterStart(std::size_t chapter) { return host::ShowChapters()[chapter].firstRefresh; }
 
 
 // A front end that presses keys at chosen refreshes of chosen passes, and others while the player
@@ -164,7 +167,18 @@ INSTANTIATE_TEST_SUITE_P(
                       SeekCase{"LeftGoesFiveSecondsBack", PlayerKey::SeekBack, 1000, 1000 - fiveSeconds},
                       SeekCase{"LeftNearTheStartGoesToIt", PlayerKey::SeekBack, 100, 0},
                       SeekCase{"HomeGoesToTheStart", PlayerKey::SeekStart, 2000, 0},
-                      SeekCase{"IntoTheFade", PlayerKey::SeekForward, 3950, 3950 + fiveSeconds}),
+                      SeekCase{"IntoTheFade", PlayerKey::SeekForward, 3950, 3950 + fiveSeconds},
+                      SeekCase{"PgDnGoesToTheNextChapter", PlayerKey::NextChapter, 100, ChapterStart(1)},
+                      SeekCase{"PgDnAtAChaptersStartGoesToTheOneAfter", PlayerKey::NextChapter, ChapterStart(2),
+                               ChapterStart(3)},
+                      SeekCase{"PgDnFromTheCollapseToTheCylinder", PlayerKey::NextChapter, ChapterStart(8) + 50,
+                               ChapterStart(9)},
+                      SeekCase{"PgUpPastAChaptersFirstMomentsGoesToItsStart", PlayerKey::PreviousChapter,
+                               ChapterStart(2) + 300, ChapterStart(2)},
+                      SeekCase{"PgUpNearAChaptersStartGoesToTheOneBefore", PlayerKey::PreviousChapter,
+                               ChapterStart(2) + 10, ChapterStart(1)},
+                      SeekCase{"PgUpNearTheSecondsStartGoesToTheShowsStart", PlayerKey::PreviousChapter,
+                               ChapterStart(1) + 5, 0}),
     [](const ::testing::TestParamInfo<SeekCase>& instance) { return std::string(instance.param.name); });
 
 TEST_F(PlayerTest, RightPastTheEndShowsTheEnd) {
@@ -240,6 +254,40 @@ TEST_F(PlayerTest, ASeekAfterASpeedChangeRunsAtTheNewSpeedFromTheStart) {
   EXPECT_EQ(arrived.refresh, 600 - fiveSeconds);
   EXPECT_EQ(arrived.hash, slower.refreshes[arrived.refresh]);
   EXPECT_EQ(script.ends.back(), slower.end);
+}
+
+TEST_F(PlayerTest, ChapterKeysAtAnotherSpeedStayPut) {
+  script.atRefresh[{1, 100}] = PlayerKey::Faster;
+  script.atRefresh[{1, 200}] = PlayerKey::NextChapter;
+  script.atRefresh[{1, 300}] = PlayerKey::PreviousChapter;
+  EXPECT_EQ(Play({}), 0);
+  EXPECT_EQ(passes, 1u) << "a chapter key ran the show again";
+}
+
+TEST_F(PlayerTest, PgDnIntoTheCreditLineShowsTheEnd) {
+  script.atRefresh[{1, ChapterStart(10) + 5}] = PlayerKey::NextChapter;
+  EXPECT_EQ(Play({}), 0);
+  EXPECT_EQ(passes, 2u);
+  EXPECT_EQ(script.ends.size(), 1u) << "the first pass was cut short";
+  EXPECT_EQ(script.ends.back(), AtNoon().end);
+}
+
+TEST_F(PlayerTest, FromEachChaptersMomentShowsItsFirstRefreshFirst) {
+  for (std::size_t i = 0; i < host::ShowChapters().size(); ++i) {
+    const host::Chapter& chapter = host::ShowChapters()[i];
+    SCOPED_TRACE(std::string(chapter.name));
+    script.shown.clear();
+    host::PlayerSettings settings;
+    settings.from = host::ChapterFrom(i);
+    settings.fromAsked = true;
+    EXPECT_EQ(Play(settings), 0) << "--from past the end";
+    const uint64_t expected = i == 0 ? 0 : chapter.firstRefresh;
+    if (expected < AtNoon().refreshes.size()) {
+      EXPECT_EQ(FirstShownIn(1).refresh, expected);
+    } else {
+      EXPECT_TRUE(script.shown.empty()) << "the credit line comes only as the show ends";
+    }
+  }
 }
 
 TEST_F(PlayerTest, FromStartsAtItsRefreshAsAFreshRunShowsIt) {
@@ -513,11 +561,15 @@ TEST_P(PlayerKeysInOneRead, AreEachActedOnInOrderAndTheScreenSaysWhereEscLeftIt)
 INSTANTIATE_TEST_SUITE_P(
     Keys, PlayerKeysInOneRead,
     ::testing::Values(OneReadCase{"ThirtyFiveDotsStepThirtyFiveRefreshes", std::vector(35, PlayerKey::StepForward),
-                                  300 + 35, "tarvolink - 0:04 - ended", "ended 0:04.7"},
+                                  300 + 35, "tarvolink - 0:04 - The cloud - ended", "ended 0:04.7"},
                       OneReadCase{"ThirtyFiveCommasStepThirtyFiveBack", std::vector(35, PlayerKey::StepBack), 300 - 35,
-                                  "tarvolink - 0:03 - ended", "ended 0:03.7"},
-                      OneReadCase{"HomeThenEscSaysTheStart", {PlayerKey::SeekStart}, 0, "tarvolink - 0:00 - ended",
-                                  "ended 0:00.0"}),
+                                  "tarvolink - 0:03 - The cloud - ended", "ended 0:03.7"},
+                      OneReadCase{"HomeThenEscSaysTheStart", {PlayerKey::SeekStart}, 0, "tarvolink - 0:00 - The cloud - ended",
+                                  "ended 0:00.0"},
+                      OneReadCase{"TwoPgDnGoToTheThirdChapterAndSayIt", {PlayerKey::NextChapter, PlayerKey::NextChapter},
+                                  1004, "tarvolink - 0:14 - The tunnel sweep - ended", "ended 0:14.3"},
+                      OneReadCase{"PgUpPastTheFirstMomentsGoesToTheChaptersStart", {PlayerKey::PreviousChapter}, 0,
+                                  "tarvolink - 0:00 - The cloud - ended", "ended 0:00.0"}),
     [](const ::testing::TestParamInfo<OneReadCase>& instance) { return std::string(instance.param.name); });
 
 // A place chosen on a seek bar runs the show again to that refresh, playing or paused, and after
@@ -530,9 +582,9 @@ TEST(PlayerSeekBar, RunsTheShowAgainToTheRefreshChosen) {
     const char* title;
   } cases[] = {
       {"playing", {host::HostKey(host::HostKey::Kind::Seek, std::nullopt, std::nullopt, false, 1000)}, 1000,
-       "tarvolink - 0:14 - ended"},
+       "tarvolink - 0:14 - The tunnel - ended"},
       {"paused", {OneReadDriver::Key(PlayerKey::Pause), host::HostKey(host::HostKey::Kind::Seek, std::nullopt, std::nullopt, false, 20)},
-       20, "tarvolink - 0:00 - ended"},
+       20, "tarvolink - 0:00 - The cloud - ended"},
   };
   for (const Case& given : cases) {
     SCOPED_TRACE(given.name);

@@ -27,6 +27,8 @@ TEST(TerminalKeys, BytesBecomeThePlayersKeysAndTheRestIsDropped) {
       {"\x1bOD\x1bOC\x1bOH", {PlayerKey::SeekBack, PlayerKey::SeekForward, PlayerKey::SeekStart}},  // application mode
       {"\x1b[1~\x1b[7~", {PlayerKey::SeekStart, PlayerKey::SeekStart}},
       {"\x1bOP\x1b[11~\x1b[[A", {PlayerKey::Help, PlayerKey::Help, PlayerKey::Help}},  // F1 three ways
+      {"\x1b[5~\x1b[6~", {PlayerKey::PreviousChapter, PlayerKey::NextChapter}},  // PgUp, PgDn
+      {"\x1b[5;5~\x1b[6;2~", {}},  // with Ctrl or Shift: not the player's
       {"\x1b[A\x1b[1;5D\x1b[15~ ", {PlayerKey::Pause}},  // Up, Ctrl+Left, F5: not the player's
       {"\x1bq", {}},  // Alt+q
       {"\x1b[", {}},  // a sequence cut short

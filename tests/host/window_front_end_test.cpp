@@ -661,7 +661,7 @@ TEST_F(WindowPlayerTest, SpacePausesThePictureAndThePcsClockAndEscEndsWith255) {
   EXPECT_GE(clock.Now(), start + 6100ms);
   EXPECT_LT(clock.Now(), start + 6200ms);
   // Three of the six seconds were paused: the PC's clock stood still, and no picture came.
-  EXPECT_EQ(fake.title, "tarvolink - 0:03 - ended");
+  EXPECT_EQ(fake.title, "tarvolink - 0:03 - The cloud - ended");
   EXPECT_GT(fake.pictures, 3 * 70 - 5);
   EXPECT_LT(fake.pictures, 3 * 70 + 25) << "playing all six seconds would show twice as many";
   EXPECT_EQ(passes, 1u);
@@ -686,7 +686,7 @@ TEST_F(WindowPlayerTest, PausedTheHeldPictureSaysSoAndDotAndCommaStepOneRefresh)
   EXPECT_EQ(passes, 2u) << "',' ran the program again";
   EXPECT_TRUE(HasOverlayText(fake.shown[last])) << "'paused' is over the held picture";
   EXPECT_TRUE(HasOverlayText(fake.shown.back())) << "'ended' is over the last picture";
-  EXPECT_EQ(fake.title, "tarvolink - 0:02 - ended");
+  EXPECT_EQ(fake.title, "tarvolink - 0:02 - The cloud - ended");
   EXPECT_EQ(Pc().Count(), 0) << "the player's keys are not the PC's";
 }
 
@@ -706,6 +706,18 @@ TEST_F(WindowPlayerTest, LeftShowsWhatARunStartedThereShows) {
   EXPECT_EQ(passes, 1u);
   EXPECT_TRUE(ClearOfTheOverlay(fake.shown.back()) == afterSeek) << "the seek showed another picture";
   EXPECT_EQ(fake.title, titleAfterSeek);
+}
+
+TEST_F(WindowPlayerTest, PgDnAndPgUpAreThePlayersChapterKeysNotThePcs) {
+  using namespace std::chrono_literals;
+  KeyAt(1000ms, INTRO_WINDOW_KEY_PAGE_DOWN);  // the tunnel, at 7.18 s
+  KeyAt(1100ms, INTRO_WINDOW_KEY_PAGE_DOWN);  // near its start: the tunnel sweep, at 14.3 s
+  KeyAt(1200ms, INTRO_WINDOW_KEY_PAGE_UP);    // near its start: the tunnel again
+  KeyAt(1300ms, INTRO_WINDOW_KEY_ESCAPE);
+  EXPECT_EQ(Play(), 255);
+  EXPECT_EQ(passes, 4u) << "each chapter key ran the program again";
+  EXPECT_EQ(fake.title, "tarvolink - 0:07 - The tunnel - ended");
+  EXPECT_EQ(Pc().Count(), 0) << "the player's keys are not the PC's";
 }
 
 TEST_F(WindowPlayerTest, CtrlCTwiceIsOneCtrlBreakWithANoteInTheNextPicture) {

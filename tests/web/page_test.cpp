@@ -156,7 +156,7 @@ TEST_F(PageInChromium, FastKeysAreEachActedOnInOrderAndTheTitleFollows) {
   const uint64_t paused = RefreshOf(Attribute(dom, "data-paused"));
   EXPECT_EQ(RefreshOf(Attribute(dom, "data-stepped")), paused + 35);
   EXPECT_EQ(RefreshOf(Attribute(dom, "data-stepped-back")), paused);
-  EXPECT_EQ(Attribute(dom, "data-title"), "tarvolink - 0:00 - ended");
+  EXPECT_EQ(Attribute(dom, "data-title"), "tarvolink - 0:00 - The cloud - ended");
   EXPECT_EQ(Attribute(dom, "data-overlay"), "ended 0:00.0");
   EXPECT_EQ(Attribute(dom, "data-exit-code"), "255");
 }
@@ -185,7 +185,7 @@ TEST_F(PageInChromium, EscPlaysOnQEndsSpacePlaysAgainAndTheSeekBarSeeks) {
   const auto escape = Noted(dom, "after-escape");
   ASSERT_FALSE(escape.empty()) << dom.substr(0, 2000);
   EXPECT_EQ(escape.at("exit-code"), "(none)") << "Esc ended the show";
-  EXPECT_THAT(escape.at("title"), ::testing::MatchesRegex("tarvolink - 0:0[0-9]"));
+  EXPECT_THAT(escape.at("title"), ::testing::MatchesRegex("tarvolink - 0:0[0-9] - The cloud"));
   EXPECT_GT(std::stoull(escape.at("moment")), 70u);
 
   // Sharp (the default) at 640 × 480 draws at the canvas's size; crt too; nearest at the picture's.
@@ -198,7 +198,7 @@ TEST_F(PageInChromium, EscPlaysOnQEndsSpacePlaysAgainAndTheSeekBarSeeks) {
 
   const auto quit = Noted(dom, "after-q");
   EXPECT_EQ(quit.at("exit-code"), "255");
-  EXPECT_THAT(quit.at("title"), ::testing::MatchesRegex("tarvolink - 0:0[0-9] - ended"));
+  EXPECT_THAT(quit.at("title"), ::testing::MatchesRegex("tarvolink - 0:0[0-9] - The cloud - ended"));
   EXPECT_THAT(quit.at("overlay"), ::testing::HasSubstr("ended 0:0"));
   const auto later = Noted(dom, "a-while-after-q");
   EXPECT_EQ(later.at("lines"), later.at("lines-at-quit")) << "the show went on after q";
@@ -206,7 +206,7 @@ TEST_F(PageInChromium, EscPlaysOnQEndsSpacePlaysAgainAndTheSeekBarSeeks) {
 
   const auto again = Noted(dom, "after-space");
   EXPECT_EQ(again.at("exit-code"), "(none)");
-  EXPECT_THAT(again.at("title"), ::testing::MatchesRegex("tarvolink - 0:0[0-1]"));
+  EXPECT_THAT(again.at("title"), ::testing::MatchesRegex("tarvolink - 0:0[0-1] - The cloud"));
   EXPECT_GT(std::stoull(again.at("lines")), std::stoull(later.at("lines"))) << "Space did not play the show again";
   EXPECT_LT(std::stoull(again.at("moment")), 140u);
 
@@ -259,8 +259,8 @@ TEST_P(PageOnADisplay, DrawsTheNewestRefreshAtEachFrameAtTheShowsPace) {
   // The stream changes the picture at every refresh: each frame has a new one to draw, or each
   // refresh a frame of its own.
   EXPECT_NEAR(draws, std::min(frames, refreshes), 4);
-  EXPECT_THAT(Attribute(dom, "data-title-playing"), ::testing::MatchesRegex("tarvolink - 0:[0-9][0-9]"));
-  EXPECT_THAT(Attribute(dom, "data-title-paused"), ::testing::MatchesRegex("tarvolink - 0:[0-9][0-9] - paused"));
+  EXPECT_THAT(Attribute(dom, "data-title-playing"), ::testing::MatchesRegex("tarvolink - 0:[0-9][0-9] - The [a-z ]+"));
+  EXPECT_THAT(Attribute(dom, "data-title-paused"), ::testing::MatchesRegex("tarvolink - 0:[0-9][0-9] - The [a-z ]+ - paused"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, PageOnADisplay,
@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "--time: '12:00:00.00\\x00junk' is not a time of day HH:MM:SS.hh"},
         BadAddress{"MarkupAfterANul", "?scale=crt%00%3Cscript%3E",
                    "--scale: 'crt\\x00&lt;script&gt;' is none of nearest, sharp or crt"},
-        BadAddress{"FromWithATail", "?from=1%00x", "--from: '1\\x00x' is not a number of seconds from 0 to 86400"},
+        BadAddress{"FromWithATail", "?from=1%00x", "--from: '1\\x00x' is neither a number of seconds from 0 to 86400 nor a chapter's name (--chapters lists them)"},
         // A moment past the end is the host's failure (3), as --from there is the program's.
         BadAddress{"FromPastTheEnd", "?time=12:00:00.00&from=63&speed=max",
                    "nothing to show: --from 63.00 s is past the end of the show, which ends at 1.95 s", "3"}),

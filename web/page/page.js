@@ -85,6 +85,8 @@
     { matches: (e) => plain(e) && e.key === 'ArrowLeft', action: 'seekBack' },
     { matches: (e) => plain(e) && e.key === 'ArrowRight', action: 'seekForward' },
     { matches: (e) => plain(e) && e.key === 'Home', action: 'seekStart' },
+    { matches: (e) => plain(e) && e.key === 'PageUp', action: 'previousChapter' },
+    { matches: (e) => plain(e) && e.key === 'PageDown', action: 'nextChapter' },
     { matches: (e) => plain(e) && e.key === 'F1', action: 'help' },
     { matches: (e) => plain(e) && characterKeys.has(e.key), action: (e) => characterKeys.get(e.key) },
   ];
