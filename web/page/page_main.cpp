@@ -11,6 +11,7 @@
 
 #include "host/hashes/monitor_hashes.h"
 #include "host/host_error.h"
+#include "host/player/chapters.h"
 #include "host/player/player.h"
 #include "machine/machine.h"
 #include "show/show.h"
@@ -53,6 +54,12 @@ int main() {
     host::PlayerSettings playerSettings{machineSettings, options.from, options.from > 0, options.loop, false};
     // A quit leaves the page as it was; Home, Space, a tap or the seek bar plays the show again.
     for (;;) {
+      // The chapters stand where they do at the default speed only.
+      std::vector<web::browser::ChapterMark> marks;
+      if (playerSettings.machine.frameTicks == machine::ticksPerRefresh) {
+        for (const host::Chapter& chapter : host::ShowChapters()) marks.push_back({chapter.firstRefresh, chapter.title});
+      }
+      web::browser::MarkChapters(marks);
       host::Player player(playerSettings, pageHost, frontEnds, clock, &canvas);
       // A pass's end holds its final screen inside the pass; Play returns when a key ends the show.
       const int exitCode = player.Play(host::Program{ProgramEntry, ResetShowState},
