@@ -9,11 +9,15 @@
 
 namespace host {
 
+unsigned VideoFrames::Drawers(const VideoPlan& plan, unsigned threads) {
+  return plan.DrawnHere() ? std::min(threads, mostDrawers) : 0;
+}
+
 VideoFrames::VideoFrames(const VideoPlan& plan, ByteSink& encoder, unsigned threads)
     : plan_(plan),
       encoder_(encoder),
       frames_(
-          plan.DrawnHere() ? std::min(threads, mostDrawers) : 0,
+          Drawers(plan, threads), OrderedWork<Frame, Drawer>::Slots{FramesInFlight(Drawers(plan, threads))},
           [this](Frame& frame, Drawer& drawer) { Draw(frame.picture, drawer, frame.bytes); },
           [this](Frame& frame) { Write(frame); }, plan.scale) {}
 

@@ -2,6 +2,7 @@
 // encoder in their order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <thread>
 
@@ -21,13 +22,20 @@ namespace host {
 // reference.
 class VideoFrames final : public FrameSink {
  public:
-  // Enough to keep an encoder on every core fed (a 4K crt frame is drawn in about a tenth of the
-  // encoder's time for it), and no more: the frames in flight, two a drawer, bound the memory.
+  // Enough to keep an encoder on every core fed (a 4K crt frame takes a fifth of the processor
+  // time that x264 takes for it), and no more: the drawers' pictures and the frames in flight
+  // (one a drawer and two waiting their turn) bound the memory, whatever the core count.
   static constexpr unsigned mostDrawers = 6;
+  static constexpr unsigned framesWaiting = 2;
+  // The frames drawn or waiting at once with `drawers` drawing.
+  static constexpr std::size_t FramesInFlight(unsigned drawers) { return drawers == 0 ? 1 : drawers + framesWaiting; }
 
   VideoFrames(const VideoPlan& plan, ByteSink& encoder, unsigned threads = std::thread::hardware_concurrency());
   VideoFrames(const VideoFrames&) = delete;
   VideoFrames& operator=(const VideoFrames&) = delete;
+
+  // The threads that draw `plan`'s frames when `threads` are offered.
+  static unsigned Drawers(const VideoPlan& plan, unsigned threads);
 
   void WriteFrame(const IndexedPicture& picture, bool changed) override;
   void Flush() override;
