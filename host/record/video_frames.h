@@ -1,4 +1,4 @@
-// The video's frames as the plan says: drawn on every core (a frame each), written to the
+// The video's frames as the plan says: drawn by a few workers (a frame each), written to the
 // encoder in their order.
 #pragma once
 
@@ -23,9 +23,10 @@ namespace host {
 class VideoFrames final : public FrameSink {
  public:
   // Enough to keep an encoder on every core fed (a 4K crt frame takes a fifth of the processor
-  // time that x264 takes for it), and no more: the drawers' pictures and the frames in flight
-  // (one a drawer and two waiting their turn) bound the memory, whatever the core count.
-  static constexpr unsigned mostDrawers = 6;
+  // time that x264 takes for it), and no more: the drawers' scalers and pictures (about 40 MiB
+  // each for crt's text screen at 4K) and the frames in flight (one a drawer and two waiting
+  // their turn) bound the memory, whatever the core count.
+  static constexpr unsigned mostDrawers = 4;
   static constexpr unsigned framesWaiting = 2;
   // The frames drawn or waiting at once with `drawers` drawing.
   static constexpr std::size_t FramesInFlight(unsigned drawers) { return drawers == 0 ? 1 : drawers + framesWaiting; }
