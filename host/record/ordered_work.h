@@ -17,9 +17,10 @@ namespace host {
 
 // A ring of jobs, two for each worker unless the owner says how many. The owner fills the next
 // free job and submits it; workers take the oldest submitted and do it, each with a Worker of its
-// own (what a thread keeps from job to job); the owner writes the done ones in their order. With no workers the owner does each job
-// as it is submitted. Only the owner's thread calls the members: `work` runs on the workers and
-// touches only its job and its worker, `write` runs on the owner's thread.
+// own (what a thread keeps from job to job); the owner writes the done ones in their order. With
+// no workers the owner does each job as it is submitted. Only the owner's thread calls the
+// members: `work` runs on the workers and touches only its job and its worker, `write` runs on the
+// owner's thread.
 template <typename Job, typename Worker>
 class OrderedWork {
  public:
