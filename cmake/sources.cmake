@@ -90,6 +90,7 @@ set(intro_record_sources
   host/record/gif_frames.cpp
   host/record/gif_image.cpp
   host/record/output_file.cpp
+  host/record/page_buffer.cpp
   host/record/pipe_frame.cpp
   host/record/progress_bar.cpp
   host/record/recorder.cpp

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -28,6 +29,26 @@ namespace {
 
 constexpr int shownErrorLines = 8;
 constexpr int pipeBytes = 1 << 20;  // fewer wake-ups per frame than the default 64 KiB
+
+// Puts `bytes` into the pipe by reference to their pages (nothing copied), as far as it takes
+// them without waiting; the same answer as WriteAll's.
+posix::Written SpliceAll(int fd, std::span<const uint8_t> bytes) {
+  posix::Written written;
+  while (written.bytes < bytes.size()) {
+    iovec piece{const_cast<uint8_t*>(bytes.data() + written.bytes), bytes.size() - written.bytes};
+    const ssize_t n = ::vmsplice(fd, &piece, 1, SPLICE_F_NONBLOCK);
+    if (n > 0) {
+      written.bytes += static_cast<std::size_t>(n);
+    } else if (n == 0) {
+      written.error = EIO;
+      break;
+    } else if (errno != EINTR) {
+      written.error = errno;
+      break;
+    }
+  }
+  return written;
+}
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
@@ -73,6 +94,7 @@ FfmpegEncoder::FfmpegEncoder(const VideoPlan& plan, int output, std::string show
   UniqueFd readEnd(ends[0]);
   input_ = UniqueFd(ends[1]);
   ::fcntl(input_.Get(), F_SETPIPE_SZ, pipeBytes);
+  pipeCapacity_ = std::max(0, ::fcntl(input_.Get(), F_GETPIPE_SZ));
   // Our end only: a write never blocks, so that a stop signal or a hung encoder is noticed.
   ::fcntl(input_.Get(), F_SETFL, ::fcntl(input_.Get(), F_GETFL) | O_NONBLOCK);
   errors_ = UniqueFd(::memfd_create("ffmpeg-stderr", MFD_CLOEXEC));
@@ -136,12 +158,17 @@ void FfmpegEncoder::Abandon() {
 }
 
 void FfmpegEncoder::WriteFrame(std::span<const uint8_t> bytes) {
+  // A frame at least as large as the pipe goes in by reference: once it is all in, the pipe holds
+  // nothing of the frame before it, so the caller may change that one's pages again, as the
+  // ByteSink promises. A smaller frame is copied, and nothing stays referenced.
+  const bool spliced = pipeCapacity_ > 0 && bytes.size() >= static_cast<std::size_t>(pipeCapacity_);
   auto lastProgress = std::chrono::steady_clock::now();
   while (!bytes.empty()) {
     // Looked at again after each wait for room: a stop signal that came during a write only
     // shortened it, and the write went on.
     ThrowIfStopped();
-    const posix::Written written = posix::WriteAll(input_.Get(), bytes, posix::WhenFull::Return);
+    const posix::Written written =
+        spliced ? SpliceAll(input_.Get(), bytes) : posix::WriteAll(input_.Get(), bytes, posix::WhenFull::Return);
     if (written.bytes > 0) {
       bytes = bytes.subspan(written.bytes);
       lastProgress = std::chrono::steady_clock::now();

@@ -43,6 +43,8 @@ class FfmpegEncoder final : public ByteSink {
 
   static constexpr std::chrono::milliseconds defaultStallLimit{10'000};
 
+  // A frame as large as the pipe or larger is spliced into it (its pages referenced, not copied),
+  // and `bytes` must then stay as they are until the next WriteFrame or Finish returns.
   void WriteFrame(std::span<const uint8_t> bytes) override;
 
   // Ends the input and waits for ffmpeg to finish the file. Throws HostError when it failed.
@@ -64,6 +66,7 @@ class FfmpegEncoder final : public ByteSink {
   pid_t pid_ = -1;
   ending::ChildToStop stopOnAbruptEnding_;
   std::chrono::milliseconds stallLimit_;
+  int pipeCapacity_ = 0;  // bytes the pipe holds at most
   UniqueFd input_;   // the write end of ffmpeg's standard input
   UniqueFd errors_;  // an in-memory file that is ffmpeg's standard error
   std::string shownName_;

@@ -22,7 +22,9 @@ class FrameSink {
 class ByteSink {
  public:
   virtual ~ByteSink() = default;
-  // One drawn frame's bytes, in the layout the encoder was told. May throw HostError.
+  // One drawn frame's bytes, in the layout the encoder was told. The encoder may go on reading
+  // them until the next WriteFrame returns (a pipe may take pages by reference), so the caller
+  // changes them only after that. May throw HostError.
   virtual void WriteFrame(std::span<const uint8_t> bytes) = 0;
 };
 

@@ -15,11 +15,12 @@
 
 namespace host {
 
-// A ring of jobs, two for each worker. The owner fills the next free job and submits it; workers
-// take the oldest submitted and do it, each with a Worker of its own (what a thread keeps from job
-// to job); the owner writes the done ones in their order. With no workers the owner does each job
-// as it is submitted. Only the owner's thread calls the members: `work` runs on the workers and
-// touches only its job and its worker, `write` runs on the owner's thread.
+// A ring of jobs, two for each worker unless the owner says how many. The owner fills the next
+// free job and submits it; workers take the oldest submitted and do it, each with a Worker of its
+// own (what a thread keeps from job to job); the owner writes the done ones in their order. With
+// no workers the owner does each job as it is submitted. Only the owner's thread calls the
+// members: `work` runs on the workers and touches only its job and its worker, `write` runs on the
+// owner's thread.
 template <typename Job, typename Worker>
 class OrderedWork {
  public:
@@ -27,10 +28,20 @@ class OrderedWork {
   using Work = std::function<void(Job&, Worker&)>;
   using Write = std::function<void(Job&)>;
 
+  // How many jobs the ring holds, when not two a worker.
+  struct Slots {
+    std::size_t count;
+  };
+
   // Each worker's own state, and the owner's when there are no workers, is Worker(workerArgs...).
   template <typename... WorkerArgs>
   OrderedWork(unsigned workers, Work work, Write write, const WorkerArgs&... workerArgs)
-      : work_(std::move(work)), write_(std::move(write)), slots_(std::max<std::size_t>(1, slotsPerWorker * workers)) {
+      : OrderedWork(workers, Slots{slotsPerWorker * workers}, std::move(work), std::move(write), workerArgs...) {}
+
+  // The same with `slots` jobs in the ring (at least one): the most in flight at once.
+  template <typename... WorkerArgs>
+  OrderedWork(unsigned workers, Slots slots, Work work, Write write, const WorkerArgs&... workerArgs)
+      : work_(std::move(work)), write_(std::move(write)), slots_(std::max<std::size_t>(1, slots.count)) {
     for (unsigned i = 0; i < std::max(1u, workers); ++i) states_.emplace_back(workerArgs...);
     try {
       for (unsigned i = 0; i < workers; ++i) {

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "host/picture/scale.h"
-#include "host/record/ordered_work.h"
 #include "host/record/video_format.h"
+#include "host/record/video_frames.h"
 
 namespace host {
 
@@ -37,9 +37,10 @@ uint64_t RecordingMemoryNeed(const RecordOptions& options, unsigned workers, uns
   const uint64_t pipeFrame = plan.PipeFrameBytes();
   uint64_t need = pipeFrame;  // the frame written last, kept for repeats
   if (plan.DrawnHere()) {
-    // Each worker's slots hold a drawn frame; each worker scales into an RGB picture of its own.
-    const uint64_t slots = std::max<uint64_t>(1, OrderedWork<int, int>::slotsPerWorker * uint64_t{workers});
-    need += slots * pipeFrame + uint64_t{workers} * Pixels(plan.picture.width, plan.picture.height) * 3;
+    // The frames in flight, each drawn in full; each drawer scales into an RGB picture of its own.
+    const unsigned drawers = VideoFrames::Drawers(plan, workers);
+    need += VideoFrames::FramesInFlight(drawers) * pipeFrame +
+            uint64_t{drawers} * Pixels(plan.picture.width, plan.picture.height) * 3;
   }
   if (options.format.container == Container::Mp4) {
     need += EncoderFrames(cores) * Pixels(plan.frame.width, plan.frame.height) * 3 / 2;  // YUV 4:2:0

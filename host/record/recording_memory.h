@@ -11,8 +11,8 @@
 
 namespace host {
 
-// The fewest bytes the recording's frames in flight take: the frames drawn ahead on `workers`
-// cores with each worker's pictures, and (for H.264) the frames the encoder holds on `cores`
+// The fewest bytes the recording's frames in flight take: the frames drawn ahead by the drawers
+// `workers` cores give (at most VideoFrames::mostDrawers) with each drawer's pictures, and (for H.264) the frames the encoder holds on `cores`
 // threads. A lower bound: a refused size could never have been recorded.
 uint64_t RecordingMemoryNeed(const RecordOptions& options, unsigned workers, unsigned cores);
 

@@ -1,6 +1,7 @@
 // The frame stage: frames drawn on the workers of a ring and written from the recorder's thread.
 #include "host/record/video_frames.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "host/record/pipe_frame.h"
@@ -8,24 +9,28 @@
 
 namespace host {
 
+unsigned VideoFrames::Drawers(const VideoPlan& plan, unsigned threads) {
+  return plan.DrawnHere() ? std::min(threads, mostDrawers) : 0;
+}
+
 VideoFrames::VideoFrames(const VideoPlan& plan, ByteSink& encoder, unsigned threads)
     : plan_(plan),
       encoder_(encoder),
       frames_(
-          plan.DrawnHere() ? threads : 0,
+          Drawers(plan, threads), OrderedWork<Frame, Drawer>::Slots{FramesInFlight(Drawers(plan, threads))},
           [this](Frame& frame, Drawer& drawer) { Draw(frame.picture, drawer, frame.bytes); },
           [this](Frame& frame) { Write(frame); }, plan.scale) {}
 
-void VideoFrames::Draw(const IndexedPicture& picture, Drawer& drawer, std::vector<uint8_t>& bytes) const {
+void VideoFrames::Draw(const IndexedPicture& picture, Drawer& drawer, PageBuffer& bytes) const {
   if (!plan_.DrawnHere()) {
     DrawPipeFrame(picture, drawer.scaled);
     const auto* rgb = reinterpret_cast<const uint8_t*>(drawer.scaled.pixels.data());
-    bytes.assign(rgb, rgb + drawer.scaled.pixels.size() * sizeof(Rgb));
+    bytes.Assign({rgb, drawer.scaled.pixels.size() * sizeof(Rgb)});
     return;
   }
-  if (bytes.size() != plan_.PipeFrameBytes()) bytes = BlackYuvFrame(plan_.frame);  // the bars, once a buffer
+  if (bytes.size() != plan_.PipeFrameBytes()) bytes.Assign(BlackYuvFrame(plan_.frame));  // the bars, once a buffer
   drawer.scaler.Draw(picture, Size{plan_.picture.width, plan_.picture.height}, drawer.scaled);
-  StoreYuvPicture(drawer.scaled, plan_.picture, plan_.frame, bytes);
+  StoreYuvPicture(drawer.scaled, plan_.picture, plan_.frame, bytes.Bytes());
 }
 
 void VideoFrames::WriteFrame(const IndexedPicture& picture, bool changed) {
@@ -44,7 +49,7 @@ void VideoFrames::Flush() { frames_.Flush(); }
 
 void VideoFrames::Write(Frame& frame) {
   if (!frame.repeat) std::swap(frame.bytes, last_);
-  encoder_.WriteFrame(last_);
+  encoder_.WriteFrame(last_.Bytes());
 }
 
 }  // namespace host

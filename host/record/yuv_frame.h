@@ -1,5 +1,5 @@
 // Frames in the encoder's own layout, YUV 4:2:0 with the BT.709 matrix in limited range, so that
-// ffmpeg converts nothing: the costliest step of a large frame is done here, on every core.
+// ffmpeg converts nothing: the costliest step of a large frame is done here, on the drawing workers.
 #pragma once
 
 #include <cstdint>

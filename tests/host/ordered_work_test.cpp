@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
 #include <future>
 #include <stdexcept>
 #include <vector>
@@ -76,3 +77,28 @@ TEST(OrderedWork, StoppingWithJobsQueuedWaitsForTheOneBeingDoneAndWritesNothing)
 }
 
 }  // namespace
+
+// The jobs in flight are as many as the ring was given, whatever the workers: the next job past
+// them writes the oldest first, and never sooner.
+TEST(OrderedWork, HoldsAsManyJobsAsItsSlotsBeforeWritingTheOldest) {
+  struct RingCase {
+    unsigned workers;
+    std::size_t slots;
+  };
+  for (const RingCase c : {RingCase{0, 3}, RingCase{2, 5}, RingCase{8, 3}}) {
+    std::vector<int> written;
+    host::OrderedWork<Job, Worker> ring(
+        c.workers, host::OrderedWork<Job, Worker>::Slots{c.slots}, [](Job&, Worker&) {},
+        [&](Job& job) { written.push_back(job.number); });
+    for (int n = 0; n < static_cast<int>(c.slots); ++n) {
+      ring.Next().number = n;
+      ring.Submit();
+    }
+    EXPECT_TRUE(written.empty()) << c.workers << " workers, " << c.slots << " slots";
+    ring.Next().number = static_cast<int>(c.slots);
+    EXPECT_EQ(written, std::vector<int>{0}) << c.workers << " workers, " << c.slots << " slots";
+    ring.Submit();
+    ring.Flush();
+    EXPECT_EQ(written.size(), c.slots + 1);
+  }
+}

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/record/recording_memory.h"
+#include "host/record/video_frames.h"
 
 namespace {
 
@@ -59,11 +60,15 @@ INSTANTIATE_TEST_SUITE_P(
         MemoryCase{"AGifOnAHundredMegabytes", "show.gif", {320, 200}, Scale::nearest, gigabyte / 10, false}),
     [](const ::testing::TestParamInfo<MemoryCase>& instance) { return std::string(instance.param.name); });
 
-// The frames drawn ahead are the workers', so more workers need more; ffmpeg's nearest-neighbour
-// frames come at the pipe's small size whatever the video's.
-TEST(RecordingMemoryNeed, GrowsWithTheWorkersAndTheFrameSize) {
+// The frames drawn ahead are the drawers', so more workers need more up to the most drawers, and
+// no more past them; ffmpeg's nearest-neighbour frames come at the pipe's small size whatever the
+// video's.
+TEST(RecordingMemoryNeed, GrowsWithTheDrawersAndTheFrameSize) {
   const host::RecordOptions crt = Recording("show.mp4", {3840, 2160}, Scale::crt);
   EXPECT_GT(host::RecordingMemoryNeed(crt, 16, 16), host::RecordingMemoryNeed(crt, 1, 16));
+  const unsigned most = host::VideoFrames::mostDrawers;
+  EXPECT_GT(host::RecordingMemoryNeed(crt, most, 16), host::RecordingMemoryNeed(crt, most - 1, 16));
+  EXPECT_EQ(host::RecordingMemoryNeed(crt, 64, 16), host::RecordingMemoryNeed(crt, most, 16));
   EXPECT_GT(host::RecordingMemoryNeed(crt, 1, 16), host::RecordingMemoryNeed(Recording("show.mp4", {1920, 1080}, Scale::crt), 1, 16));
   const host::RecordOptions nearest = Recording("show.mp4", {3840, 2160}, Scale::nearest);
   EXPECT_LT(host::RecordingMemoryNeed(nearest, 16, 16), host::RecordingMemoryNeed(crt, 16, 16));
