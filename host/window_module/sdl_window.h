@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/picture/picture_placement.h"
+#include "host/window_module/window_error.h"
 #include "host/window_module/window_layout.h"
 #include "host/window_api/window_module_api.h"
 
@@ -20,11 +21,7 @@ struct SDL_Texture;
 
 namespace host::window_module {
 
-// A failure of the window, with a message that names what failed and SDL's reason.
-class WindowError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+class GlRenderer;
 
 // True when SDL's video starts on an X11 or Wayland display (or the driver SDL_VIDEODRIVER names).
 bool SdlDisplayReachable();
@@ -45,6 +42,9 @@ class SdlWindow {
   // Puts the picture into a texture of its size (a copy, unless it is the canvas lent), draws it
   // and presents it.
   void Show(const IntroWindowPicture& picture);
+  // Draws the indexed picture in its scale on the GPU and presents it (a WindowError unless the
+  // window draws with OpenGL).
+  void ShowIndexed(const IntroWindowIndexedPicture& picture);
 
   std::optional<IntroWindowEvent> NextEvent();
   void WaitForEvent(std::chrono::milliseconds longest);
@@ -78,16 +78,20 @@ class SdlWindow {
   SDL_Texture* TextureOfSize(Size size);  // made at the first picture of that size, then kept
   void Unlock();                          // takes back the canvas lent, if any
   void Draw();                            // the shown texture, letterboxed
+  void Handed(std::size_t bytes);         // a picture shown, its pixels `bytes` to the display
 
   PixelAspect aspect_;
   std::unique_ptr<SdlVideo> video_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
+  std::unique_ptr<GlRenderer> gl_;  // drawing with OpenGL, or else renderer_ with the processor's pictures
+  std::vector<uint32_t> glCanvas_;  // the canvas lent while gl_ draws
   std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
   std::vector<Texture> textures_;  // one a picture size, the latest few: the graphics and text screens, or the window's size
   SDL_Texture* lentTexture_ = nullptr;  // locked, its memory lent as `lent_`
   IntroWindowCanvas lent_{};
   SDL_Texture* shownTexture_ = nullptr;
   Size shownSize_;
+  uint64_t picturesShown_ = 0, bytesHanded_ = 0, largestHanded_ = 0;
 };
 
 }  // namespace host::window_module

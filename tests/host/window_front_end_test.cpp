@@ -126,7 +126,9 @@ constexpr IntroWindowModule fakeModule{
     },
     [](IntroWindow* window, IntroWindowState* state) {
       const host::Size drawable = FakeWindow::Of(window).drawable;
-      *state = IntroWindowState{drawable.width, drawable.height, drawable.width, drawable.height, 0};
+      *state = IntroWindowState{};
+      state->width = state->drawableWidth = drawable.width;
+      state->height = state->drawableHeight = drawable.height;
       return int32_t{0};
     },
     [](IntroWindow*, uint32_t*, size_t) { return int32_t{-1}; },
@@ -135,6 +137,7 @@ constexpr IntroWindowModule fakeModule{
       FakeWindow::Of(window).title = title;
       return int32_t{0};
     },
+    [](IntroWindow*, const IntroWindowIndexedPicture*) { return int32_t{-1}; },  // draws on the processor only
 };
 
 // USB HID usage numbers, as SDL's scancodes have them.
