@@ -83,6 +83,9 @@ constexpr std::array options = {
 
     OptionDescription{Option::Aspect, "--aspect", Choice, "4:3|square", Window, window,
                       "The pixels' shape: 4:3 as on a VGA monitor (the default), or square."},
+    OptionDescription{Option::Renderer, "--renderer", Choice, "auto|gpu|cpu", Window, window,
+                      "Who draws the picture in its scale: auto (the GPU where a hardware OpenGL answers, else "
+                      "the processor; the default), gpu (OpenGL even when drawn in software) or cpu."},
     OptionDescription{Option::Fullscreen, "--fullscreen", None, "", Window, window, "Start in fullscreen (Alt+Enter or F11 toggles)."},
     OptionDescription{Option::NoFullscreen, "--no-fullscreen", None, "", Window, window,
                       "Start in a window, whatever the settings file says."},
@@ -150,7 +153,7 @@ constexpr std::array examples = {
 // the moments or the questions.
 constexpr std::array settingsFileOptions = {
     Option::Speed,  Option::FreeMemory,    Option::Display, Option::Scale,
-    Option::Aspect, Option::Fullscreen,    Option::ExitAtEnd, Option::ScreenshotDir, Option::Stats,
+    Option::Aspect, Option::Renderer,      Option::Fullscreen, Option::ExitAtEnd, Option::ScreenshotDir, Option::Stats,
     Option::Colors, Option::TerminalGraphics,
 };
 

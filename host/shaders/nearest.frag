@@ -2,6 +2,5 @@
 // ⌊(2o + 1) × source / (2 × output)⌋ on each axis, in whole numbers as the processor counts.
 void main() {
   ivec2 o = AreaPixel();
-  ivec2 source = textureSize(indices, 0);
-  colour = LevelsOut(SourceLevels((2 * o + 1) * source / (2 * area.zw)));
+  colour = LevelsOut(SourceLevels((2 * o + 1) * sourceSize / (2 * area.zw)));
 }

@@ -27,7 +27,7 @@ constexpr std::string_view esVersion =
 // Texture units, one a role, the same in every program.
 enum Unit : GLint {
   indicesUnit, paletteUnit, columnFirstUnit, columnWeightUnit, rowFirstUnit, rowWeightUnit, lineGainUnit,
-  maskGainUnit, passInputUnit, overlayUnit, wordsUnit,
+  maskGainUnit, passInputUnit, overlayUnit, wordsUnit, cellColoursUnit, cellBitsUnit,
 };
 struct SamplerRole {
   const char* name;
@@ -38,7 +38,7 @@ constexpr SamplerRole samplerRoles[] = {
     {"columnWeight", columnWeightUnit}, {"rowFirst", rowFirstUnit},   {"rowWeight", rowWeightUnit},
     {"lineGain", lineGainUnit},         {"maskGain", maskGainUnit},   {"blurred", passInputUnit},
     {"glowing", passInputUnit},         {"wide", passInputUnit},      {"overlay", overlayUnit},
-    {"words", wordsUnit},
+    {"words", wordsUnit},               {"cellColours", cellColoursUnit}, {"cellBits", cellBitsUnit},
 };
 
 constexpr int kernelRoom = 32;  // the shaders' glow kernels hold this many weights
@@ -127,7 +127,7 @@ struct GlRenderer::Program {
 struct GlRenderer::Passes {
   Program nearest, sharp, words, glowAcross, glowDown, widen, shade, overlay;
   GLuint vertexArray = 0;
-  Texture indices, palette, columnFirst, columnWeight, rowFirst, rowWeight, lineGain, maskGain, overlayPixels,
+  Texture indices, cellColours, cellBits, palette, columnFirst, columnWeight, rowFirst, rowWeight, lineGain, maskGain, overlayPixels,
       wordPixels;
   Texture blurred, glowing, wide;  // the crt passes' float planes
   GLuint framebuffer = 0;          // the one framebuffer the passes into textures share
@@ -238,7 +238,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Open(SDL_Window* window, PixelAspect asp
   build(passes->widen, "crt_widen.frag");
   build(passes->shade, "crt_shade.frag");
   build(passes->overlay, "overlay.frag");
-  for (Texture* texture : {&passes->indices, &passes->palette, &passes->columnFirst, &passes->columnWeight,
+  for (Texture* texture : {&passes->indices, &passes->cellColours, &passes->cellBits, &passes->palette, &passes->columnFirst, &passes->columnWeight,
                            &passes->rowFirst, &passes->rowWeight, &passes->lineGain, &passes->maskGain,
                            &passes->overlayPixels, &passes->wordPixels, &passes->blurred, &passes->glowing,
                            &passes->wide}) {
@@ -261,6 +261,65 @@ Size GlRenderer::Drawable() const {
 
 void GlRenderer::Present() { SDL_GL_SwapWindow(window_); }
 
+namespace {
+
+// The text screen: 80 × 25 cells of 8 × 16 pixels.
+constexpr int textScreenWidth = 640, textScreenHeight = 400, cellWidth = 8, cellHeight = 16;
+
+}  // namespace
+
+// The rows of `data` that differ from `sent` (what the texture holds), into the texture; all of
+// them when its size is new. Returns the bytes handed over.
+std::size_t GlRenderer::UploadChangedRows(Texture& texture, std::vector<uint8_t>& sent, const uint8_t* data, Size size,
+                                          int pixelBytes, GLenum internal, GLenum format) {
+  const std::size_t rowBytes = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(pixelBytes);
+  const std::size_t count = rowBytes * static_cast<std::size_t>(size.height);
+  int firstRow = 0, lastRow = size.height - 1;
+  if (texture.size == size && texture.internalFormat == internal && sent.size() == count) {
+    const auto same = [&](int row) {
+      const std::size_t at = static_cast<std::size_t>(row) * rowBytes;
+      return std::memcmp(sent.data() + at, data + at, rowBytes) == 0;
+    };
+    while (firstRow <= lastRow && same(firstRow)) ++firstRow;
+    while (lastRow >= firstRow && same(lastRow)) --lastRow;
+  }
+  if (firstRow > lastRow) return 0;
+  sent.assign(data, data + count);
+  texture.Upload(size, internal, format, GL_UNSIGNED_BYTE, sent.data(), rowBytes, firstRow, lastRow - firstRow + 1);
+  return static_cast<std::size_t>(lastRow - firstRow + 1) * rowBytes;
+}
+
+// The text screen as cells of two colours, when every cell has no more (the text screen's
+// renderer draws a cell in its foreground and background alone, the cursor in the foreground):
+// 36,000 bytes instead of 256,000.
+bool GlRenderer::PackTextCells(const uint8_t* indices) {
+  constexpr int columns = textScreenWidth / cellWidth, rows = textScreenHeight / cellHeight;
+  packedColours_.resize(static_cast<std::size_t>(columns * rows * 2));
+  packedBits_.resize(static_cast<std::size_t>(columns * textScreenHeight));
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const uint8_t* cell = indices + static_cast<std::ptrdiff_t>(row * cellHeight) * textScreenWidth + column * cellWidth;
+      const uint8_t unset = cell[0];
+      int set = -1;  // the other colour, once seen
+      for (int y = 0; y < cellHeight; ++y) {
+        uint8_t bits = 0;
+        for (int x = 0; x < cellWidth; ++x) {
+          const uint8_t index = cell[y * textScreenWidth + x];
+          if (index == unset) continue;
+          if (set < 0) set = index;
+          if (index != set) return false;  // a third colour: not a text screen's cell
+          bits = static_cast<uint8_t>(bits | (0x80 >> x));
+        }
+        packedBits_[static_cast<std::size_t>((row * cellHeight + y) * columns + column)] = bits;
+      }
+      const std::size_t at = static_cast<std::size_t>(2 * (row * columns + column));
+      packedColours_[at] = static_cast<uint8_t>(set < 0 ? unset : set);
+      packedColours_[at + 1] = unset;
+    }
+  }
+  return true;
+}
+
 std::size_t GlRenderer::UploadPicture(const IntroWindowIndexedPicture& picture) {
   if (picture.indices == nullptr || picture.palette == nullptr || picture.width <= 0 || picture.height <= 0) {
     Fail("cannot show an indexed picture of " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
@@ -268,26 +327,17 @@ std::size_t GlRenderer::UploadPicture(const IntroWindowIndexedPicture& picture) 
   }
   Passes& passes = *passes_;
   const Size size{picture.width, picture.height};
-  const auto width = static_cast<std::size_t>(picture.width);
-  const std::size_t count = width * static_cast<std::size_t>(picture.height);
   std::size_t handed = 0;
   // Only the rows that changed: the text screen's cursor blinks in two of its rows.
-  int firstRow = 0, lastRow = picture.height - 1;
-  if (size == pictureSize_ && indices_.size() == count && shown_ == Shown::indexed) {
-    while (firstRow <= lastRow && std::memcmp(indices_.data() + static_cast<std::size_t>(firstRow) * width,
-                                              picture.indices + static_cast<std::size_t>(firstRow) * width, width) == 0) {
-      ++firstRow;
-    }
-    while (lastRow >= firstRow && std::memcmp(indices_.data() + static_cast<std::size_t>(lastRow) * width,
-                                              picture.indices + static_cast<std::size_t>(lastRow) * width, width) == 0) {
-      --lastRow;
-    }
-  }
-  if (firstRow <= lastRow) {
-    indices_.assign(picture.indices, picture.indices + count);
-    passes.indices.Upload(size, GL_R8UI, GL_RED_INTEGER, GL_UNSIGNED_BYTE, indices_.data(), width, firstRow,
-                          lastRow - firstRow + 1);
-    handed += static_cast<std::size_t>(lastRow - firstRow + 1) * width;
+  textCells_ = size == Size{textScreenWidth, textScreenHeight} && PackTextCells(picture.indices);
+  if (textCells_) {
+    constexpr Size cells{textScreenWidth / cellWidth, textScreenHeight / cellHeight};
+    handed += UploadChangedRows(passes.cellColours, sentColours_, packedColours_.data(), cells, 2, GL_RG8UI,
+                                GL_RG_INTEGER);
+    handed += UploadChangedRows(passes.cellBits, sentBits_, packedBits_.data(), Size{cells.width, textScreenHeight}, 1,
+                                GL_R8UI, GL_RED_INTEGER);
+  } else {
+    handed += UploadChangedRows(passes.indices, indices_, picture.indices, size, 1, GL_R8UI, GL_RED_INTEGER);
   }
   constexpr std::size_t paletteBytes = 256 * 3;
   if (palette_.size() != paletteBytes || std::memcmp(palette_.data(), picture.palette, paletteBytes) != 0) {
@@ -409,6 +459,8 @@ void GlRenderer::Draw() {
     program.Set("area", area);
     program.Set("targetSize", target);
     program.Set("rowsFromTop", window ? 1 : 0);
+    program.Set("sourceSize", pictureSize_);
+    program.Set("textCells", textCells_ ? 1 : 0);
     gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   };
   if (shown_ == Shown::words) {
@@ -416,8 +468,7 @@ void GlRenderer::Draw() {
     run(passes_->words, drawable, place, true);
     return;
   }
-  passes_->indices.Bind(indicesUnit);
-  passes_->palette.Bind(paletteUnit);
+  BindPicture();
   const bool tablesFit = lookTaken_ && lookSource_ == pictureSize_ && lookOutput_ == Size{place.width, place.height};
   if (lookScale_ == INTRO_WINDOW_SCALE_CRT && tablesFit) {
     DrawCrt(drawable, place);
@@ -445,6 +496,13 @@ void GlRenderer::Draw() {
   }
 }
 
+void GlRenderer::BindPicture() {
+  passes_->indices.Bind(indicesUnit);
+  passes_->cellColours.Bind(cellColoursUnit);
+  passes_->cellBits.Bind(cellBitsUnit);
+  passes_->palette.Bind(paletteUnit);
+}
+
 void GlRenderer::DrawCrt(Size drawable, Rect place) {
   const GlFunctions& gl = *gl_;
   Passes& passes = *passes_;
@@ -462,6 +520,8 @@ void GlRenderer::DrawCrt(Size drawable, Rect place) {
     program.Set("area", area);
     program.Set("targetSize", target);
     program.Set("rowsFromTop", window ? 1 : 0);
+    program.Set("sourceSize", pictureSize_);
+    program.Set("textCells", textCells_ ? 1 : 0);
     gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   };
   const Size source = pictureSize_;
@@ -471,8 +531,7 @@ void GlRenderer::DrawCrt(Size drawable, Rect place) {
   gl.glUseProgram(passes.glowAcross.id);
   passes.glowAcross.SetKernel("glowAcross", glowAcross_);
   passes.glowAcross.Set("glowAcrossSize", static_cast<int>(glowAcross_.size()));
-  passes.indices.Bind(indicesUnit);
-  passes.palette.Bind(paletteUnit);
+  BindPicture();
   run(passes.glowAcross, source, whole, false);
 
   intoTexture(passes.glowing, source);

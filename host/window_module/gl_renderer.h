@@ -54,6 +54,10 @@ class GlRenderer {
 
   GlRenderer(SDL_Window* window, PixelAspect aspect);
   std::size_t UploadPicture(const IntroWindowIndexedPicture& picture);
+  std::size_t UploadChangedRows(Texture& texture, std::vector<uint8_t>& sent, const uint8_t* data, Size size,
+                                int pixelBytes, unsigned internal, unsigned format);
+  bool PackTextCells(const uint8_t* indices);
+  void BindPicture();
   void UploadLook(const IntroWindowLook& look);
   void DrawIndexed(Size drawable, Rect place);
   void DrawCrt(Size drawable, Rect place);
@@ -70,6 +74,9 @@ class GlRenderer {
   Shown shown_ = Shown::nothing;
   Size pictureSize_;                 // the indices' or the words' size
   std::vector<uint8_t> indices_;     // as uploaded, to send only the rows that change
+  bool textCells_ = false;           // the picture went as the text screen's cells
+  std::vector<uint8_t> packedColours_, packedBits_;  // the cells of the latest picture
+  std::vector<uint8_t> sentColours_, sentBits_;      // as uploaded
   std::vector<uint8_t> palette_;     // likewise
   std::vector<uint32_t> packedWords_;  // a finished picture's rows back to back
   uint32_t lookScale_ = INTRO_WINDOW_SCALE_NEAREST;

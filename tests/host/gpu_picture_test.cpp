@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,11 +41,14 @@ class PictureTaker final : public machine::FrontEnd {
     ++writes_;
     if (wanted.contains(writes_)) taken[writes_] = host::TakePicture(vga, false);
   }
-  void ProgramEnded(const machine::Vga& vga, machine::Tick, int) override { end = host::TakePicture(vga, true); }
+  void ProgramEnded(const machine::Vga& vga, machine::Tick, int) override {
+    end = host::TakePicture(vga, true);
+    endWithoutCursor = host::TakePicture(vga, false);
+  }
 
   const std::map<int, const char*> wanted = {{1753, "stream"}, {4109, "morph"}, {4211, "flash"}};
   std::map<int, IndexedPicture> taken;
-  IndexedPicture end;
+  IndexedPicture end, endWithoutCursor;
 
  private:
   int writes_ = 0;
@@ -55,6 +59,7 @@ struct Frame {
   IndexedPicture picture;
 };
 
+// The four frames, then the text screen with its cursor off.
 const std::vector<Frame>& Frames() {
   static const std::vector<Frame> frames = [] {
     PictureTaker taker;
@@ -66,6 +71,7 @@ const std::vector<Frame>& Frames() {
     std::vector<Frame> all;
     for (const auto& [write, name] : taker.wanted) all.push_back(Frame{name, taker.taken.at(write)});
     all.push_back(Frame{"text screen", taker.end});
+    all.push_back(Frame{"text screen, the cursor off", taker.endWithoutCursor});
     return all;
   }();
   return frames;
@@ -182,11 +188,11 @@ constexpr Size drawables[] = {{1600, 1200}, {1601, 1201}, {1920, 1080}};
 TEST_F(GpuPicture, TheFramesTheShowDrewAreTheProcessorsPictureInEveryScaleAtEverySize) {
   ASSERT_TRUE(Open());
   const std::vector<Frame>& frames = Frames();
-  ASSERT_EQ(frames.size(), 4u);
+  ASSERT_EQ(frames.size(), 5u);
   for (const Size drawable : drawables) {
     ASSERT_TRUE(Resize(drawable));
     for (const Scale scale : {Scale::nearest, Scale::sharp, Scale::crt}) {
-      for (const Frame& frame : frames) {
+      for (const Frame& frame : std::span(frames).first(4)) {
         const Difference difference = Compare(DrawAndReadBack(frame.picture, scale, drawable), drawable, frame.picture, scale);
         EXPECT_EQ(difference.pixels, 0) << frame.name << " in " << host::ScaleName(scale) << " at " << drawable.width
                                         << " x " << drawable.height << ": " << difference.where << "largest "
@@ -199,7 +205,7 @@ TEST_F(GpuPicture, TheFramesTheShowDrewAreTheProcessorsPictureInEveryScaleAtEver
 TEST_F(GpuPicture, TheFlashIsWhiteAndTheTextScreenHasItsCursor) {
   // The frames above are the ones meant: the flash all but white, the cursor drawn.
   const std::vector<Frame>& frames = Frames();
-  ASSERT_EQ(frames.size(), 4u);
+  ASSERT_EQ(frames.size(), 5u);
   const IndexedPicture& flash = frames[2].picture;
   const auto white = std::count_if(flash.indices.begin(), flash.indices.end(), [&](uint8_t index) {
     const host::Rgb colour = flash.palette[index];
@@ -207,22 +213,40 @@ TEST_F(GpuPicture, TheFlashIsWhiteAndTheTextScreenHasItsCursor) {
   });
   EXPECT_GT(white, static_cast<std::ptrdiff_t>(flash.indices.size() * 9 / 10));
   EXPECT_EQ(frames[3].picture.width, host::textWidth);
-  EXPECT_NE(frames[3].picture, host::TakePicture(machine::Vga{}, false));
+  EXPECT_NE(frames[3].picture, frames[4].picture);
 }
 
-TEST_F(GpuPicture, ThePictureSeenAgainIsHandedOnlyWhereItChanged) {
+// The bytes of pixels handed to GL for each picture in turn: a picture's indices (the text
+// screen's as cells of two colours) and the palette, then only what changed.
+TEST_F(GpuPicture, EachPictureHandsOverOnlyWhatChanged) {
   ASSERT_TRUE(Open());
   ASSERT_TRUE(Resize(Size{1280, 960}));
-  const IndexedPicture& text = Frames()[3].picture;
-  DrawAndReadBack(text, Scale::sharp, Size{1280, 960});
-  const uint64_t before = window->State().bytes_handed;
-  IndexedPicture blinked = text;
-  blinked.indices[static_cast<std::size_t>(200 * host::textWidth + 5)] ^= 1;  // one pixel of one row
-  DrawAndReadBack(blinked, Scale::sharp, Size{1280, 960});
-  EXPECT_EQ(window->State().bytes_handed - before, static_cast<uint64_t>(host::textWidth)) << "one row, the palette as it was";
-  const uint64_t beforeStream = window->State().bytes_handed;
-  DrawAndReadBack(Frames()[0].picture, Scale::crt, Size{1280, 960});
-  EXPECT_EQ(window->State().bytes_handed - beforeStream, 64'000u + 768u) << "a graphics frame: its indices and palette";
+  const std::vector<Frame>& frames = Frames();
+  struct Step {
+    const char* what;
+    const IndexedPicture& picture;
+    uint64_t most;
+    bool exactly;  // the most is what must be handed
+  };
+  const Step steps[] = {
+      {"a graphics frame: its indices and the DAC", frames[0].picture, 64'000 + 768, true},
+      {"the same again: nothing", frames[0].picture, 0, true},
+      {"the text screen: 2,000 cells' colours and bits, its palette", frames[3].picture, 4'000 + 32'000 + 768, false},
+      {"the cursor off: a row of cells' colours, two rows of their bits", frames[4].picture, 160 + 160, false},
+      {"the flash: its indices and the DAC", frames[2].picture, 64'000 + 768, true},
+  };
+  for (const Step& step : steps) {
+    const uint64_t before = window->State().bytes_handed;
+    const Difference difference = Compare(DrawAndReadBack(step.picture, Scale::sharp, Size{1280, 960}), Size{1280, 960},
+                                          step.picture, Scale::sharp);
+    EXPECT_EQ(difference.pixels, 0) << step.what << ": " << difference.where;
+    const uint64_t handed = window->State().bytes_handed - before;
+    EXPECT_LE(handed, step.most) << step.what;
+    if (step.exactly) {
+      EXPECT_EQ(handed, step.most) << step.what;
+    }
+  }
+  EXPECT_LE(window->State().largest_handed, 70'000u);
 }
 
 }  // namespace
