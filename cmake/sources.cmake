@@ -149,7 +149,6 @@ set(intro_shader_sources
   host/shaders/crt_glow_across.frag
   host/shaders/crt_glow_down.frag
   host/shaders/crt_shade.frag
-  host/shaders/crt_widen.frag
   host/shaders/nearest.frag
   host/shaders/overlay.frag
   host/shaders/picture.vert

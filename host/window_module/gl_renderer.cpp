@@ -37,7 +37,7 @@ constexpr SamplerRole samplerRoles[] = {
     {"indices", indicesUnit},           {"palette", paletteUnit},     {"columnFirst", columnFirstUnit},
     {"columnWeight", columnWeightUnit}, {"rowFirst", rowFirstUnit},   {"rowWeight", rowWeightUnit},
     {"lineGain", lineGainUnit},         {"maskGain", maskGainUnit},   {"blurred", passInputUnit},
-    {"glowing", passInputUnit},         {"wide", passInputUnit},      {"overlay", overlayUnit},
+    {"glowing", passInputUnit},      {"overlay", overlayUnit},
     {"words", wordsUnit},               {"cellColours", cellColoursUnit}, {"cellBits", cellBitsUnit},
 };
 
@@ -125,11 +125,11 @@ struct GlRenderer::Program {
 };
 
 struct GlRenderer::Passes {
-  Program nearest, sharp, words, glowAcross, glowDown, widen, shade, overlay;
+  Program nearest, sharp, words, glowAcross, glowDown, shade, overlay;
   GLuint vertexArray = 0;
   Texture indices, cellColours, cellBits, palette, columnFirst, columnWeight, rowFirst, rowWeight, lineGain, maskGain, overlayPixels,
       wordPixels;
-  Texture blurred, glowing, wide;  // the crt passes' float planes
+  Texture blurred, glowing;  // the crt passes' float planes
   GLuint framebuffer = 0;          // the one framebuffer the passes into textures share
 };
 
@@ -235,13 +235,11 @@ std::unique_ptr<GlRenderer> GlRenderer::Open(SDL_Window* window, PixelAspect asp
   build(passes->words, "words.frag");
   build(passes->glowAcross, "crt_glow_across.frag");
   build(passes->glowDown, "crt_glow_down.frag");
-  build(passes->widen, "crt_widen.frag");
   build(passes->shade, "crt_shade.frag");
   build(passes->overlay, "overlay.frag");
   for (Texture* texture : {&passes->indices, &passes->cellColours, &passes->cellBits, &passes->palette, &passes->columnFirst, &passes->columnWeight,
                            &passes->rowFirst, &passes->rowWeight, &passes->lineGain, &passes->maskGain,
-                           &passes->overlayPixels, &passes->wordPixels, &passes->blurred, &passes->glowing,
-                           &passes->wide}) {
+                           &passes->overlayPixels, &passes->wordPixels, &passes->blurred, &passes->glowing}) {
     texture->gl = &gl;
   }
   gl.glGenVertexArrays(1, &passes->vertexArray);
@@ -542,23 +540,17 @@ void GlRenderer::DrawCrt(Size drawable, Rect place) {
   passes.blurred.Bind(passInputUnit);
   run(passes.glowDown, source, whole, false);
 
-  // Across to the output width, at the source's height.
-  const Size wideSize{place.width, source.height};
-  intoTexture(passes.wide, wideSize);
-  gl.glUseProgram(passes.widen.id);
-  passes.widen.Set("columnTaps", columnTaps_);
-  passes.glowing.Bind(passInputUnit);
-  passes.columnFirst.Bind(columnFirstUnit);
-  passes.columnWeight.Bind(columnWeightUnit);
-  run(passes.widen, wideSize, Rect{0, 0, wideSize.width, wideSize.height}, false);
-
-  // Down, shaded, into the window.
+  // Across and down, shaded, into the window: the taps across done where each row is drawn,
+  // which saves a pass (each a wait for the whole of the one before).
   gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
   gl.glViewport(0, 0, drawable.width, drawable.height);
   gl.glUseProgram(passes.shade.id);
+  passes.shade.Set("columnTaps", columnTaps_);
   passes.shade.Set("rowTaps", rowTaps_);
   passes.shade.Set("masked", masked_ ? 1 : 0);
-  passes.wide.Bind(passInputUnit);
+  passes.glowing.Bind(passInputUnit);
+  passes.columnFirst.Bind(columnFirstUnit);
+  passes.columnWeight.Bind(columnWeightUnit);
   passes.rowFirst.Bind(rowFirstUnit);
   passes.rowWeight.Bind(rowWeightUnit);
   passes.lineGain.Bind(lineGainUnit);
