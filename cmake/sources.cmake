@@ -127,6 +127,7 @@ set(intro_terminal_sources
 # The window front end, in the program: it loads the window module and drives it.
 set(intro_window_front_end_sources
   host/window/bios_keys.cpp
+  host/window/gpu_look.cpp
   host/window/module_window.cpp
   host/window/overlay_text.cpp
   host/window/refresh_schedule.cpp
@@ -140,10 +141,26 @@ set(intro_window_front_end_sources
 # The window module (tarvolink-window.so), the only code that sees SDL.
 set(intro_window_module_sources
   host/window_module/display_loss_watch.cpp
+  host/window_module/gl_functions.cpp
+  host/window_module/gl_renderer.cpp
   host/window_module/sdl_window.cpp
   host/window_module/window_layout.cpp
   host/window_module/x11_queries.cpp
   host/window_module/window_module_entry.cpp
+)
+
+# The shaders the window draws with on the GPU, one set for every GL (no #version line: the
+# renderer puts its own first), embedded by cmake/embed_shaders.cmake.
+set(intro_shader_sources
+  host/shaders/common.glsl
+  host/shaders/crt_glow_across.frag
+  host/shaders/crt_glow_down.frag
+  host/shaders/crt_shade.frag
+  host/shaders/nearest.frag
+  host/shaders/overlay.frag
+  host/shaders/picture.vert
+  host/shaders/sharp.frag
+  host/shaders/words.frag
 )
 
 # The command line.
@@ -161,7 +178,7 @@ set(intro_command_line_sources
 set(intro_program_sources host/main.cpp)
 
 foreach(list IN ITEMS show random machine picture png hashes player system record headless terminal window_front_end
-                      window_module command_line program)
+                      window_module shader command_line program)
   list(TRANSFORM intro_${list}_sources PREPEND ${intro_source_root}/)
 endforeach()
 

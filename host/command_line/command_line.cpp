@@ -111,10 +111,13 @@ Problem ReadFrontEnd(const GivenOptions& given, Options& options) {
   constexpr std::array graphics = {TerminalGraphics::automatic, TerminalGraphics::sixel, TerminalGraphics::kitty,
                                    TerminalGraphics::blocks};  // auto|sixel|kitty|blocks
   constexpr std::array aspects = {PixelAspect::Monitor, PixelAspect::Square};  // 4:3|square
+  constexpr std::array renderers = {Renderer::automatic, Renderer::gpu, Renderer::cpu};  // auto|gpu|cpu
   for (const Problem& problem : {ReadInto(given, Option::Colors, Choice(Option::Colors, depths), options.terminalColours),
                                  ReadInto(given, Option::TerminalGraphics, Choice(Option::TerminalGraphics, graphics),
                                           options.terminalGraphics),
                                  ReadInto(given, Option::Aspect, Choice(Option::Aspect, aspects), options.window.aspect),
+                                 ReadInto(given, Option::Renderer, Choice(Option::Renderer, renderers),
+                                          options.window.renderer),
                                  ReadInto(given, Option::ScreenshotDir, PathName(Value::Folder), options.window.screenshotDirectory)}) {
     if (problem) return problem;
   }

@@ -61,6 +61,9 @@ constexpr std::array helps = {
                "sharp (whole factors, then smoothed; the default) or crt (as a VGA monitor showed it). The "
                "terminal's pixels are exact unless it is given."},
     OptionHelp{Option::Aspect, "The pixels' shape: 4:3 as on a VGA monitor (the default), or square."},
+    OptionHelp{Option::Renderer,
+               "Who draws the picture in its scale: auto (the GPU where a hardware OpenGL answers, else the "
+               "processor; the default), gpu (OpenGL even when drawn in software) or cpu."},
     OptionHelp{Option::Fullscreen, "Start in fullscreen (Alt+Enter or F11 toggles)."},
     OptionHelp{Option::NoFullscreen, "Start in a window, whatever the settings file says."},
     OptionHelp{Option::ExitAtEnd, "Close the window when the program ends (it otherwise waits for a key)."},

@@ -47,6 +47,7 @@ constexpr std::array options = {
     OptionDescription{Option::Scale, "--scale", Choice, "nearest|sharp|crt", Picture, any},
 
     OptionDescription{Option::Aspect, "--aspect", Choice, "4:3|square", Window, window},
+    OptionDescription{Option::Renderer, "--renderer", Choice, "auto|gpu|cpu", Window, window},
     OptionDescription{Option::Fullscreen, "--fullscreen", None, "", Window, window},
     OptionDescription{Option::NoFullscreen, "--no-fullscreen", None, "", Window, window},
     OptionDescription{Option::ExitAtEnd, "--exit-at-end", None, "", Window, window},
@@ -104,7 +105,7 @@ constexpr std::array examples = {
 // the moments or the questions.
 constexpr std::array settingsFileOptions = {
     Option::Speed,  Option::FreeMemory,    Option::Display, Option::Scale,
-    Option::Aspect, Option::Fullscreen,    Option::ExitAtEnd, Option::ScreenshotDir, Option::Stats,
+    Option::Aspect, Option::Renderer,      Option::Fullscreen, Option::ExitAtEnd, Option::ScreenshotDir, Option::Stats,
     Option::Colors, Option::TerminalGraphics,
 };
 

@@ -23,7 +23,7 @@ enum class Option {
   From, Loop, Display,
   Frames, Record, RecordSize, RecordRate, To, Tail, Hashes, Force,
   Picture, At, PictureSize, Scale,
-  Aspect, Fullscreen, NoFullscreen, ExitAtEnd, NoExitAtEnd, ScreenshotDir, Stats, NoStats,
+  Aspect, Renderer, Fullscreen, NoFullscreen, ExitAtEnd, NoExitAtEnd, ScreenshotDir, Stats, NoStats,
   Colors, TerminalGraphics,
   Config, NoConfig,
   Help, Chapters, Version,

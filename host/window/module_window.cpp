@@ -29,7 +29,7 @@ namespace {
 }  // namespace
 
 ModuleWindow::ModuleWindow(const IntroWindowModule& module, PixelAspect aspect, bool fullscreen,
-                           std::optional<int> display, const ArgbPicture* icon)
+                           std::optional<int> display, const ArgbPicture* icon, Renderer renderer)
     : module_(module), window_(nullptr, Closer{&module}) {
   const bool withIcon = icon != nullptr && !icon->words.empty();
   const IntroWindowSettings settings{
@@ -39,7 +39,10 @@ ModuleWindow::ModuleWindow(const IntroWindowModule& module, PixelAspect aspect, 
       EndOnDisplayLoss,
       withIcon ? icon->words.data() : nullptr,
       withIcon ? icon->width : 0,
-      withIcon ? icon->height : 0};
+      withIcon ? icon->height : 0,
+      renderer == Renderer::gpu   ? uint32_t{INTRO_WINDOW_RENDERER_GPU}
+      : renderer == Renderer::cpu ? uint32_t{INTRO_WINDOW_RENDERER_CPU}
+                                  : uint32_t{INTRO_WINDOW_RENDERER_AUTO}};
   window_.reset(module_.open(&settings));
   if (!window_) Fail();
 }
@@ -49,6 +52,10 @@ void ModuleWindow::Fail() const { throw host::HostError(module_.last_error()); }
 void ModuleWindow::Show(std::span<const uint32_t> words, Size size, int pitch) {
   const IntroWindowPicture picture{words.data(), size.width, size.height, pitch};
   if (module_.show(window_.get(), &picture) != 0) Fail();
+}
+
+void ModuleWindow::ShowIndexed(const IntroWindowIndexedPicture& picture) {
+  if (module_.show_indexed(window_.get(), &picture) != 0) Fail();
 }
 
 ModuleWindow::Canvas ModuleWindow::LendCanvas(Size size) {
@@ -82,7 +89,7 @@ bool ModuleWindow::ToggleFullscreen() {
   return false;
 }
 
-IntroWindowState ModuleWindow::State() {
+IntroWindowState ModuleWindow::State() const {
   IntroWindowState state{};
   if (module_.get_state(window_.get(), &state) != 0) Fail();
   return state;

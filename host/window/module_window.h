@@ -12,6 +12,7 @@
 
 #include "host/png/png_decoder.h"
 #include "host/picture/picture_placement.h"
+#include "host/window/window_settings.h"
 #include "host/window_api/window_module_api.h"
 
 namespace host {
@@ -22,7 +23,7 @@ class ModuleWindow {
   // `display`: the monitor, 0 the first; the window system's choice when unset. `icon`: the
   // window's icon, read only while the window opens; the window manager's own when null.
   ModuleWindow(const IntroWindowModule& module, PixelAspect aspect, bool fullscreen, std::optional<int> display = {},
-               const ArgbPicture* icon = nullptr);
+               const ArgbPicture* icon = nullptr, Renderer renderer = Renderer::automatic);
 
   // A picture of 0x00RRGGBB words, `pitch` words a row.
   void Show(std::span<const uint32_t> words, Size size, int pitch);
@@ -35,12 +36,14 @@ class ModuleWindow {
   };
   Canvas LendCanvas(Size size);
   void Show(const Canvas& canvas) { Show(canvas.words, canvas.size, canvas.pitch); }
+  // An indexed picture drawn in its scale on the GPU: only where the state says gpu.
+  void ShowIndexed(const IntroWindowIndexedPicture& picture);
   std::optional<IntroWindowEvent> NextEvent();
   void WaitForEvent(std::chrono::milliseconds longest);
   std::chrono::nanoseconds HostFramePeriod();
   // False, with the module's reason on standard error, when the switch failed: the show goes on.
   bool ToggleFullscreen();
-  IntroWindowState State();
+  IntroWindowState State() const;
   void SetTitle(const std::string& title);
 
   // The window's drawable area as drawn, 0x00RRGGBB words, rows from the top.

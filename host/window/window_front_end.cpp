@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <span>
 #include <string>
@@ -23,6 +25,11 @@ namespace {
 constexpr std::chrono::milliseconds endingHold{3000};
 constexpr std::string_view endingHint = "The end: Esc, q or a key closes the window";
 
+// The player's lines at the bottom left in every mode, as large on the monitor in both: a font
+// pixel a row of the graphics mode's 200 (two of the text screen's 400), larger as the picture is
+// drawn larger.
+constexpr int overlayRowsOfFont = 200;
+
 KeyModifiers ModifiersOf(uint32_t mod) {
   constexpr uint32_t shift = INTRO_WINDOW_MOD_LSHIFT | INTRO_WINDOW_MOD_RSHIFT;
   constexpr uint32_t control = INTRO_WINDOW_MOD_LCTRL | INTRO_WINDOW_MOD_RCTRL;
@@ -36,10 +43,11 @@ KeyModifiers ModifiersOf(uint32_t mod) {
 WindowFrontEnd::WindowFrontEnd(const IntroWindowModule& module, const WindowSettings& settings,
                                host::WallClock& clock, const ArgbPicture* icon)
     : settings_(settings),
-      window_(module, settings.aspect, settings.fullscreen, settings.display, icon),
+      window_(module, settings.aspect, settings.fullscreen, settings.display, icon, settings.renderer),
       schedule_(clock, window_.HostFramePeriod()),
       scaler_(settings.scale),
-      shown_(TakePicture(machine::Vga{}, false)) {}
+      shown_(TakePicture(machine::Vga{}, false)),
+      gpu_(window_.State().gpu != 0) {}
 
 bool WindowFrontEnd::Pace(uint64_t refresh, bool afresh) {
   if (afresh) schedule_.Restart();
@@ -154,14 +162,15 @@ WindowFrontEnd::DrawnSizes WindowFrontEnd::DrawnSize() {
 
 void WindowFrontEnd::Draw(const IndexedPicture& picture, std::span<const std::string> lines) {
   shown_ = picture;
+  if (gpu_) {
+    DrawOnGpu(lines);
+    return;
+  }
   // Nearest neighbour is left to the GPU (or SDL's stretch), from the picture at its own size, and
   // so is sharp along an axis of a whole multiple; the other scales and axes are drawn here at the
   // size the window shows the picture, which the module then draws pixel for pixel.
   DrawnSizes sizes = DrawnSize();
-  // The lines at the bottom left in every mode, as large on the monitor in both: a font pixel a row
-  // of the graphics mode's 200 (two of the text screen's 400), larger as the picture is drawn larger.
-  constexpr int graphicsRows = 200;
-  const OverlayLayout layout = LayOutOverlay(sizes.shown, lines, std::max(1, sizes.shown.height / graphicsRows));
+  const OverlayLayout layout = LayOutOverlay(sizes.shown, lines, std::max(1, sizes.shown.height / overlayRowsOfFont));
   OverlayStretch stretch{sizes.shown.width / sizes.texture.width, sizes.shown.height / sizes.texture.height};
   if (!lines.empty() && !DrawsWhole(layout, stretch)) {
     // Letters drawn smaller than the stretch: the picture at the size shown, for them.
@@ -177,6 +186,91 @@ void WindowFrontEnd::Draw(const IndexedPicture& picture, std::span<const std::st
   window_.Show(canvas);
   if (std::exchange(presentDue_, false)) schedule_.Presented();
   redrawNeeded_ = false;
+}
+
+namespace {
+
+// Marks what the lines leave untouched in the overlay's words: DrawOverlayText halves it to 0
+// where a band lies and writes the text's colour where a glyph does.
+constexpr uint32_t untouched = 0xFF000000;
+
+// The overlay's words as premultiplied 0xAARRGGBB: nothing where untouched, the band's half
+// darkening, the text opaque.
+uint32_t Premultiplied(uint32_t word) {
+  if (word == untouched) return 0;
+  if (word == 0) return 0x80000000;
+  return 0xFF000000 | word;
+}
+
+}  // namespace
+
+void WindowFrontEnd::DrawOnGpu(std::span<const std::string> lines) {
+  const IntroWindowState state = window_.State();
+  const Size own{shown_.width, shown_.height};
+  const Rect place = FitPicture(Size{state.drawableWidth, state.drawableHeight}, own, settings_.aspect);
+  palette_.resize(3 * shown_.palette.size());
+  for (std::size_t i = 0; i < shown_.palette.size(); ++i) {
+    palette_[3 * i] = shown_.palette[i].red;
+    palette_[3 * i + 1] = shown_.palette[i].green;
+    palette_[3 * i + 2] = shown_.palette[i].blue;
+  }
+  IntroWindowIndexedPicture picture{shown_.indices.data(), shown_.width, shown_.height, palette_.data(), nullptr,
+                                    nullptr, 0, 0, 0, 0, 1};
+  if (place.width > 0 && place.height > 0) {
+    picture.look = &look_.For(scaler_.GetScale(), shown_, Size{place.width, place.height});
+    if (!lines.empty()) {
+      // The lines laid out as the processor's path lays them out, drawn once at the font's own
+      // pixel size and grown by the GPU by the layout's whole factor; only the part they cover
+      // handed over.
+      const OverlayLayout layout =
+          LayOutOverlay(Size{place.width, place.height}, lines, std::max(1, place.height / overlayRowsOfFont));
+      const int scale = layout.scale;
+      const Size size{place.width / scale, place.height / scale};
+      overlay_.assign(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height), untouched);
+      DrawOverlayText(overlay_, size, size.width, layout, OverlayStretch{scale, scale});
+      int top = size.height, bottom = -1, left = size.width, right = -1;
+      for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+          if (overlay_[static_cast<std::size_t>(y * size.width + x)] == untouched) continue;
+          top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x), right = std::max(right, x);
+        }
+      }
+      if (bottom >= 0) {
+        const int width = right - left + 1, height = bottom - top + 1;
+        std::vector<uint32_t> covered(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        for (int y = 0; y < height; ++y) {
+          for (int x = 0; x < width; ++x) {
+            covered[static_cast<std::size_t>(y * width + x)] =
+                Premultiplied(overlay_[static_cast<std::size_t>((top + y) * size.width + left + x)]);
+          }
+        }
+        overlay_ = std::move(covered);
+        picture.overlay = overlay_.data();
+        picture.overlay_x = left * scale;
+        picture.overlay_y = top * scale;
+        picture.overlay_width = width;
+        picture.overlay_height = height;
+        picture.overlay_scale = scale;
+      }
+    }
+  }
+  schedule_.PresentStarts();
+  window_.ShowIndexed(picture);
+  if (std::exchange(presentDue_, false)) schedule_.Presented();
+  redrawNeeded_ = false;
+}
+
+std::string WindowFrontEnd::StatisticsLine() const {
+  const IntroWindowState state = window_.State();
+  std::string line = FormatStatistics(schedule_.Stats());
+  line += gpu_ ? "; drawn by the GPU (" : "; drawn by the processor (";
+  line += std::string(state.renderer_name, strnlen(state.renderer_name, sizeof state.renderer_name));
+  char handed[120];
+  const double average =
+      state.pictures_shown == 0 ? 0.0 : static_cast<double>(state.bytes_handed) / static_cast<double>(state.pictures_shown);
+  std::snprintf(handed, sizeof handed, "), %.1f kB of pixels to the display a picture, at most %.1f kB",
+                average / 1000.0, static_cast<double>(state.largest_handed) / 1000.0);
+  return line + handed;
 }
 
 void WindowFrontEnd::ShowStatus(std::string_view title, bool) {

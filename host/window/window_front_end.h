@@ -14,6 +14,7 @@
 #include "host/picture/scaler.h"
 #include "host/player/driver.h"
 #include "host/png/png_decoder.h"
+#include "host/window/gpu_look.h"
 #include "host/window/module_window.h"
 #include "host/window/refresh_schedule.h"
 #include "host/window/window_settings.h"
@@ -46,8 +47,12 @@ class WindowFrontEnd final : public Driver {
   std::optional<FinalScreen> ProgramEnded(const machine::Vga& vga, int exitCode) override;
 
   const RefreshSchedule::Statistics& Statistics() const { return schedule_.Stats(); }
-  // How the pacing went, in one line: refreshes shown and dropped, and the lag.
-  std::string StatisticsLine() const { return FormatStatistics(schedule_.Stats()); }
+  // How the pacing went, in one line: refreshes shown and dropped, and the lag; then who drew the
+  // pictures and the bytes of pixels handed to the display for each.
+  std::string StatisticsLine() const;
+
+  // True when the window's GPU draws the picture in its scale (else the processor draws it).
+  bool DrawsOnGpu() const { return gpu_; }
 
   // The picture last shown, as the monitor showed it (320 × 200 or 640 × 400).
   const IndexedPicture& ShownPicture() const { return shown_; }
@@ -64,6 +69,7 @@ class WindowFrontEnd final : public Driver {
     Size shown;    // what the window stretches the texture to (the texture's own size when it is the picture's)
   };
   DrawnSizes DrawnSize();
+  void DrawOnGpu(std::span<const std::string> lines);  // shown_ as indices, in the scale, on the GPU
 
   WindowSettings settings_;
   ModuleWindow window_;
@@ -75,6 +81,10 @@ class WindowFrontEnd final : public Driver {
   bool presentDue_ = false;    // Pace chose a refresh to present: the next picture is it
   bool redrawNeeded_ = false;  // exposed or resized since the last picture
   std::optional<std::string> note_;  // for the player to say
+  bool gpu_ = false;           // the module draws with OpenGL: shown_ goes to it as indices
+  GpuLook look_;               // the scale's tables for the GPU
+  std::vector<uint8_t> palette_;    // shown_'s colours as the module takes them
+  std::vector<uint32_t> overlay_;   // the player's lines for the GPU, premultiplied words
 };
 
 }  // namespace host

@@ -9,6 +9,10 @@
 
 namespace host {
 
+// --renderer: who draws the picture at the window's size. automatic: the GPU where a hardware
+// OpenGL answers, else the processor; gpu: OpenGL even when a software rasterizer draws it.
+enum class Renderer { automatic, gpu, cpu };
+
 struct WindowSettings {
   PixelAspect aspect = PixelAspect::Monitor;
   bool fullscreen = false;  // start in desktop fullscreen
@@ -16,6 +20,7 @@ struct WindowSettings {
   Scale scale = Scale::sharp;  // --scale: how the picture is drawn at the window's size and in screenshots
   std::filesystem::path screenshotDirectory = ".";  // where F12 writes; made when missing
   std::optional<int> display;  // --display: the monitor for the window and fullscreen, 0 the first
+  Renderer renderer = Renderer::automatic;
 };
 
 }  // namespace host

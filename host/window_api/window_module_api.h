@@ -18,13 +18,18 @@
 extern "C" {
 #endif
 
-#define INTRO_WINDOW_MODULE_VERSION 6u
+#define INTRO_WINDOW_MODULE_VERSION 7u
 
 /* The name of the one function the module exports. */
 #define INTRO_WINDOW_MODULE_ENTRY "intro_window_module"
 
 /* One open window; the module's own, opaque to the program. */
 typedef struct IntroWindow IntroWindow;
+
+/* Who draws the picture at the window's size. AUTO: the GPU where a hardware OpenGL 3.3 core or
+ * OpenGL ES 3.0 context answers, the processor (and SDL's renderer) otherwise, a software
+ * rasterizer included; GPU: OpenGL whatever draws it, or open fails; CPU: the processor. */
+enum { INTRO_WINDOW_RENDERER_AUTO = 0, INTRO_WINDOW_RENDERER_GPU = 1, INTRO_WINDOW_RENDERER_CPU = 2 };
 
 /* How tall a pixel is shown: as a VGA monitor showed it (the picture fills a 4:3 screen), or
  * square. */
@@ -45,6 +50,7 @@ typedef struct IntroWindowSettings {
   const uint32_t* icon;
   int32_t icon_width;
   int32_t icon_height;
+  uint32_t renderer; /* INTRO_WINDOW_RENDERER_... */
 } IntroWindowSettings;
 
 /* A picture to show: rows from the top, one 0x00RRGGBB word a pixel, rows `pitch` words apart
@@ -66,6 +72,55 @@ typedef struct IntroWindowCanvas {
   int32_t height;
   int32_t pitch;
 } IntroWindowCanvas;
+
+/* The picture's scales, as the GPU draws them from the program's tables. */
+enum { INTRO_WINDOW_SCALE_NEAREST = 0, INTRO_WINDOW_SCALE_SHARP = 1, INTRO_WINDOW_SCALE_CRT = 2 };
+
+/* One axis of a scale: output pixel o draws on source pixels first[o] … first[o] + taps − 1, with
+ * weight[t × output_size + o] for tap t (tap by tap, each a row of output_size weights). */
+typedef struct IntroWindowAxis {
+  int32_t source_size;
+  int32_t output_size;
+  int32_t taps;
+  const int32_t* first;  /* output_size entries */
+  const float* weight;   /* taps × output_size: sharp's in whole 256ths, crt's in 65536ths */
+} IntroWindowAxis;
+
+/* The tables a scale is drawn with at one size, the processor's own, so that the GPU computes what
+ * the processor computes. `generation` changes whenever any table does: the module takes them
+ * again only then. Nearest needs none. */
+typedef struct IntroWindowLook {
+  uint32_t scale;      /* INTRO_WINDOW_SCALE_... */
+  uint64_t generation;
+  IntroWindowAxis columns; /* sharp, crt */
+  IntroWindowAxis rows;    /* sharp, crt */
+  /* crt alone: */
+  const float* line_gain;   /* rows.output_size: each output row's scan-line shading */
+  const float* mask_gain;   /* 3 × columns.output_size, a channel after the other; NULL: no grille */
+  const float* glow_across; /* the glow's kernel along a row, centre first, one side */
+  int32_t glow_across_size; /* at most 32 */
+  const float* glow_down;
+  int32_t glow_down_size;   /* at most 32 */
+  float glow_strength;
+} IntroWindowLook;
+
+/* A picture for the GPU to draw: the monitor's indices and colours as they are, the scale's tables,
+ * and the player's lines over it. */
+typedef struct IntroWindowIndexedPicture {
+  const uint8_t* indices; /* width × height, rows from the top */
+  int32_t width;
+  int32_t height;
+  const uint8_t* palette; /* 256 colours of 8-bit levels R, G, B */
+  const IntroWindowLook* look; /* tables for the picture's place in the drawable, as the state has it */
+  /* The lines: premultiplied 0xAARRGGBB words, overlay_width a row, each shown overlay_scale
+   * pixels a side from (overlay_x, overlay_y) of the picture's place; NULL: none. */
+  const uint32_t* overlay;
+  int32_t overlay_x;
+  int32_t overlay_y;
+  int32_t overlay_width;
+  int32_t overlay_height;
+  int32_t overlay_scale;
+} IntroWindowIndexedPicture;
 
 /* What the event pump reports; other window-system events never reach the program. */
 enum {
@@ -127,6 +182,11 @@ typedef struct IntroWindowState {
   int32_t drawableWidth;
   int32_t drawableHeight;
   uint32_t fullscreen;
+  uint32_t gpu;            /* nonzero: pictures are drawn by OpenGL (show_indexed) */
+  char renderer_name[64];  /* what draws: GL's renderer, or SDL's renderer's name */
+  uint64_t pictures_shown;
+  uint64_t bytes_handed;   /* bytes of pixels handed to the display for all of them */
+  uint64_t largest_handed; /* the most for one picture */
 } IntroWindowState;
 
 /* Functions that can fail return 0 on success and -1 on failure; last_error then says why, in a
@@ -179,6 +239,11 @@ typedef struct IntroWindowModule {
 
   /* The window's title, UTF-8. */
   int32_t (*set_title)(IntroWindow* window, const char* title);
+
+  /* Draws the picture in its scale at its place (the drawable's largest rectangle of its shape,
+   * centred on black) on the GPU and presents it; only where the state says gpu. A look whose
+   * sizes are not the place's (the window resized since) is drawn as nearest neighbour. */
+  int32_t (*show_indexed)(IntroWindow* window, const IntroWindowIndexedPicture* picture);
 } IntroWindowModule;
 
 /* The module's entry: its table when it offers `version`, else NULL; either way *offered is set

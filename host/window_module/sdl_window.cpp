@@ -2,6 +2,7 @@
 #include "host/window_module/sdl_window.h"
 
 #include "host/window_module/display_loss_watch.h"
+#include "host/window_module/gl_renderer.h"
 #include "host/window_module/window_icon.h"
 #include "host/window_module/x11_queries.h"
 
@@ -54,11 +55,7 @@ bool DrawsWithSoftwareGl(SDL_Renderer* renderer) {
   const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
   const unsigned char* name = getString != nullptr ? getString(glRendererName) : nullptr;
   if (name == nullptr) return false;
-  const std::string_view rendererName(reinterpret_cast<const char*>(name));
-  for (const std::string_view rasterizer : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
-    if (rendererName.find(rasterizer) != std::string_view::npos) return true;
-  }
-  return false;
+  return SoftwareRasterizer(reinterpret_cast<const char*>(name));
 }
 
 int RenderDriverIndex(std::string_view name) {
@@ -149,18 +146,33 @@ SdlWindow::SdlWindow(const IntroWindowSettings& settings)
   SDL_Rect usable{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
   const Size size = DefaultWindowSize(Size{usable.w, usable.h}, aspect_);
-  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Unasked, a renderer that SDL_RENDER_DRIVER names is the user's choice: SDL's, with the processor's pictures.
+  const bool tryGl = settings.renderer == INTRO_WINDOW_RENDERER_GPU ||
+                     (settings.renderer == INTRO_WINDOW_RENDERER_AUTO &&
+                      !Environment(EnvironmentVariable::SdlRenderDriver).has_value());
+  if (tryGl) flags |= SDL_WINDOW_OPENGL;
   // Desktop fullscreen fills the monitor the window is on: the one it opens centred on.
   const auto centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(static_cast<unsigned>(display)));
   window_.reset(SDL_CreateWindow(windowTitle, centred, centred, size.width, size.height, flags));
+  if (!window_ && tryGl) {
+    if (settings.renderer == INTRO_WINDOW_RENDERER_GPU) Fail("cannot draw on the GPU: no OpenGL window");
+    window_.reset(SDL_CreateWindow(windowTitle, centred, centred, size.width, size.height, flags & ~Uint32{SDL_WINDOW_OPENGL}));
+  }
   if (!window_) Fail("cannot open the window");
   SetWindowIcon(window_.get(), settings.icon, settings.icon_width, settings.icon_height);
 
-  renderer_.reset(CreateRenderer(window_.get()));
-  if (!renderer_) Fail("cannot draw in the window");
-
-  Draw();  // black until the first picture
-  SDL_RenderPresent(renderer_.get());
+  if ((SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_OPENGL) != 0 && tryGl) {
+    std::string whyNot;
+    gl_ = GlRenderer::Open(window_.get(), aspect_, settings.renderer == INTRO_WINDOW_RENDERER_GPU, whyNot);
+    if (!gl_ && settings.renderer == INTRO_WINDOW_RENDERER_GPU) throw WindowError("cannot draw on the GPU: " + whyNot);
+  }
+  if (!gl_) {
+    renderer_.reset(CreateRenderer(window_.get()));
+    if (!renderer_) Fail("cannot draw in the window");
+    Draw();  // black until the first picture (OpenGL's is black from its start)
+    SDL_RenderPresent(renderer_.get());
+  }
   SDL_PumpEvents();  // the window mapped and placed, as the window system says
   NoteKeysHeld();
   // Switched once it is up, as F11 switches it: one way into fullscreen, with a window manager
@@ -213,6 +225,10 @@ IntroWindowCanvas SdlWindow::LendCanvas(Size size) {
     throw WindowError("cannot lend a canvas of " + std::to_string(size.width) + " x " + std::to_string(size.height) +
                       " pixels");
   }
+  if (gl_) {
+    glCanvas_.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
+    return IntroWindowCanvas{glCanvas_.data(), size.width, size.height, size.width};
+  }
   SDL_Texture* texture = TextureOfSize(size);
   void* pixels = nullptr;
   int pitchBytes = 0;
@@ -234,7 +250,24 @@ void SdlWindow::Unlock() {
   lent_ = IntroWindowCanvas{};
 }
 
+void SdlWindow::Handed(std::size_t bytes) {
+  ++picturesShown_;
+  bytesHanded_ += bytes;
+  largestHanded_ = std::max<uint64_t>(largestHanded_, bytes);
+}
+
+void SdlWindow::ShowIndexed(const IntroWindowIndexedPicture& picture) {
+  if (!gl_) throw WindowError("cannot show an indexed picture: the window does not draw with OpenGL");
+  Handed(gl_->ShowIndexed(picture));
+}
+
 void SdlWindow::Show(const IntroWindowPicture& picture) {
+  if (gl_) {
+    Handed(gl_->ShowWords(picture));
+    return;
+  }
+  Handed(static_cast<std::size_t>(std::max(picture.width, 0)) * static_cast<std::size_t>(std::max(picture.height, 0)) *
+         sizeof(uint32_t));
   if (lentTexture_ != nullptr && picture.words == lent_.words) {
     if (picture.width != lent_.width || picture.height != lent_.height || picture.pitch != lent_.pitch) {
       Unlock();
@@ -275,6 +308,10 @@ void SdlWindow::Show(const IntroWindowPicture& picture) {
 }
 
 void SdlWindow::Draw() {
+  if (gl_) {
+    gl_->Draw();
+    return;
+  }
   SDL_Renderer* renderer = renderer_.get();
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
   Size output;
@@ -406,15 +443,35 @@ void SdlWindow::SetTitle(const char* title) { SDL_SetWindowTitle(window_.get(), 
 IntroWindowState SdlWindow::State() const {
   IntroWindowState state{};
   SDL_GetWindowSize(window_.get(), &state.width, &state.height);
-  if (SDL_GetRendererOutputSize(renderer_.get(), &state.drawableWidth, &state.drawableHeight) != 0) {
-    Fail("cannot measure the window");
+  std::string_view name;
+  SDL_RendererInfo info{};
+  if (gl_) {
+    const Size drawable = gl_->Drawable();
+    state.drawableWidth = drawable.width;
+    state.drawableHeight = drawable.height;
+    state.gpu = 1;
+    name = gl_->Name();
+  } else {
+    if (SDL_GetRendererOutputSize(renderer_.get(), &state.drawableWidth, &state.drawableHeight) != 0) {
+      Fail("cannot measure the window");
+    }
+    if (SDL_GetRendererInfo(renderer_.get(), &info) == 0 && info.name != nullptr) name = info.name;
   }
+  name = name.substr(0, sizeof state.renderer_name - 1);
+  std::copy(name.begin(), name.end(), state.renderer_name);
   state.fullscreen = Fullscreen() ? 1u : 0u;
+  state.pictures_shown = picturesShown_;
+  state.bytes_handed = bytesHanded_;
+  state.largest_handed = largestHanded_;
   return state;
 }
 
 void SdlWindow::ReadBack(std::span<uint32_t> words) {
   Unlock();
+  if (gl_) {
+    gl_->ReadBack(words);
+    return;
+  }
   Draw();
   const IntroWindowState state = State();
   const auto needed = static_cast<std::size_t>(state.drawableWidth) * static_cast<std::size_t>(state.drawableHeight);

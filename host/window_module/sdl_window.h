@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/picture/picture_placement.h"
+#include "host/window_module/window_error.h"
 #include "host/window_module/window_layout.h"
 #include "host/window_api/window_module_api.h"
 
@@ -21,11 +22,7 @@ struct SDL_Texture;
 
 namespace host::window_module {
 
-// A failure of the window, with a message that names what failed and SDL's reason.
-class WindowError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+class GlRenderer;
 
 // True when SDL's video starts on an X11 or Wayland display (or the driver SDL_VIDEODRIVER names).
 bool SdlDisplayReachable();
@@ -46,6 +43,9 @@ class SdlWindow {
   // Puts the picture into a texture of its size (a copy, unless it is the canvas lent), draws it
   // and presents it.
   void Show(const IntroWindowPicture& picture);
+  // Draws the indexed picture in its scale on the GPU and presents it (a WindowError unless the
+  // window draws with OpenGL).
+  void ShowIndexed(const IntroWindowIndexedPicture& picture);
 
   std::optional<IntroWindowEvent> NextEvent();
   void WaitForEvent(std::chrono::milliseconds longest);
@@ -82,10 +82,13 @@ class SdlWindow {
   void NoteKeysHeld();                    // the keys down now, pressed for another window
   bool Fullscreen() const;
   void Cover(bool covering);              // fullscreen with no window manager: the window over the monitor
+  void Handed(std::size_t bytes);         // a picture shown, its pixels `bytes` to the display
 
   PixelAspect aspect_;
   std::unique_ptr<SdlVideo> video_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
+  std::unique_ptr<GlRenderer> gl_;  // drawing with OpenGL, or else renderer_ with the processor's pictures
+  std::vector<uint32_t> glCanvas_;  // the canvas lent while gl_ draws
   std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
   std::vector<Texture> textures_;  // one a picture size, the latest few: the graphics and text screens, or the window's size
   SDL_Texture* lentTexture_ = nullptr;  // locked, its memory lent as `lent_`
@@ -97,6 +100,7 @@ class SdlWindow {
   std::bitset<scancodes> heldUnseen_;  // down before the window had the keyboard: ignored until released
   bool covers_ = false;  // made to cover its monitor, itself (no window manager to ask)
   Rect windowed_;        // where it was before it covered the monitor
+  uint64_t picturesShown_ = 0, bytesHanded_ = 0, largestHanded_ = 0;
 };
 
 }  // namespace host::window_module

@@ -111,9 +111,13 @@ int32_t SetTitle(IntroWindow* window, const char* title) noexcept {
   return Status([&] { window->window.SetTitle(title); });
 }
 
+int32_t ShowIndexed(IntroWindow* window, const IntroWindowIndexedPicture* picture) noexcept {
+  return Status([&] { window->window.ShowIndexed(*picture); });
+}
+
 constexpr IntroWindowModule table{
     INTRO_WINDOW_MODULE_VERSION, DisplayReachable, Open, Close, LastError, LendCanvas, Show, PollEvent, WaitEvent,
-    HostFramePeriod, ToggleFullscreen, GetState, ReadBack, DisplayCount, SetTitle,
+    HostFramePeriod, ToggleFullscreen, GetState, ReadBack, DisplayCount, SetTitle, ShowIndexed,
 };
 
 }  // namespace

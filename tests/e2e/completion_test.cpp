@@ -65,6 +65,7 @@ const std::vector<FixedValues> fixedValues = {
     {"--record-rate", {"60", "50"}},
     {"--scale", {"nearest", "sharp", "crt"}},
     {"--aspect", {"4:3", "square"}},
+    {"--renderer", {"auto", "gpu", "cpu"}},
     {"--colors", {"24bit", "256", "16"}},
     {"--terminal-graphics", {"auto", "sixel", "kitty", "blocks"}},
 };
@@ -76,7 +77,7 @@ TEST(BashCompletion, IsValidBash) {
 
 TEST(BashCompletion, CompletesOptionNames) {
   EXPECT_THAT(Offered({"tarvolink", "--sc"}), ElementsAre("--scale", "--screenshot-dir"));
-  EXPECT_THAT(Offered({"tarvolink", "--headless", "--re"}), UnorderedElementsAre("--realtime", "--record", "--record-size", "--record-rate"));
+  EXPECT_THAT(Offered({"tarvolink", "--headless", "--re"}), UnorderedElementsAre("--realtime", "--record", "--record-size", "--record-rate", "--renderer"));
   EXPECT_THAT(Offered({"tarvolink", "--bogus"}), ElementsAre());
 }
 
@@ -112,7 +113,7 @@ TEST(ZshCompletion, CompletesOptionNames) {
   const auto offered = ZshOffered({"tarvolink --sc", "tarvolink --headless --re", "tarvolink --bogus", "tarvolink -h"});
   ASSERT_EQ(offered.size(), 4u);
   EXPECT_THAT(offered[0], UnorderedElementsAre("--scale", "--screenshot-dir"));
-  EXPECT_THAT(offered[1], UnorderedElementsAre("--realtime", "--record", "--record-size", "--record-rate"));
+  EXPECT_THAT(offered[1], UnorderedElementsAre("--realtime", "--record", "--record-size", "--record-rate", "--renderer"));
   EXPECT_THAT(offered[2], ElementsAre());
   EXPECT_THAT(offered[3], ElementsAre("-h"));
 }

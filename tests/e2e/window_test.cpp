@@ -241,6 +241,43 @@ TEST_F(WindowWithoutWindowManager, AKeyHeldAsTheWindowOpensDoesNothing) {
   EXPECT_EQ(tarvolink.Wait(30s), 255) << "a press the window saw quits";
 }
 
+// Who draws, by --renderer, in an X server whose OpenGL is Mesa's software rasterizer: the
+// processor unless the GPU is asked for; the GPU asked for with no OpenGL at all is one line and
+// exit code 3.
+struct RendererCase {
+  const char* name;
+  std::vector<std::string> options;
+  std::vector<std::string> environment;
+  int exitCode;
+  const char* said;  // on standard error
+};
+
+void PrintTo(const RendererCase& c, std::ostream* out) { *out << c.name; }
+
+class RendererInXServer : public WindowInXServer, public ::testing::WithParamInterface<RendererCase> {};
+
+TEST_P(RendererInXServer, DrawsWhereAskedAndSaysWho) {
+  const RendererCase& c = GetParam();
+  std::vector<std::string> environment = c.environment;
+  environment.push_back("LIBGL_ALWAYS_SOFTWARE=1");
+  const child::Result result =
+      child::Run(INTRO_BINARY, With({"--window", "--exit-at-end", "--speed", "max", "--stats"}, c.options), environment);
+  EXPECT_EQ(result.exitCode, c.exitCode) << result.standardError;
+  EXPECT_THAT(result.standardError, HasSubstr(c.said));
+  if (c.exitCode != 0) {
+    EXPECT_EQ(std::count(result.standardError.begin(), result.standardError.end(), '\n'), 1) << result.standardError;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderers, RendererInXServer,
+    ::testing::Values(RendererCase{"Automatic", {}, {}, 0, "; drawn by the processor ("},
+                      RendererCase{"Gpu", {"--renderer", "gpu"}, {}, 0, "; drawn by the GPU (llvmpipe"},
+                      RendererCase{"Cpu", {"--renderer", "cpu"}, {}, 0, "; drawn by the processor ("},
+                      RendererCase{"GpuWithoutOpenGl", {"--renderer", "gpu"}, {"SDL_OPENGL_LIBRARY=/nonexistent/libGL.so"},
+                                   3, "tarvolink: cannot draw on the GPU: "}),
+    [](const ::testing::TestParamInfo<RendererCase>& instance) { return std::string(instance.param.name); });
+
 // SDL's offscreen video with its software renderer: the window module loaded and run with no
 // display and no GL, so that the leak checker of a sanitizer build sees all of it.
 TEST(WindowModule, RunsTheShowOnOffscreenVideo) {

@@ -131,7 +131,7 @@ class SdlWindowTest : public ::testing::Test {
   void Open(PixelAspect aspect = PixelAspect::Monitor, bool fullscreen = false) {
     const IntroWindowSettings settings{
         aspect == PixelAspect::Square ? uint32_t{INTRO_WINDOW_ASPECT_SQUARE} : uint32_t{INTRO_WINDOW_ASPECT_MONITOR},
-        fullscreen ? 1u : 0u, -1, nullptr, nullptr, 0, 0};
+        fullscreen ? 1u : 0u, -1, nullptr, nullptr, 0, 0, INTRO_WINDOW_RENDERER_CPU};
     window = std::make_unique<SdlWindow>(settings);
   }
 
@@ -341,7 +341,8 @@ TEST_F(SdlWindowTest, OpensWithAnIconAndWithNone) {
   for (const IconCase& c : {IconCase{"an icon", icon.data(), 64, 64}, IconCase{"none", nullptr, 0, 0},
                             IconCase{"a size without words", nullptr, 64, 64}, IconCase{"no size", icon.data(), 0, 0}}) {
     SCOPED_TRACE(c.name);
-    const IntroWindowSettings settings{INTRO_WINDOW_ASPECT_MONITOR, 0u, -1, nullptr, c.words, c.width, c.height};
+    const IntroWindowSettings settings{INTRO_WINDOW_ASPECT_MONITOR, 0u, -1, nullptr, c.words, c.width, c.height,
+                                       INTRO_WINDOW_RENDERER_CPU};
     window.reset();
     ASSERT_NO_THROW(window = std::make_unique<SdlWindow>(settings));
     Show(*window, picture);

@@ -134,7 +134,10 @@ constexpr IntroWindowModule fakeModule{
     [](IntroWindow* window, IntroWindowState* state) {
       const FakeWindow& fake = FakeWindow::Of(window);
       const host::Size drawable = fake.drawable;
-      *state = IntroWindowState{drawable.width, drawable.height, drawable.width, drawable.height, fake.fullscreen ? 1u : 0u};
+      *state = IntroWindowState{};
+      state->width = state->drawableWidth = drawable.width;
+      state->height = state->drawableHeight = drawable.height;
+      state->fullscreen = fake.fullscreen ? 1u : 0u;
       return int32_t{0};
     },
     [](IntroWindow*, uint32_t*, size_t) { return int32_t{-1}; },
@@ -143,6 +146,7 @@ constexpr IntroWindowModule fakeModule{
       FakeWindow::Of(window).title = title;
       return int32_t{0};
     },
+    [](IntroWindow*, const IntroWindowIndexedPicture*) { return int32_t{-1}; },  // draws on the processor only
 };
 
 // USB HID usage numbers, as SDL's scancodes have them.

@@ -33,7 +33,7 @@ const std::vector<std::vector<std::string_view>> layers = {
     {"morph"},
     {"show", "machine"},                                          // the show; the virtual PC beside it
     {"host/environment_variables", "host/host_error", "host/program_name", "host/quoted", "host/front_end_choice",
-     "host/window_api"},                                          // the host's words
+     "host/window_api", "host/shaders"},                          // the host's words
     {"host/pacing"},
     {"host/posix"},
     {"host/ending"},
