@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace host::command_line {
@@ -18,6 +19,8 @@ namespace host::command_line {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+constexpr std::size_t keptDigits = 800;
 
 // A natural number, 32 bits a word, the lowest first, no high zero words.
 using Natural = std::vector<uint32_t>;
@@ -103,16 +106,28 @@ std::optional<double> ParseDecimal(std::string_view text) {
   Natural digits;
   long exponent = 0;  // the value is digits * 10^exponent
   std::size_t digitCount = 0, significant = 0;
+  bool droppedNonZero = false;
+  // False for a digit past the kept ones, which only says whether the rest is zero: a halfway
+  // point between two doubles has at most 767 significant digits, so which side of it the value
+  // lies is known from the kept digits and whether anything follows them.
   auto take = [&](char c) {
     ++digitCount;
-    if (c == '0' && digits.empty()) return;
+    if (c == '0' && digits.empty()) return true;
+    if (significant == keptDigits) {
+      droppedNonZero = droppedNonZero || c != '0';
+      return false;
+    }
     MultiplyAdd(digits, 10, static_cast<uint32_t>(c - '0'));
     ++significant;
+    return true;
   };
-  while (at < text.size() && IsDigit(text[at])) take(text[at++]);
+  for (; at < text.size() && IsDigit(text[at]); ++at) {
+    if (!take(text[at])) ++exponent;
+  }
   if (at < text.size() && text[at] == '.') {
-    ++at;
-    while (at < text.size() && IsDigit(text[at])) take(text[at++]), --exponent;
+    for (++at; at < text.size() && IsDigit(text[at]); ++at) {
+      if (take(text[at])) --exponent;
+    }
   }
   if (digitCount == 0) return std::nullopt;
   if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
@@ -131,6 +146,7 @@ std::optional<double> ParseDecimal(std::string_view text) {
 
   const double sign = negative ? -1.0 : 1.0;
   if (digits.empty()) return sign * 0.0;
+  if (droppedNonZero) MultiplyAdd(digits, 10, 1), ++significant, --exponent;  // between the kept and the next
   // 10^(decimals - 1) <= value < 10^decimals: past the double's range either way, the result is
   // known without the arithmetic (the largest double is below 10^309, half the smallest above
   // 10^-325).

@@ -49,6 +49,17 @@ TEST(DecimalNumber, IsTheNearestDouble) {
        }) {
     ExpectAsStrtod(text);
   }
+  // Past the 800 digits read in full, only whether the rest is zero counts.
+  const std::string zeros(1000, '0');
+  for (const std::string& text : {
+           "9007199254740993." + zeros + "1",      // a hair above the tie: up
+           "9007199254740993." + zeros,            // the tie itself: to even
+           "9007199254740993" + zeros + "e-1000",  // the tie, its digits in the integer part
+           "9007199254740993" + zeros + "1e-1001",
+           "0." + zeros + "9007199254740993" + zeros + "1e1000",
+       }) {
+    ExpectAsStrtod(text);
+  }
 }
 
 TEST(DecimalNumber, RandomDigitsAreTheNearestDouble) {
