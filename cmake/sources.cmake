@@ -166,6 +166,7 @@ set(intro_shader_sources
 # The command line.
 set(intro_command_line_sources
   host/command_line/command_line.cpp
+  host/command_line/decimal_number.cpp
   host/command_line/help_text.cpp
   host/command_line/option_help.cpp
   host/command_line/option_table.cpp

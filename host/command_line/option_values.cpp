@@ -3,48 +3,20 @@
 #include "host/command_line/option_values.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "host/command_line/decimal_number.h"
 #include "host/player/chapters.h"
 #include "host/quoted.h"
 
 namespace host::command_line {
 
 namespace {
-
-bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
-
-// A decimal number as std::from_chars reads one in general format ([-]digits[.digits][e[±]digits],
-// no sign +, no blanks, no hex), the whole text and nothing else. Checked by hand and converted by
-// strtod (correctly rounded, as from_chars is): the WebAssembly toolchain's libc++ has no
-// from_chars for floating point, and both builds must take the same texts.
-std::optional<double> ParseDecimal(std::string_view text) {
-  std::size_t at = 0;
-  if (at < text.size() && text[at] == '-') ++at;
-  std::size_t digits = 0;
-  while (at < text.size() && IsDigit(text[at])) ++at, ++digits;
-  if (at < text.size() && text[at] == '.') {
-    ++at;
-    while (at < text.size() && IsDigit(text[at])) ++at, ++digits;
-  }
-  if (digits == 0) return std::nullopt;
-  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-    ++at;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-    std::size_t exponentDigits = 0;
-    while (at < text.size() && IsDigit(text[at])) ++at, ++exponentDigits;
-    if (exponentDigits == 0) return std::nullopt;
-  }
-  if (at != text.size()) return std::nullopt;
-  return std::strtod(std::string(text).c_str(), nullptr);
-}
 
 // WxH (or WXH) as two whole numbers and nothing else; the ranges are the caller's.
 std::optional<std::pair<int, int>> ParseWidthByHeight(std::string_view text) {

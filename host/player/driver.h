@@ -19,7 +19,7 @@
 namespace host {
 
 // How a driver keeps the program's final screen up, its cursor blinking, while the player's keys
-// still work (a seek runs the program again, Esc or q ends it).
+// still work (a seek runs the program again, the quit keys end it).
 struct FinalScreen {
   std::optional<std::chrono::milliseconds> longest;  // nothing: until a key ends it
   bool anyKeyEnds = false;  // a key that is not the player's, Ctrl-Break or closing ends it
@@ -62,6 +62,8 @@ class Driver {
   virtual std::optional<std::string> TakeNote() { return std::nullopt; }
   // The keys of the driver's own that the help lists after the player's.
   virtual std::optional<KeyScope> OwnKeys() const { return std::nullopt; }
+  // The keys that quit at once here, as the player's lines name them ("Esc or q quits now").
+  virtual std::string_view QuitKeys() const { return "Esc or q"; }
 
   // The program ended with `exitCode`: how its final screen stays up, or nothing when it does not.
   virtual std::optional<FinalScreen> ProgramEnded(const machine::Vga& vga, int exitCode) {

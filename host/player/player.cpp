@@ -18,7 +18,7 @@ constexpr auto helpDuration = std::chrono::seconds(8);
 constexpr uint64_t chapterRestartRefreshes = 3 * machine::refreshRateNumerator / machine::refreshRateDenominator;
 
 constexpr int breakExitCode = 255;
-constexpr std::string_view breakNote = "Ctrl-Break: acted on after the credit line; Esc or q quits now";
+constexpr std::string_view breakNote = "Ctrl-Break: acted on after the credit line; ";  // then the quit keys
 constexpr std::string_view refusedWhileTaken = "not while every frame is recorded";
 constexpr std::string_view chaptersAtDefaultSpeed = "chapters: at the default speed only";
 
@@ -277,7 +277,7 @@ void Player::SeekAsked(uint64_t refresh) {
 std::vector<std::string> Player::OverlayLines(WallClock::Time now) {
   if (machine::Keyboard::TakeBreakNotice() && !breakNoted_) {
     breakNoted_ = true;
-    Say(std::string(breakNote), std::chrono::seconds(4));
+    Say(std::string(breakNote) + std::string(driver_->QuitKeys()) + " quits now", std::chrono::seconds(4));
   }
   std::vector<std::string> lines;
   if (paused_ && stepped_) {

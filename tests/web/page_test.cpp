@@ -97,6 +97,8 @@ TEST_F(PageInChromium, CtrlCInAnEmbeddedPageIsCtrlBreak) {
   EXPECT_EQ(Attribute(dom, "data-pressed"), "true");
   EXPECT_EQ(Attribute(dom, "data-exit-code"), "255");
   EXPECT_EQ(ElementText(dom, "ending").value_or("(none)"), std::string(creditLine) + "\n^C\n");
+  // Esc is the browser's here: the note names only the key that quits.
+  EXPECT_EQ(Attribute(dom, "data-note"), "Ctrl-Break: acted on after the credit line; q quits now");
 }
 
 // "1234 G 0123..." -> 1234.

@@ -44,8 +44,10 @@ class CanvasFrontEnd final : public host::Driver {
   void ReadKeys(host::KeyQueue& queue) override;
   std::optional<host::Scale> NextScale() override;
   std::optional<host::KeyScope> OwnKeys() const override { return host::KeyScope::Page; }
+  // Esc is the browser's (it leaves fullscreen): q alone quits.
+  std::string_view QuitKeys() const override { return "q"; }
   // The final screen stays, its cursor blinking, while the page takes the player's keys: a seek
-  // or Home runs the program again, Esc or q ends it.
+  // or Home runs the program again, q ends it.
   std::optional<host::FinalScreen> ProgramEnded(const machine::Vga& vga, int exitCode) override;
 
  private:
