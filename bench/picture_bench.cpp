@@ -5,12 +5,12 @@
 
 #include <cstdint>
 #include <span>
-#include <thread>
 #include <vector>
 
 #include "bench/show_pictures.h"
 #include "host/png/png_encoder.h"
 #include "host/png/striped_png.h"
+#include "host/posix/usable_cores.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void BM_PictureEncode(benchmark::State& state) {
     if (state.range(1) == 0) {
       host::EncodePng(image, host::compactPng, png);
     } else {
-      host::EncodeStripedPng(image, host::picturePng, state.range(1) == 1 ? 1 : std::thread::hardware_concurrency(), png);
+      host::EncodeStripedPng(image, host::picturePng, state.range(1) == 1 ? 1 : host::posix::UsableCores(), png);
     }
     benchmark::DoNotOptimize(png.data());
   }

@@ -79,6 +79,7 @@ set(intro_system_sources
   host/posix/posix_host.cpp
   host/posix/standard_output.cpp
   host/posix/system_wall_clock.cpp
+  host/posix/usable_cores.cpp
   host/posix/write_all.cpp
   host/quoted.cpp
 )

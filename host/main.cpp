@@ -14,7 +14,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/hashes/monitor_hashes.h"
@@ -41,6 +40,7 @@
 #include "host/posix/posix_host.h"
 #include "host/posix/standard_output.h"
 #include "host/posix/system_wall_clock.h"
+#include "host/posix/usable_cores.h"
 #include "machine/machine.h"
 #include "show/show.h"
 
@@ -224,7 +224,7 @@ RunEnd Run(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   // A recording whose frames the machine cannot hold is refused before anything starts.
   if (options.record) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = host::posix::UsableCores();
     if (const std::optional<uint64_t> available = host::AvailableMemory()) {
       if (const auto refusal = host::RecordingMemoryRefusal(*options.record, cores, cores, *available)) {
         std::cerr << host::programName << ": " << *refusal << '\n';

@@ -3,7 +3,6 @@
 
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/files/new_file.h"
@@ -13,6 +12,7 @@
 #include "host/picture/indexed_picture.h"
 #include "host/png/png_encoder.h"
 #include "host/png/striped_png.h"
+#include "host/posix/usable_cores.h"
 
 namespace host {
 
@@ -41,7 +41,7 @@ void PictureCapture::Write(const machine::Vga& vga, uint64_t refresh) {
   static_assert(sizeof(Rgb) == 3, "an RGB picture is packed RGB bytes");
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(drawn.pixels.data()), drawn.pixels.size() * 3);
   std::vector<uint8_t> png;
-  EncodeStripedPng(PngImage{drawn.width, drawn.height, bytes, {}}, picturePng, std::thread::hardware_concurrency(), png);
+  EncodeStripedPng(PngImage{drawn.width, drawn.height, bytes, {}}, picturePng, posix::UsableCores(), png);
   files::WriteWholeFile(path_, png, replace_, " (pass --force to replace it)");
   written_ = true;
   bytesWritten_ = png.size();

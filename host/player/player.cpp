@@ -22,10 +22,25 @@ constexpr std::string_view breakNote = "Ctrl-Break: acted on after the credit li
 constexpr std::string_view refusedWhileTaken = "not while every frame is recorded";
 constexpr std::string_view chaptersAtDefaultSpeed = "chapters: at the default speed only";
 
-std::string Seconds(machine::Tick ticks) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f s", static_cast<double>(ticks) / machine::ticksPerSecond);
-  return text;
+// Seconds to `decimals` places (at most 9), cut rather than rounded: an end is never said later
+// than it is. Eight places tell any two ticks apart.
+std::string SecondsCut(machine::Tick ticks, int decimals) {
+  uint64_t scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  std::string fraction = std::to_string(ticks % machine::ticksPerSecond * scale / machine::ticksPerSecond);
+  fraction.insert(0, static_cast<std::size_t>(decimals) - fraction.size(), '0');
+  return std::to_string(ticks / machine::ticksPerSecond) + "." + fraction + " s";
+}
+
+// "--from F is past the end, which ends at E" with F and E told apart: to the hundredth, or to as
+// many places as it takes when --from is just past the end.
+std::string PastTheEnd(machine::Tick from, machine::Tick end, machine::Tick frameTicks) {
+  int decimals = 2;
+  while (decimals < 8 && SecondsCut(from, decimals) == SecondsCut(end, decimals)) ++decimals;
+  // At another speed the show ends at another moment of virtual time: the line says which speed.
+  const std::string speed = frameTicks == machine::ticksPerRefresh ? "" : " at " + SpeedText(frameTicks);
+  return "nothing to show: --from " + SecondsCut(from, decimals) + " is past the end of the show, which" + speed +
+         " ends at " + SecondsCut(end, decimals) + " of virtual time";
 }
 
 }  // namespace
@@ -63,7 +78,12 @@ Player::Player(PlayerSettings settings, machine::Host& host, std::vector<machine
       clock_(clock),
       driver_(driver),
       frameTicks_(settings_.machine.frameTicks),
-      target_(settings_.from / machine::ticksPerRefresh + (settings_.from % machine::ticksPerRefresh != 0)) {}
+      target_(settings_.from / machine::ticksPerRefresh + (settings_.from % machine::ticksPerRefresh != 0)) {
+  // A notice from before this player is no pass's of its own: a press before the first pass is
+  // handed on to the show, which raises the notice again. The press itself stays for the first
+  // machine (Machine::PressedBeforeRun).
+  machine::Keyboard::TakeBreakNotice();
+}
 
 int Player::Play(Program program, const std::function<void(machine::Machine&)>& onPass) {
   // Every pass runs at the same time of day, so that a seek comes back to the same show.
@@ -96,9 +116,12 @@ int Player::Play(Program program, const std::function<void(machine::Machine&)>& 
     }
     machine_ = nullptr;
     if (quit_ || !ended_ || !settings_.loop) return exitCode;
-    // A Ctrl-Break ends a loop as it ends a single pass: after the credit line (the program acted
-    // on it: 255 is its exit code for a break, and only for one), or pressed between passes.
-    if (exitCode == breakExitCode || breakBetweenPasses_) return breakExitCode;
+    // A loop plays again after the show's own end only. Any other ending ends it with its code:
+    // an error's (203, the frame block not allocated), or a Ctrl-Break's after the credit line
+    // (255 is the program's code for a break).
+    if (exitCode != 0) return exitCode;
+    // A Ctrl-Break pressed between passes ends the loop as one during a pass would have.
+    if (breakBetweenPasses_) return breakExitCode;
     // The next pass at the time of day the machine's clock has reached.
     settings_.machine.fixedTime = TimeOfDayAfter(*settings_.machine.fixedTime, pc.Now());
     target_ = 0;
@@ -126,8 +149,7 @@ void Player::PassWatch::ProgramEnded(const machine::Vga&, machine::Tick now, int
   Player& player = player_;
   // A moment up to the end itself shows the final screen, which the next refresh would have shown.
   if (player.firstPass_ && player.settings_.fromAsked && player.settings_.from > now) {
-    throw HostError("nothing to show: --from " + Seconds(player.settings_.from) +
-                    " is past the end of the show, which ends at " + Seconds(now));
+    throw HostError(PastTheEnd(player.settings_.from, now, player.frameTicks_));
   }
   player.ended_ = true;
   player.exitCode_ = exitCode;

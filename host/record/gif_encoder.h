@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/picture/dac_colours.h"
+#include "host/posix/usable_cores.h"
 #include "host/record/gif_image.h"
 #include "host/record/ordered_work.h"
 
@@ -27,7 +27,7 @@ class GifEncoder {
   // that stays the caller's: it must stay open until Finish or the encoder's end. `name` is the
   // file as messages name it. Images are coded by `threads` workers; with 0, as they come. The
   // file's bytes are the same either way.
-  GifEncoder(int fd, std::string name, int width, int height, unsigned threads = std::thread::hardware_concurrency());
+  GifEncoder(int fd, std::string name, int width, int height, unsigned threads = posix::UsableCores());
   // Without Finish the GIF is left incomplete and nothing more is written to the file.
   ~GifEncoder();
   GifEncoder(const GifEncoder&) = delete;

@@ -4,10 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <thread>
-
 #include "host/picture/indexed_picture.h"
 #include "host/picture/scaler.h"
+#include "host/posix/usable_cores.h"
 #include "host/record/frame_sink.h"
 #include "host/record/ordered_work.h"
 #include "host/record/page_buffer.h"
@@ -31,7 +30,7 @@ class VideoFrames final : public FrameSink {
   // The frames drawn or waiting at once with `drawers` drawing.
   static constexpr std::size_t FramesInFlight(unsigned drawers) { return drawers == 0 ? 1 : drawers + framesWaiting; }
 
-  VideoFrames(const VideoPlan& plan, ByteSink& encoder, unsigned threads = std::thread::hardware_concurrency());
+  VideoFrames(const VideoPlan& plan, ByteSink& encoder, unsigned threads = posix::UsableCores());
   VideoFrames(const VideoFrames&) = delete;
   VideoFrames& operator=(const VideoFrames&) = delete;
 

@@ -300,12 +300,51 @@ TEST_F(PlayerTest, FromStartsAtItsRefreshAsAFreshRunShowsIt) {
   EXPECT_EQ(FirstShownIn(1).hash, AtNoon().refreshes[expected]);
 }
 
-TEST_F(PlayerTest, FromPastTheEndIsAHostError) {
-  host::PlayerSettings settings;
-  settings.from = 100 * ticksPerSecond;
-  settings.fromAsked = true;
-  EXPECT_THROW(Play(settings), host::HostError);
-  EXPECT_TRUE(script.ends.empty()) << "no front end saw an ending";
+// The refusal says the end in the virtual time of the speed asked, to the hundredth cut down, and
+// --from to as many places as tell the two apart.
+TEST_F(PlayerTest, FromPastTheEndIsAHostErrorSayingWhereTheShowEnds) {
+  const machine::Tick atMax = Fresh(noon, 0).end;
+  const machine::Tick at1000 = Fresh(noon, ticksPerSecond / 1000).end;
+  const auto cut = [](machine::Tick ticks) {
+    const uint64_t hundredths = ticks / (ticksPerSecond / 100);
+    return std::to_string(hundredths / 100) + "." + (hundredths % 100 < 10 ? "0" : "") + std::to_string(hundredths % 100);
+  };
+  const struct Case {
+    const char* name;
+    machine::Tick frameTicks, from;
+    std::string says;
+  } cases[] = {
+      {"at the default speed", ticksPerRefresh, 100 * ticksPerSecond,
+       "--from 100.00 s is past the end of the show, which ends at " + cut(AtNoon().end) + " s of virtual time"},
+      {"at speed max", 0, 100 * ticksPerSecond,
+       "--from 100.00 s is past the end of the show, which at speed max ends at " + cut(atMax) + " s of virtual time"},
+      {"at 1000 frames a second", ticksPerSecond / 1000, 100 * ticksPerSecond,
+       "which at speed 1000.0 frames a second ends at " + cut(at1000) + " s"},
+      // Just past the end: not "--from 1.95 s is past the end ... which ends at 1.95 s".
+      {"a tick past the end", ticksPerRefresh, AtNoon().end + 1, "which ends at " + cut(AtNoon().end)},
+      {"a tick past the end at speed max", 0, atMax + 1, "which at speed max ends at " + cut(atMax)},
+  };
+  for (const Case& c : cases) {
+    script.ends.clear();
+    host::PlayerSettings settings;
+    settings.machine.frameTicks = c.frameTicks;
+    settings.from = c.from;
+    settings.fromAsked = true;
+    try {
+      Play(settings);
+      ADD_FAILURE() << c.name << ": no refusal";
+    } catch (const host::HostError& error) {
+      const std::string said = error.what();
+      EXPECT_NE(said.find(c.says), std::string::npos) << c.name << ": " << said;
+      // The two moments the line names differ, --from the later.
+      const std::size_t from = said.find("--from ") + 7, end = said.find("ends at ") + 8;
+      const double fromSaid = std::stod(said.substr(from)), endSaid = std::stod(said.substr(end));
+      EXPECT_GT(fromSaid, endSaid) << c.name << ": " << said;
+      EXPECT_LE(endSaid, static_cast<double>(c.frameTicks == 0 ? atMax : c.frameTicks == ticksPerRefresh ? AtNoon().end : at1000) / ticksPerSecond)
+          << c.name << ": an end said later than it is";
+    }
+    EXPECT_TRUE(script.ends.empty()) << c.name << ": no front end saw an ending";
+  }
 }
 
 TEST_F(PlayerTest, LoopPassesRunAtTheTimeTheClockReachedAndEqualFreshRuns) {
@@ -320,6 +359,17 @@ TEST_F(PlayerTest, LoopPassesRunAtTheTimeTheClockReachedAndEqualFreshRuns) {
   EXPECT_FALSE(script.writes[2] == script.writes[1]) << "another time of day, another show";
   EXPECT_TRUE(script.writes[2] == Fresh(second).writes);
   EXPECT_TRUE(script.writes[3] == Fresh(third).writes);
+}
+
+// A loop plays again after the show's own end only: a run-time error ends it with its code.
+TEST_F(PlayerTest, ALoopEndsWithTheCodeOfAnErrorEnding) {
+  host::PlayerSettings settings;
+  settings.loop = true;
+  settings.machine.freeMemory = 1000;  // no room for the frame block: run-time error 203
+  script.quitAfterPass = 2;            // bounds the loop, were it to go on
+  EXPECT_EQ(Play(settings), 203);
+  EXPECT_EQ(passes, 1u);
+  EXPECT_EQ(script.ends.size(), 1u);
 }
 
 // ---- keys that arrive together, through the driver's one queue ----

@@ -312,7 +312,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadAddress{"FromWithATail", "?from=1%00x", "--from: '1\\x00x' is neither a number of seconds from 0 to 86400 nor a chapter's name (--chapters lists them)"},
         // A moment past the end is the host's failure (3), as --from there is the program's.
         BadAddress{"FromPastTheEnd", "?time=12:00:00.00&from=63&speed=max",
-                   "nothing to show: --from 63.00 s is past the end of the show, which ends at 1.95 s", "3"}),
+                   "nothing to show: --from 63.00 s is past the end of the show, which at speed max ends at 1.94 s of virtual time",
+                   "3"}),
     [](const ::testing::TestParamInfo<BadAddress>& instance) { return std::string(instance.param.name); });
 
 // The screenshot's pixels, RGB rows from the top.
