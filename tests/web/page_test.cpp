@@ -279,7 +279,9 @@ struct BadAddress {
 class BadSettings : public PageInChromium, public ::testing::WithParamInterface<BadAddress> {};
 
 TEST_P(BadSettings, ShowTheirMessageAndPlayNothing) {
-  const child::Result page = Chromium({"--dump-dom"}, std::string("tarvolink.html") + GetParam().query, "2000");
+  // The page is idle once it has refused, so the budget passes quickly; a loaded machine may still
+  // take its time to compile the program first.
+  const child::Result page = Chromium({"--dump-dom"}, std::string("tarvolink.html") + GetParam().query, "10000");
   ASSERT_EQ(page.exitCode, 0) << page.standardError;
   EXPECT_EQ(ElementText(page.standardOutput, "message").value_or("(none)"), GetParam().message);
   EXPECT_EQ(Attribute(page.standardOutput, "data-exit-code"), GetParam().exitCode);
