@@ -146,6 +146,20 @@ set(intro_window_module_sources
   host/window_module/window_module_entry.cpp
 )
 
+# The shaders the window draws with on the GPU, one set for every GL (no #version line: the
+# renderer puts its own first), embedded by cmake/embed_shaders.cmake.
+set(intro_shader_sources
+  host/shaders/common.glsl
+  host/shaders/crt_glow_across.frag
+  host/shaders/crt_glow_down.frag
+  host/shaders/crt_shade.frag
+  host/shaders/nearest.frag
+  host/shaders/overlay.frag
+  host/shaders/picture.vert
+  host/shaders/sharp.frag
+  host/shaders/words.frag
+)
+
 # The command line.
 set(intro_command_line_sources
   host/command_line/command_line.cpp

@@ -1,0 +1,30 @@
+# Writes the shaders of host/shaders/ into one source file of string constants behind
+# host/shaders/shader_sources.h, run at build time:
+#   cmake -DOUTPUT=<source> -P embed_shaders.cmake <file>...
+# Each file becomes an entry of `shaderSources`, its name and its text, without a #version line
+# (the renderer puts the line its GL takes first).
+set(files)
+math(EXPR last "${CMAKE_ARGC} - 1")
+foreach(i RANGE 4 ${last})
+  list(APPEND files "${CMAKE_ARGV${i}}")
+endforeach()
+set(text "// Generated from host/shaders/ by cmake/embed_shaders.cmake: edit the shaders, not this.\n")
+string(APPEND text "#include \"host/shaders/shader_sources.h\"\n\nnamespace host::shaders {\n\nnamespace {\n\n")
+string(APPEND text "struct ShaderSource {\n  std::string_view name;  // the file's name\n  std::string_view text;\n};\n\n")
+string(APPEND text "constexpr ShaderSource shaderSources[] = {\n")
+foreach(file IN LISTS files)
+  get_filename_component(name ${file} NAME)
+  file(READ ${file} body)
+  string(FIND "${body}" ")glsl\"" closing)
+  if(NOT closing EQUAL -1)
+    message(FATAL_ERROR "${file} holds the header's closing delimiter")
+  endif()
+  string(APPEND text "    {\"${name}\", R\"glsl(${body})glsl\"},\n")
+endforeach()
+string(APPEND text "};\n\n}  // namespace\n\n")
+string(APPEND text "std::string_view ShaderText(std::string_view name) {\n")
+string(APPEND text "  for (const ShaderSource& source : shaderSources) {\n    if (source.name == name) return source.text;\n  }\n  return {};\n}\n\n")
+string(APPEND text "}  // namespace host::shaders\n")
+file(WRITE ${OUTPUT}.new "${text}")
+file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUTPUT}.new)
