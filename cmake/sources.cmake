@@ -175,7 +175,7 @@ set(intro_command_line_sources
 set(intro_program_sources host/main.cpp)
 
 foreach(list IN ITEMS show random machine picture png hashes player system record headless terminal window_front_end
-                      window_module command_line program)
+                      window_module shader command_line program)
   list(TRANSFORM intro_${list}_sources PREPEND ${intro_source_root}/)
 endforeach()
 

@@ -112,21 +112,39 @@ std::vector<float> GlowKernel(double spread) {
 
 CrtScaler::CrtScaler() = default;
 
-void CrtScaler::Prepare(const RgbPicture& source, ScanLines lines, int width, int height) {
-  sourceWidth_ = source.width;
-  sourceHeight_ = source.height;
+void CrtScaler::Prepare(int sourceWidth, int sourceHeight, ScanLines lines, int width, int height) {
+  PrepareTables(sourceWidth, sourceHeight, lines, width, height);
+  PrepareWorkingRows(sourceWidth, sourceHeight, width);
+}
+
+void CrtScaler::PrepareTables(int sourceWidth, int sourceHeight, ScanLines lines, int width, int height) {
+  sourceWidth_ = sourceWidth;
+  sourceHeight_ = sourceHeight;
   width_ = width;
   height_ = height;
   lines_ = lines;
-  PrepareColumns(source.width, width);
-  PrepareRows(source.height, lines, height);
+  workingRowsReady_ = false;
+  PrepareColumns(sourceWidth, width);
+  PrepareRows(sourceHeight, lines, height);
   PrepareScanLineGaps(height);
   PrepareGrille(width);
-  const double perColumn = source.width / 320.0;  // source pixels a graphics pixel wide
-  const double perRow = source.height / 200.0;    // source rows a graphics row high
+  const double perColumn = sourceWidth / 320.0;  // source pixels a graphics pixel wide
+  const double perRow = sourceHeight / 200.0;    // source rows a graphics row high
   glowAcross_ = GlowKernel(glowSpread * perColumn);
   glowDown_ = GlowKernel(glowSpread / 1.2 * perRow);
-  PrepareWorkingRows(source, width);
+}
+
+CrtTables CrtScaler::Tables(int sourceWidth, int sourceHeight, ScanLines lines, int width, int height) {
+  if (sourceWidth < 1 || sourceHeight < 1 || width < 1 || height < 1) {
+    throw HostError("CRT scaling from " + std::to_string(sourceWidth) + " × " + std::to_string(sourceHeight) + " to " +
+                    std::to_string(width) + " × " + std::to_string(height) + ": every size must be at least 1");
+  }
+  if (sourceWidth != sourceWidth_ || sourceHeight != sourceHeight_ || width != width_ || height != height_ ||
+      lines != lines_) {
+    PrepareTables(sourceWidth, sourceHeight, lines, width, height);
+  }
+  return CrtTables{columns_.taps, columns_.first, columns_.weight, rows_.taps, rows_.first, rows_.weight,
+                   lineGain_,     maskGain_,      glowAcross_,     glowDown_,  glowStrength};
 }
 
 // Across: each source pixel is a box of light the spot's Gaussian smears; an output pixel takes
@@ -269,17 +287,18 @@ void CrtScaler::PrepareGrille(int width) {
 }
 
 // The planes and rows the passes work in, sized for these sizes; nothing widened yet.
-void CrtScaler::PrepareWorkingRows(const RgbPicture& source, int width) {
-  const std::size_t sourceFloats = 3 * source.pixels.size();
+void CrtScaler::PrepareWorkingRows(int sourceWidth, int sourceHeight, int width) {
+  const std::size_t sourceFloats = 3 * static_cast<std::size_t>(sourceWidth) * static_cast<std::size_t>(sourceHeight);
   light_.resize(sourceFloats);
   blurred_.resize(sourceFloats);
   glowing_.resize(sourceFloats);
-  rowLit_.resize(static_cast<std::size_t>(source.height));
-  padded_.resize(static_cast<std::size_t>(source.width) + 2 * std::max(glowAcross_.size(), glowDown_.size()));
-  wideRows_.assign(3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(source.height), 0.0f);
-  wideSpans_.assign(static_cast<std::size_t>(source.height), Span{});
+  rowLit_.resize(static_cast<std::size_t>(sourceHeight));
+  padded_.resize(static_cast<std::size_t>(sourceWidth) + 2 * std::max(glowAcross_.size(), glowDown_.size()));
+  wideRows_.assign(3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(sourceHeight), 0.0f);
+  wideSpans_.assign(static_cast<std::size_t>(sourceHeight), Span{});
   line_.resize(3 * static_cast<std::size_t>(width));
   widened_ = false;
+  workingRowsReady_ = true;
 }
 
 // wideRows_ from a source picture: its light, the glow, and each row across to the output width,
@@ -452,9 +471,9 @@ crt::RowLight CrtScaler::LightOf(int y, const RowSources& sources) {
 template <typename Out>
 void CrtScaler::Draw(const RgbPicture& source, ScanLines lines, int width, int height, Out& out) {
   CheckSizes(source, width, height);
-  if (source.width != sourceWidth_ || source.height != sourceHeight_ || width != width_ || height != height_ ||
-      lines != lines_) {
-    Prepare(source, lines, width, height);
+  if (!workingRowsReady_ || source.width != sourceWidth_ || source.height != sourceHeight_ || width != width_ ||
+      height != height_ || lines != lines_) {
+    Prepare(source.width, source.height, lines, width, height);
   }
 
   // The text screen stands still for seconds: the same picture again needs only the last pass.

@@ -20,6 +20,21 @@ struct RowLight;
 // text screen's 400 rows once. Either way the tube shows 400 scan lines.
 enum class ScanLines { doubled, single };
 
+// The tables the look is drawn with at one size, for a GPU that computes what the processor does:
+// the same weights, the same light-linear passes.
+struct CrtTables {
+  int columnTaps;                       // output column x ← source columns columnFirst[x] + t
+  std::span<const int> columnFirst;     // one an output column
+  std::span<const float> columnWeight;  // tap by tap: t × width + x
+  int rowTaps;                          // output row y ← source rows rowFirst[y] + t
+  std::span<const int> rowFirst;        // one an output row
+  std::span<const float> rowWeight;     // row by row: y × rowTaps + t
+  std::span<const float> lineGain;      // each output row's scan-line shading
+  std::span<const float> maskGain;      // the grille's, a plane of width a channel; empty when off
+  std::span<const float> glowAcross, glowDown;  // the glow's kernels, centre first, one side
+  float glowStrength;                   // the share of the surrounding light a darker pixel takes on
+};
+
 // Draws monitor pictures in the CRT look, keeping everything that depends only on the sizes
 // (weights, tables, working rows) between calls of the same sizes: a front end keeps one and
 // calls it every frame. One core; separable passes on light-linear floats, with every weight
@@ -38,6 +53,10 @@ class CrtScaler {
   // throws when `out` is too small.
   void ScaleToWords(const RgbPicture& source, ScanLines lines, int width, int height, std::span<std::byte> out,
                     std::size_t pitchBytes);
+
+  // The tables for a source of sourceWidth × sourceHeight drawn at width × height, valid until the
+  // next call. Throws host::HostError for an empty size.
+  CrtTables Tables(int sourceWidth, int sourceHeight, ScanLines lines, int width, int height);
 
  private:
   // One axis's resampling: for each output pixel, the first source pixel and `taps` weights.
@@ -69,12 +88,13 @@ class CrtScaler {
   crt::RowLight LightOf(int y, const RowSources& sources);
 
   // The tables and working rows for new sizes, a step each.
-  void Prepare(const RgbPicture& source, ScanLines lines, int width, int height);
+  void Prepare(int sourceWidth, int sourceHeight, ScanLines lines, int width, int height);
+  void PrepareTables(int sourceWidth, int sourceHeight, ScanLines lines, int width, int height);
   void PrepareColumns(int sourceWidth, int width);
   void PrepareRows(int sourceHeight, ScanLines lines, int height);
   void PrepareScanLineGaps(int height);
   void PrepareGrille(int width);
-  void PrepareWorkingRows(const RgbPicture& source, int width);
+  void PrepareWorkingRows(int sourceWidth, int sourceHeight, int width);
   void Widen(const RgbPicture& source);
   float* WidePlane(int row, int channel) {
     return wideRows_.data() + (3 * static_cast<std::size_t>(row) + static_cast<std::size_t>(channel)) *
@@ -110,6 +130,7 @@ class CrtScaler {
   void WidenColumns(const float* row, float* wide, int from, int to);
   std::vector<float> wideRows_;                   // each source row at the output width, 3 planes a row
   std::vector<Span> wideSpans_;                   // where each is not black; zero everywhere else
+  bool workingRowsReady_ = false;     // the planes and rows below are sized for these sizes
   bool widened_ = false;              // wideRows_ hold widenedFrom_ at these sizes
   std::vector<Rgb> widenedFrom_;
   std::vector<float> line_;                       // an output row's light from three or more rows

@@ -238,12 +238,11 @@ void DrawSharpFromIndices(const IndexedPicture& picture, const std::array<Pixel,
   }
 }
 
-// The monitor drew mode 13h's 200 rows twice each, the text screen's 400 rows once.
+}  // namespace
+
 ScanLines ScanLinesOf(const IndexedPicture& picture) {
   return picture.height <= graphicsHeight ? ScanLines::doubled : ScanLines::single;
 }
-
-}  // namespace
 
 
 PictureScaler::PictureScaler(Scale scale) : scale_(scale) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/picture/crt_scale.h"
 #include "host/picture/dac_colours.h"
 #include "host/picture/scale.h"
 #include "host/picture/indexed_picture.h"
@@ -56,6 +57,9 @@ class PictureScaler {
   RgbPicture ownSize_;  // the picture in its colours at its own size, the smoothing scales' input
   RgbPicture scaled_;   // their output, before it goes into another pixel format
 };
+
+// How the monitor drew the picture's rows: mode 13h's 200 twice each, the text screen's 400 once.
+ScanLines ScanLinesOf(const IndexedPicture& picture);
 
 // Nearest neighbour alone, for outputs that keep indices or colour them their own way: draws
 // `picture` at `size` into rows `pitchBytes` apart in `out` (padding left as it was), each index
