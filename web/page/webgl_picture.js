@@ -1,0 +1,184 @@
+// The picture drawn by WebGL 2 with the window's shaders (host/shaders/, embedded as pageShaders
+// by web/embed_page_shaders.cmake): nearest, sharp and crt at the canvas's size, from the indices,
+// the 256 colours and the processor's own tables (web/page/gpu_picture.h), so that every pixel is
+// the processor's. page.js asks for it once; where WebGL 2 cannot draw, the 2D canvas does.
+const webGlPicture = (canvas) => {
+  const gl = canvas.getContext('webgl2', { alpha: false, antialias: false, depth: false, stencil: false });
+  if (gl === null) return { why: 'this browser gives no WebGL 2 context' };
+  // The CRT look's glow passes draw light into float textures.
+  if (gl.getExtension('EXT_color_buffer_float') === null) {
+    return { why: 'WebGL 2 here cannot draw into float textures', context: true };
+  }
+  const prelude = '#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp usampler2D;\n' +
+                  'precision highp isampler2D;\nprecision highp sampler2D;\n';
+  // A texture unit a role, the same in every program; the glow's two planes are each pass's input.
+  const units = ['indices', 'palette', 'columnFirst', 'columnWeight', 'rowFirst', 'rowWeight', 'lineGain',
+                 'maskGain', 'blurred', 'cellColours', 'cellBits', 'spare'];
+  const unit = (name) => (name === 'glowing' ? units.indexOf('blurred') : units.indexOf(name));
+  const compile = (kind, name, text) => {
+    const shader = gl.createShader(kind);
+    gl.shaderSource(shader, prelude + text);
+    gl.compileShader(shader);
+    if (!gl.getShaderParameter(shader, gl.COMPILE_STATUS)) {
+      throw new Error('cannot compile the shader ' + name + ': ' + gl.getShaderInfoLog(shader));
+    }
+    return shader;
+  };
+  const vertex = compile(gl.VERTEX_SHADER, 'picture.vert', pageShaders['picture.vert']);
+  const program = (file) => {
+    const id = gl.createProgram();
+    gl.attachShader(id, vertex);
+    gl.attachShader(id, compile(gl.FRAGMENT_SHADER, file, pageShaders['common.glsl'] + pageShaders[file]));
+    gl.linkProgram(id);
+    if (!gl.getProgramParameter(id, gl.LINK_STATUS)) {
+      throw new Error('cannot link the shader ' + file + ': ' + gl.getProgramInfoLog(id));
+    }
+    const locations = new Map();
+    const at = (name) => {
+      if (!locations.has(name)) locations.set(name, gl.getUniformLocation(id, name));
+      return locations.get(name);
+    };
+    gl.useProgram(id);
+    for (const name of [...units, 'glowing']) gl.uniform1i(at(name), unit(name));
+    return { id, at };
+  };
+  let programs;
+  try {
+    programs = {
+      nearest: program('nearest.frag'), sharp: program('sharp.frag'), glowAcross: program('crt_glow_across.frag'),
+      glowDown: program('crt_glow_down.frag'), shade: program('crt_shade.frag'),
+    };
+  } catch (error) {
+    return { why: error.message, context: true };
+  }
+
+  // A texture of a role, allocated again only when its size or format changes; integer and float
+  // textures are read by texelFetch, unfiltered.
+  const textures = new Map();
+  const upload = (name, internal, format, type, width, height, data) => {
+    let texture = textures.get(name);
+    gl.activeTexture(gl.TEXTURE0 + unit(units.includes(name) ? name : 'spare'));
+    if (texture === undefined) {
+      texture = { id: gl.createTexture(), key: '' };
+      textures.set(name, texture);
+      gl.bindTexture(gl.TEXTURE_2D, texture.id);
+      for (const [parameter, value] of [[gl.TEXTURE_MIN_FILTER, gl.NEAREST], [gl.TEXTURE_MAG_FILTER, gl.NEAREST],
+                                        [gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE], [gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE]]) {
+        gl.texParameteri(gl.TEXTURE_2D, parameter, value);
+      }
+    }
+    gl.bindTexture(gl.TEXTURE_2D, texture.id);
+    const key = internal + ' ' + width + ' ' + height;
+    if (key === texture.key) {
+      if (data !== null) gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, width, height, format, type, data);
+    } else {
+      gl.texImage2D(gl.TEXTURE_2D, 0, internal, width, height, 0, format, type, data);
+      texture.key = key;
+    }
+    return texture.id;
+  };
+  gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
+  gl.pixelStorei(gl.PACK_ALIGNMENT, 1);
+  // The text screen goes as indices; the cells' planes and an absent grille are never read.
+  upload('cellColours', gl.RG8UI, gl.RG_INTEGER, gl.UNSIGNED_BYTE, 1, 1, new Uint8Array(2));
+  upload('cellBits', gl.R8UI, gl.RED_INTEGER, gl.UNSIGNED_BYTE, 1, 1, new Uint8Array(1));
+  const framebuffer = gl.createFramebuffer();
+
+  let shown = null;  // the picture's sizes, scale and kernels, drawn again by render()
+  const run = (name, width, height, window) => {
+    const { id, at } = programs[name];
+    gl.useProgram(id);
+    gl.uniform4i(at('area'), 0, 0, width, height);
+    gl.uniform2i(at('targetSize'), width, height);
+    gl.uniform1i(at('rowsFromTop'), window);
+    gl.uniform2i(at('sourceSize'), shown.sourceWidth, shown.sourceHeight);
+    gl.uniform1i(at('textCells'), 0);
+    gl.uniform1i(at('columnTaps'), shown.columnTaps);
+    gl.uniform1i(at('rowTaps'), shown.rowTaps);
+    gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+  };
+  const intoPlane = (name) => {
+    const id = upload(name, gl.RGBA32F, gl.RGBA, gl.FLOAT, shown.sourceWidth, shown.sourceHeight, null);
+    gl.bindFramebuffer(gl.FRAMEBUFFER, framebuffer);
+    gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, id, 0);
+    gl.viewport(0, 0, shown.sourceWidth, shown.sourceHeight);
+  };
+  const render = () => {
+    if (shown === null) return;
+    if (shown.scale === 2) {
+      intoPlane('glowBlurred');
+      gl.useProgram(programs.glowAcross.id);
+      gl.uniform1fv(programs.glowAcross.at('glowAcross'), shown.glowAcross);
+      gl.uniform1i(programs.glowAcross.at('glowAcrossSize'), shown.glowAcross.length);
+      run('glowAcross', shown.sourceWidth, shown.sourceHeight, 0);
+      intoPlane('glowGlowing');
+      gl.activeTexture(gl.TEXTURE0 + unit('blurred'));
+      gl.bindTexture(gl.TEXTURE_2D, textures.get('glowBlurred').id);
+      gl.useProgram(programs.glowDown.id);
+      gl.uniform1fv(programs.glowDown.at('glowDown'), shown.glowDown);
+      gl.uniform1i(programs.glowDown.at('glowDownSize'), shown.glowDown.length);
+      gl.uniform1f(programs.glowDown.at('glowStrength'), shown.glowStrength);
+      run('glowDown', shown.sourceWidth, shown.sourceHeight, 0);
+      gl.activeTexture(gl.TEXTURE0 + unit('blurred'));
+      gl.bindTexture(gl.TEXTURE_2D, textures.get('glowGlowing').id);
+    }
+    gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+    gl.viewport(0, 0, shown.width, shown.height);
+    if (shown.scale === 2) {
+      gl.useProgram(programs.shade.id);
+      gl.uniform1i(programs.shade.at('masked'), shown.masked);
+    }
+    run(['nearest', 'sharp', 'shade'][shown.scale], shown.width, shown.height, 1);
+  };
+
+  return {
+    name: gl.getParameter(gl.RENDERER),
+    // A GpuPicture at `address`: what is new of it into textures, then drawn.
+    draw: (address) => {
+      const word = address >> 2;
+      const [scale, width, height, sourceWidth, sourceHeight, indices, palette, pictureChanged, tablesChanged,
+             columnTaps, columnFirst, columnWeight, rowTaps, rowFirst, rowWeight, lineGain, maskGain,
+             glowAcross, glowAcrossSize, glowDown, glowDownSize] = HEAP32.subarray(word, word + 21);
+      const floats = (at, count) => HEAPF32.subarray(at >> 2, (at >> 2) + count);
+      const ints = (at, count) => HEAP32.subarray(at >> 2, (at >> 2) + count);
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+      }
+      if (pictureChanged) {
+        upload('indices', gl.R8UI, gl.RED_INTEGER, gl.UNSIGNED_BYTE, sourceWidth, sourceHeight,
+               HEAPU8.subarray(indices, indices + sourceWidth * sourceHeight));
+        upload('palette', gl.RGB8UI, gl.RGB_INTEGER, gl.UNSIGNED_BYTE, 256, 1, HEAPU8.subarray(palette, palette + 768));
+      }
+      if (tablesChanged && scale > 0) {
+        upload('columnFirst', gl.R32I, gl.RED_INTEGER, gl.INT, width, 1, ints(columnFirst, width));
+        upload('columnWeight', gl.R32F, gl.RED, gl.FLOAT, width, columnTaps, floats(columnWeight, width * columnTaps));
+        upload('rowFirst', gl.R32I, gl.RED_INTEGER, gl.INT, height, 1, ints(rowFirst, height));
+        upload('rowWeight', gl.R32F, gl.RED, gl.FLOAT, height, rowTaps, floats(rowWeight, height * rowTaps));
+      }
+      const crt = scale === 2;
+      if (tablesChanged && crt) {
+        upload('lineGain', gl.R32F, gl.RED, gl.FLOAT, height, 1, floats(lineGain, height));
+        upload('maskGain', gl.R32F, gl.RED, gl.FLOAT, maskGain ? width : 1, maskGain ? 3 : 1,
+               maskGain ? floats(maskGain, 3 * width) : new Float32Array(1));
+      }
+      shown = {
+        scale, width, height, sourceWidth, sourceHeight, columnTaps, rowTaps, masked: maskGain ? 1 : 0,
+        glowAcross: crt ? floats(glowAcross, glowAcrossSize).slice() : null,
+        glowDown: crt ? floats(glowDown, glowDownSize).slice() : null,
+        glowStrength: HEAPF32[word + 21],
+      };
+      render();
+    },
+    // What the canvas shows, RGBA rows from the top (drawn again: the buffer is not kept).
+    pixels: () => {
+      render();
+      const width = gl.drawingBufferWidth, height = gl.drawingBufferHeight;
+      const bottomUp = new Uint8Array(width * height * 4);
+      gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, bottomUp);
+      const data = new Uint8Array(bottomUp.length);
+      for (let y = 0; y < height; ++y) data.set(bottomUp.subarray((height - 1 - y) * width * 4, (height - y) * width * 4), y * width * 4);
+      return { width, height, data };
+    },
+  };
+};
