@@ -13,8 +13,9 @@
 
 namespace web {
 
-// Who draws the page's picture in its scale: WebGL 2 where it answers, else the processor on a 2D
-// canvas (automatic); WebGL 2 or nothing (gpu); the processor (cpu). As the window's --renderer.
+// Who draws the page's picture in its scale: WebGL 2 where the GPU draws it, else the processor on a
+// 2D canvas (automatic); WebGL 2 even when drawn in software, or nothing (gpu); the processor (cpu).
+// As the window's --renderer.
 enum class Renderer { automatic, gpu, cpu };
 
 struct WebOptions {

@@ -36,7 +36,7 @@ EM_JS(void, PagePassStarted, (), { Module.page.passStarted(); });
 EM_JS(void, PageDraw, (const uint32_t* rgba, int width, int height, int graphics), {
   Module.page.draw(rgba, width, height, graphics);
 });
-EM_JS(int, PageStartGpu, (), { return Module.page.startGpu(); });
+EM_JS(int, PageStartGpu, (int forced), { return Module.page.startGpu(forced !== 0); });
 EM_JS(void, PageDrawOnGpu, (const GpuPicture* picture), { Module.page.drawOnGpu(picture); });
 EM_JS(void, PageRenderer, (), { Module.page.renderer(); });
 EM_JS(int, PageCanvasWidth, (), { return Module.page.devicePixels().width; });
@@ -126,7 +126,7 @@ void MarkChapters(std::span<const ChapterMark> chapters) {
   PageChapters(json.data(), json.size());
 }
 
-bool StartGpu() { return PageStartGpu() != 0; }
+bool StartGpu(bool softwareToo) { return PageStartGpu(softwareToo ? 1 : 0) != 0; }
 void DrawOnGpu(const GpuPicture& picture) { PageDrawOnGpu(&picture); }
 void ShowRenderer() { PageRenderer(); }
 

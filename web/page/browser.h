@@ -74,9 +74,10 @@ void PassStarted();
 // The canvas's size on the screen in device pixels (its CSS box × devicePixelRatio).
 host::Size CanvasDevicePixels();
 
-// WebGL 2 set up on the canvas with the picture's shaders: whether it draws (else the canvas stays
-// free for DrawPicture, and the page keeps why not). Asked once, before anything is drawn.
-bool StartGpu();
+// WebGL 2 set up on the canvas with the picture's shaders, with `softwareToo` also where the browser
+// draws it in software: whether it draws (else the canvas stays free for DrawPicture, and the page
+// keeps why not). Asked once, before anything is drawn.
+bool StartGpu(bool softwareToo);
 
 // `picture` (web/page/gpu_picture.h) drawn by WebGL at its size, once StartGpu has said yes.
 void DrawOnGpu(const GpuPicture& picture);

@@ -39,7 +39,8 @@ host::Scale ScaleAfter(host::Scale scale) {
 }  // namespace
 
 CanvasFrontEnd::CanvasFrontEnd(host::Scale scale, Renderer renderer, bool stats) : scaler_(scale) {
-  gpu_ = renderer != Renderer::cpu && browser::StartGpu();
+  // Automatic leaves a browser's software WebGL alone: the processor's own drawing is cheaper.
+  gpu_ = renderer != Renderer::cpu && browser::StartGpu(renderer == Renderer::gpu);
   if (!gpu_ && renderer == Renderer::gpu) throw host::HostError("--renderer=gpu: WebGL 2 cannot draw here");
   if (stats) browser::ShowRenderer();
 }

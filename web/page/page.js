@@ -236,10 +236,10 @@
       context.putImageData(image, 0, 0);
       firstFrame(graphics);
     },
-    // WebGL 2 on the canvas: 1 when it draws, else 0 (why is kept for ?stats). A canvas that gave
-    // WebGL a context takes no other: a fresh one stands in for the 2D canvas.
-    startGpu: () => {
-      const made = webGlPicture(canvas);
+    // WebGL 2 on the canvas (drawn in software too when `forced`): 1 when it draws, else 0 (why is
+    // kept for ?stats). A canvas that gave WebGL a context takes no other: a fresh one stands in.
+    startGpu: (forced) => {
+      const made = webGlPicture(canvas, forced);
       if (made.draw) gpu = made;
       else if (made.context) {
         const fresh = canvas.cloneNode();

@@ -2,9 +2,17 @@
 // by web/embed_page_shaders.cmake): nearest, sharp and crt at the canvas's size, from the indices,
 // the 256 colours and the processor's own tables (web/page/gpu_picture.h), so that every pixel is
 // the processor's. page.js asks for it once; where WebGL 2 cannot draw, the 2D canvas does.
-const webGlPicture = (canvas) => {
-  const gl = canvas.getContext('webgl2', { alpha: false, antialias: false, depth: false, stencil: false });
-  if (gl === null) return { why: 'this browser gives no WebGL 2 context' };
+// `softwareToo`: also where the browser draws WebGL in software (a major performance caveat).
+const webGlPicture = (canvas, softwareToo) => {
+  const gl = canvas.getContext('webgl2', { alpha: false, antialias: false, depth: false, stencil: false,
+                                           failIfMajorPerformanceCaveat: !softwareToo });
+  if (gl === null) return { why: softwareToo ? 'no WebGL 2 here' : 'no WebGL 2 here but in software' };
+  const named = gl.getExtension('WEBGL_debug_renderer_info');
+  const name = gl.getParameter(named ? named.UNMASKED_RENDERER_WEBGL : gl.RENDERER);
+  // Not every browser says that it draws WebGL in software: its rasterizer's name does.
+  if (!softwareToo && /SwiftShader|llvmpipe|softpipe|Software|swrast/i.test(name)) {
+    return { why: 'WebGL 2 is drawn in software here (' + name + ')', context: true };
+  }
   // The CRT look's glow passes draw light into float textures.
   if (gl.getExtension('EXT_color_buffer_float') === null) {
     return { why: 'WebGL 2 here cannot draw into float textures', context: true };
@@ -132,7 +140,7 @@ const webGlPicture = (canvas) => {
   };
 
   return {
-    name: gl.getParameter(gl.RENDERER),
+    name,
     // A GpuPicture at `address`: what is new of it into textures, then drawn.
     draw: (address) => {
       const word = address >> 2;
