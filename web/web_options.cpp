@@ -21,6 +21,8 @@ using host::command_line::Option;
 constexpr std::array pageOptions = {Option::Time, Option::Speed, Option::FreeMemory, Option::From,
                                     Option::Loop,   Option::Scale, Option::Stats, Option::Hashes};
 
+constexpr std::array nodeOptions = {Option::Time, Option::Speed, Option::Hashes};
+
 // The page's --renderer=auto|gpu|cpu, in the words the command line has for a choice; the window's
 // option of the same name and values is not in the page's table of options.
 constexpr std::string_view rendererName = "--renderer";
@@ -37,16 +39,15 @@ std::optional<std::string> TakeRenderer(std::span<const std::string_view> argume
       rest.push_back(word);
       continue;
     }
-    if (given) return "option " + host::Quoted(rendererName) + " is given more than once";
+    if (given) return "option '--renderer' is given more than once";
     given = true;
     const std::string_view value = name.size() < word.size() ? word.substr(name.size() + 1) : std::string_view{};
     const auto found = std::find_if(renderers.begin(), renderers.end(), [value](const auto& r) { return r.first == value; });
-    if (found == renderers.end()) return std::string(rendererName) + ": " + host::Quoted(value) + " is none of auto|gpu|cpu";
+    if (found == renderers.end()) return "--renderer: " + host::Quoted(value) + " is none of auto, gpu or cpu";
     renderer = found->second;
   }
   return std::nullopt;
 }
-constexpr std::array nodeOptions = {Option::Time, Option::Speed, Option::Hashes};
 
 }  // namespace
 

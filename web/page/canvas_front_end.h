@@ -40,7 +40,6 @@ class CanvasFrontEnd final : public host::Driver {
   bool Pace(uint64_t refresh, bool afresh) override;
   void Wait(std::chrono::milliseconds longest) override;
   void Draw(const host::IndexedPicture& picture, std::span<const std::string> lines) override;
-  void DrawOnGpu(const host::IndexedPicture& picture);
   // The canvas may have changed its size; Draw leaves it alone when nothing did.
   bool NeedsRedraw() override { return true; }
   void ShowStatus(std::string_view title, bool paused) override;
@@ -54,6 +53,8 @@ class CanvasFrontEnd final : public host::Driver {
   std::optional<host::FinalScreen> ProgramEnded(const machine::Vga& vga, int exitCode) override;
 
  private:
+  void DrawOnGpu(const host::IndexedPicture& picture);
+
   AnimationFrameClock frames_;
   host::FrameSchedule schedule_{frames_};
   host::PictureScaler scaler_;

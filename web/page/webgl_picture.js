@@ -61,19 +61,16 @@ const webGlPicture = (canvas, softwareToo) => {
   }
 
   // A texture of a role, allocated again only when its size or format changes; integer and float
-  // textures are read by texelFetch, unfiltered.
+  // textures are complete unfiltered, read by texelFetch.
   const textures = new Map();
   const upload = (name, internal, format, type, width, height, data) => {
     let texture = textures.get(name);
     gl.activeTexture(gl.TEXTURE0 + unit(units.includes(name) ? name : 'spare'));
     if (texture === undefined) {
-      texture = { id: gl.createTexture(), key: '' };
-      textures.set(name, texture);
+      textures.set(name, (texture = { id: gl.createTexture(), key: '' }));
       gl.bindTexture(gl.TEXTURE_2D, texture.id);
-      for (const [parameter, value] of [[gl.TEXTURE_MIN_FILTER, gl.NEAREST], [gl.TEXTURE_MAG_FILTER, gl.NEAREST],
-                                        [gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE], [gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE]]) {
-        gl.texParameteri(gl.TEXTURE_2D, parameter, value);
-      }
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
     }
     gl.bindTexture(gl.TEXTURE_2D, texture.id);
     const key = internal + ' ' + width + ' ' + height;
@@ -85,6 +82,10 @@ const webGlPicture = (canvas, softwareToo) => {
     }
     return texture.id;
   };
+  // A table of the scale's, width × height words from `address` of wasm's memory: whole numbers or floats.
+  const table = (name, width, height, address, whole) =>
+    upload(name, whole ? gl.R32I : gl.R32F, whole ? gl.RED_INTEGER : gl.RED, whole ? gl.INT : gl.FLOAT, width, height,
+           (whole ? HEAP32 : HEAPF32).subarray(address >> 2, (address >> 2) + width * height));
   gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
   gl.pixelStorei(gl.PACK_ALIGNMENT, 1);
   // The text screen goes as indices; the cells' planes and an absent grille are never read.
@@ -93,7 +94,8 @@ const webGlPicture = (canvas, softwareToo) => {
   const framebuffer = gl.createFramebuffer();
 
   let shown = null;  // the picture's sizes, scale and kernels, drawn again by render()
-  const run = (name, width, height, window) => {
+  // A pass of program `name` over a target of width × height; `more` sets its own uniforms.
+  const run = (name, width, height, window, more = () => {}) => {
     const { id, at } = programs[name];
     gl.useProgram(id);
     gl.uniform4i(at('area'), 0, 0, width, height);
@@ -103,40 +105,40 @@ const webGlPicture = (canvas, softwareToo) => {
     gl.uniform1i(at('textCells'), 0);
     gl.uniform1i(at('columnTaps'), shown.columnTaps);
     gl.uniform1i(at('rowTaps'), shown.rowTaps);
+    more(at);
     gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
   };
+  // The glow's passes draw into a float plane of the source's size, which the next pass reads.
   const intoPlane = (name) => {
     const id = upload(name, gl.RGBA32F, gl.RGBA, gl.FLOAT, shown.sourceWidth, shown.sourceHeight, null);
     gl.bindFramebuffer(gl.FRAMEBUFFER, framebuffer);
     gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, id, 0);
     gl.viewport(0, 0, shown.sourceWidth, shown.sourceHeight);
   };
+  const readPlane = (name) => {
+    gl.activeTexture(gl.TEXTURE0 + unit('blurred'));
+    gl.bindTexture(gl.TEXTURE_2D, textures.get(name).id);
+  };
   const render = () => {
     if (shown === null) return;
     if (shown.scale === 2) {
       intoPlane('glowBlurred');
-      gl.useProgram(programs.glowAcross.id);
-      gl.uniform1fv(programs.glowAcross.at('glowAcross'), shown.glowAcross);
-      gl.uniform1i(programs.glowAcross.at('glowAcrossSize'), shown.glowAcross.length);
-      run('glowAcross', shown.sourceWidth, shown.sourceHeight, 0);
+      run('glowAcross', shown.sourceWidth, shown.sourceHeight, 0, (at) => {
+        gl.uniform1fv(at('glowAcross'), shown.glowAcross);
+        gl.uniform1i(at('glowAcrossSize'), shown.glowAcross.length);
+      });
       intoPlane('glowGlowing');
-      gl.activeTexture(gl.TEXTURE0 + unit('blurred'));
-      gl.bindTexture(gl.TEXTURE_2D, textures.get('glowBlurred').id);
-      gl.useProgram(programs.glowDown.id);
-      gl.uniform1fv(programs.glowDown.at('glowDown'), shown.glowDown);
-      gl.uniform1i(programs.glowDown.at('glowDownSize'), shown.glowDown.length);
-      gl.uniform1f(programs.glowDown.at('glowStrength'), shown.glowStrength);
-      run('glowDown', shown.sourceWidth, shown.sourceHeight, 0);
-      gl.activeTexture(gl.TEXTURE0 + unit('blurred'));
-      gl.bindTexture(gl.TEXTURE_2D, textures.get('glowGlowing').id);
+      readPlane('glowBlurred');
+      run('glowDown', shown.sourceWidth, shown.sourceHeight, 0, (at) => {
+        gl.uniform1fv(at('glowDown'), shown.glowDown);
+        gl.uniform1i(at('glowDownSize'), shown.glowDown.length);
+        gl.uniform1f(at('glowStrength'), shown.glowStrength);
+      });
+      readPlane('glowGlowing');
     }
     gl.bindFramebuffer(gl.FRAMEBUFFER, null);
     gl.viewport(0, 0, shown.width, shown.height);
-    if (shown.scale === 2) {
-      gl.useProgram(programs.shade.id);
-      gl.uniform1i(programs.shade.at('masked'), shown.masked);
-    }
-    run(['nearest', 'sharp', 'shade'][shown.scale], shown.width, shown.height, 1);
+    run(['nearest', 'sharp', 'shade'][shown.scale], shown.width, shown.height, 1, (at) => gl.uniform1i(at('masked'), shown.masked));
   };
 
   return {
@@ -148,7 +150,6 @@ const webGlPicture = (canvas, softwareToo) => {
              columnTaps, columnFirst, columnWeight, rowTaps, rowFirst, rowWeight, lineGain, maskGain,
              glowAcross, glowAcrossSize, glowDown, glowDownSize] = HEAP32.subarray(word, word + 21);
       const floats = (at, count) => HEAPF32.subarray(at >> 2, (at >> 2) + count);
-      const ints = (at, count) => HEAP32.subarray(at >> 2, (at >> 2) + count);
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
         canvas.height = height;
@@ -159,16 +160,16 @@ const webGlPicture = (canvas, softwareToo) => {
         upload('palette', gl.RGB8UI, gl.RGB_INTEGER, gl.UNSIGNED_BYTE, 256, 1, HEAPU8.subarray(palette, palette + 768));
       }
       if (tablesChanged && scale > 0) {
-        upload('columnFirst', gl.R32I, gl.RED_INTEGER, gl.INT, width, 1, ints(columnFirst, width));
-        upload('columnWeight', gl.R32F, gl.RED, gl.FLOAT, width, columnTaps, floats(columnWeight, width * columnTaps));
-        upload('rowFirst', gl.R32I, gl.RED_INTEGER, gl.INT, height, 1, ints(rowFirst, height));
-        upload('rowWeight', gl.R32F, gl.RED, gl.FLOAT, height, rowTaps, floats(rowWeight, height * rowTaps));
+        table('columnFirst', width, 1, columnFirst, true);
+        table('columnWeight', width, columnTaps, columnWeight);
+        table('rowFirst', height, 1, rowFirst, true);
+        table('rowWeight', height, rowTaps, rowWeight);
       }
       const crt = scale === 2;
       if (tablesChanged && crt) {
-        upload('lineGain', gl.R32F, gl.RED, gl.FLOAT, height, 1, floats(lineGain, height));
-        upload('maskGain', gl.R32F, gl.RED, gl.FLOAT, maskGain ? width : 1, maskGain ? 3 : 1,
-               maskGain ? floats(maskGain, 3 * width) : new Float32Array(1));
+        table('lineGain', height, 1, lineGain);
+        if (maskGain) table('maskGain', width, 3, maskGain);
+        else upload('maskGain', gl.R32F, gl.RED, gl.FLOAT, 1, 1, new Float32Array(1));
       }
       shown = {
         scale, width, height, sourceWidth, sourceHeight, columnTaps, rowTaps, masked: maskGain ? 1 : 0,
