@@ -1,5 +1,5 @@
 // The web programs' settings: the page's address parameters (?time=, ?speed=, ?free-memory=,
-// ?from=, ?loop, ?scale=, ?hashes) and the node program's arguments, read by the command line's own tokenizer and value
+// ?from=, ?loop, ?scale=, ?renderer=, ?stats, ?hashes) and the node program's arguments, read by the command line's own tokenizer and value
 // parsers, so the rules, what is refused and the messages are the same as for the program.
 #pragma once
 
@@ -13,17 +13,24 @@
 
 namespace web {
 
+// Who draws the page's picture in its scale: WebGL 2 where the GPU draws it, else the processor on a
+// 2D canvas (automatic); WebGL 2 even when drawn in software, or nothing (gpu); the processor (cpu).
+// As the window's --renderer.
+enum class Renderer { automatic, gpu, cpu };
+
 struct WebOptions {
   machine::Settings machine;
   host::Scale scale = host::Scale::sharp;  // as the window's default
   machine::Tick from = 0;             // the page shows the show from this moment of virtual time on
   bool loop = false;                  // the page: when the show ends, it runs again
+  Renderer renderer = Renderer::automatic;  // the page's
+  bool stats = false;                 // the page says who draws
   std::optional<std::string> hashes;  // node: FILE or "-"; the page: the list is put in the page
 };
 
 // Which settings a program takes.
 enum class Surface {
-  Page,  // --time, --speed, --free-memory, --from, --loop, --scale, --hashes
+  Page,  // --time, --speed, --free-memory, --from, --loop, --scale, --renderer, --stats, --hashes
   Node,  // --time, --speed, --hashes
 };
 

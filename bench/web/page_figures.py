@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """The page's goals in headless Chromium, driven over its DevTools pipe, from a server on 127.0.0.1:
-page_figures.py WEB_OUTPUT first-frame LOADS | cpu SECONDS ROUNDS
+page_figures.py WEB_OUTPUT first-frame LOADS | cpu SECONDS ROUNDS | renderers SECONDS ROUNDS
 
 first-frame: the median over LOADS fresh browsers of the moment (performance.now(), from navigation
 start) the show's first graphics frame reached the canvas.
 cpu: the processor time (user + system, all of Chromium's processes) of a real-time show and of a
 trivial 60 Hz canvas page, each for SECONDS of wall time, taking turns for ROUNDS rounds; prints
-the medians and the reference page's frame rate."""
+the medians and the reference page's frame rate.
+renderers: the processor time of Chromium's renderer process and of its GPU process for crt drawn by
+WebGL (the browser's own, in software here) in a 1920 × 1440 window and by the processor on the 2D
+canvas in an 800 × 600 one, each for SECONDS of wall time, taking turns for ROUNDS rounds; prints the
+medians (WebGL's renderer, its GPU process, the 2D canvas's renderer, its GPU process)."""
 import functools
 import http.server
 import json
@@ -28,7 +32,7 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
 class Browser:
     """One headless Chromium with its DevTools protocol on file descriptors 3 and 4."""
 
-    def __init__(self):
+    def __init__(self, extra=("--disable-gpu",)):
         self.profile = tempfile.mkdtemp(prefix="tarvolink-bench-profile.")
         to_browser_read, self.to_browser = os.pipe()
         self.from_browser, from_browser_write = os.pipe()
@@ -41,7 +45,7 @@ class Browser:
             os.dup2(from_browser_write, 4)
 
         self.process = subprocess.Popen(
-            ["chromium", "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+            ["chromium", "--headless=new", "--no-sandbox", *extra, "--no-first-run",
              "--remote-debugging-pipe", "--user-data-dir=" + self.profile, "about:blank"],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             preexec_fn=plumb, close_fds=False)
@@ -90,6 +94,34 @@ class Browser:
         return (after.children_user - before.children_user) + (after.children_system - before.children_system)
 
 
+def seconds_by_type(root):
+    """The processor seconds so far of each kind of root's descendants (renderer, gpu-process, ...)."""
+    parents, kinds, seconds = {}, {}, {}
+    tick = os.sysconf("SC_CLK_TCK")
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+            with open(f"/proc/{entry}/cmdline", "rb") as cmdline:
+                words = cmdline.read().replace(b"\0", b" ").split()  # Chromium rewrites its own as one
+        except OSError:
+            continue
+        pid = int(entry)
+        parents[pid] = int(fields[1])
+        seconds[pid] = (int(fields[11]) + int(fields[12])) / tick
+        kinds[pid] = next((w[7:].decode() for w in words if w.startswith(b"--type=")), "browser")
+    totals = {}
+    for pid, kind in kinds.items():
+        ancestor = pid
+        while ancestor in parents and ancestor != root:
+            ancestor = parents[ancestor]
+        if ancestor == root:
+            totals[kind] = totals.get(kind, 0) + seconds[pid]
+    return totals
+
+
 def wait_for(browser, session, expression, limit=30):
     deadline = time.monotonic() + limit
     while time.monotonic() < deadline:
@@ -133,8 +165,27 @@ def main():
                         rates.append(float(browser.evaluate(session, "document.documentElement.dataset.frames") or 0) / seconds)
                     into.append(browser.close())
             print(f"cpu {statistics.median(show_cpu):.3f} {statistics.median(reference_cpu):.3f} {statistics.median(rates):.1f}")
+        elif what == "renderers":
+            seconds, rounds = float(sys.argv[3]), int(sys.argv[4])
+            software_gl = ("--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader")
+            runs = (("renderer=gpu", software_gl + ("--window-size=1920,1440",)),
+                    ("renderer=cpu", ("--disable-gpu", "--window-size=800,600")))
+            measured = {name: ([], []) for name, _ in runs}
+            for _ in range(rounds):
+                for name, extra in runs:
+                    browser = Browser(extra)
+                    session = browser.open(show + "&scale=crt&stats&" + name)
+                    time.sleep(seconds)
+                    drawn_by = browser.evaluate(session, "document.documentElement.dataset.renderer")
+                    if drawn_by != name.split("=")[1]:
+                        raise RuntimeError(f"{name}: the page drew with {drawn_by}")
+                    totals = seconds_by_type(browser.process.pid)
+                    measured[name][0].append(totals.get("renderer", 0))
+                    measured[name][1].append(totals.get("gpu-process", 0))
+                    browser.close()
+            print("renderers " + " ".join(f"{statistics.median(values):.3f}" for name, _ in runs for values in measured[name]))
         else:
-            raise SystemExit("usage: page_figures.py WEB_OUTPUT first-frame LOADS | cpu SECONDS ROUNDS")
+            raise SystemExit("usage: page_figures.py WEB_OUTPUT first-frame LOADS | cpu SECONDS ROUNDS | renderers SECONDS ROUNDS")
     finally:
         server.shutdown()
         shutil.rmtree(folder, ignore_errors=True)

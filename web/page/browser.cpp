@@ -6,6 +6,8 @@
 #include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
+#include "web/page/gpu_picture.h"
+
 namespace web::browser {
 
 namespace {
@@ -34,6 +36,9 @@ EM_JS(void, PagePassStarted, (), { Module.page.passStarted(); });
 EM_JS(void, PageDraw, (const uint32_t* rgba, int width, int height, int graphics), {
   Module.page.draw(rgba, width, height, graphics);
 });
+EM_JS(int, PageStartGpu, (int forced), { return Module.page.startGpu(forced !== 0); });
+EM_JS(void, PageDrawOnGpu, (const GpuPicture* picture), { Module.page.drawOnGpu(picture); });
+EM_JS(void, PageRenderer, (), { Module.page.renderer(); });
 EM_JS(int, PageCanvasWidth, (), { return Module.page.devicePixels().width; });
 EM_JS(int, PageCanvasHeight, (), { return Module.page.devicePixels().height; });
 EM_JS(int, PageLocalTime, (), {
@@ -120,6 +125,10 @@ void MarkChapters(std::span<const ChapterMark> chapters) {
   json += ']';
   PageChapters(json.data(), json.size());
 }
+
+bool StartGpu(bool softwareToo) { return PageStartGpu(softwareToo ? 1 : 0) != 0; }
+void DrawOnGpu(const GpuPicture& picture) { PageDrawOnGpu(&picture); }
+void ShowRenderer() { PageRenderer(); }
 
 void PassStarted() { PagePassStarted(); }
 host::Size CanvasDevicePixels() { return host::Size{PageCanvasWidth(), PageCanvasHeight()}; }

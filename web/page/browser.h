@@ -14,6 +14,10 @@
 #include "host/player/key_queue.h"
 #include "platform/runtime.h"
 
+namespace web {
+struct GpuPicture;
+}
+
 namespace web::browser {
 
 // The address's settings in order, name, value, name, value, ..., each whole, a NUL in it too.
@@ -69,6 +73,17 @@ void PassStarted();
 
 // The canvas's size on the screen in device pixels (its CSS box × devicePixelRatio).
 host::Size CanvasDevicePixels();
+
+// WebGL 2 set up on the canvas with the picture's shaders, with `softwareToo` also where the browser
+// draws it in software: whether it draws (else the canvas stays free for DrawPicture, and the page
+// keeps why not). Asked once, before anything is drawn.
+bool StartGpu(bool softwareToo);
+
+// `picture` (web/page/gpu_picture.h) drawn by WebGL at its size, once StartGpu has said yes.
+void DrawOnGpu(const GpuPicture& picture);
+
+// With ?stats: the page says who draws the picture (WebGL 2 and its GPU, or the 2D canvas and why).
+void ShowRenderer();
 
 // Puts `width` × `height` pixels, RGBA bytes in rows from the top, on the canvas; `graphics`
 // when they show mode 13h (the page notes when the first such picture was drawn).

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "host/host_error.h"
 #include "host/picture/scaler.h"
 #include "web/page/browser.h"
 
@@ -36,7 +38,12 @@ host::Scale ScaleAfter(host::Scale scale) {
 
 }  // namespace
 
-CanvasFrontEnd::CanvasFrontEnd(host::Scale scale) : scaler_(scale) {}
+CanvasFrontEnd::CanvasFrontEnd(host::Scale scale, Renderer renderer, bool stats) : scaler_(scale) {
+  // Automatic leaves a browser's software WebGL alone: the processor's own drawing is cheaper.
+  gpu_ = renderer != Renderer::cpu && browser::StartGpu(renderer == Renderer::gpu);
+  if (!gpu_ && renderer == Renderer::gpu) throw host::HostError("--renderer=gpu: WebGL 2 cannot draw here");
+  if (stats) browser::ShowRenderer();
+}
 
 void CanvasFrontEnd::PassStarted() {
   ended_ = false;
@@ -123,6 +130,10 @@ void CanvasFrontEnd::Draw(const host::IndexedPicture& picture, std::span<const s
     overlay_ = overlay;
     browser::ShowOverlay(overlay_);
   }
+  if (gpu_) {
+    DrawOnGpu(picture);
+    return;
+  }
   const host::Size own{picture.width, picture.height};
   // Nearest, and sharp where it is nearest (a whole multiple): the picture at its own size, which
   // the canvas's CSS enlarges unsmoothed, as the window leaves nearest to the GPU. Otherwise the
@@ -144,6 +155,28 @@ void CanvasFrontEnd::Draw(const host::IndexedPicture& picture, std::span<const s
   }
   browser::DrawPicture(pixels_.data(), size.width, size.height, picture.width == host::graphicsWidth);
   drawn_ = picture;
+  drawnSize_ = size;
+  anyDrawn_ = true;
+}
+
+// Every scale at the canvas's size in device pixels: the indices and the colours go to WebGL when
+// they change, the scale's tables when the size or the scale does.
+void CanvasFrontEnd::DrawOnGpu(const host::IndexedPicture& picture) {
+  const host::Size size = browser::CanvasDevicePixels();
+  if (size.width <= 0 || size.height <= 0) return;
+  const bool pictureChanged = !anyDrawn_ || !(picture == drawn_);
+  if (!pictureChanged && size == drawnSize_) return;  // the canvas holds it already
+  if (pictureChanged) drawn_ = picture;
+  gpuTables_.For(scaler_.GetScale(), drawn_, size, gpuPicture_);
+  gpuPicture_.width = size.width;
+  gpuPicture_.height = size.height;
+  gpuPicture_.sourceWidth = drawn_.width;
+  gpuPicture_.sourceHeight = drawn_.height;
+  static_assert(sizeof(drawn_.palette) == 256 * 3, "the colours go as 768 bytes");
+  gpuPicture_.indices = static_cast<int32_t>(reinterpret_cast<std::uintptr_t>(drawn_.indices.data()));
+  gpuPicture_.palette = static_cast<int32_t>(reinterpret_cast<std::uintptr_t>(drawn_.palette.data()));
+  gpuPicture_.pictureChanged = pictureChanged ? 1 : 0;
+  browser::DrawOnGpu(gpuPicture_);
   drawnSize_ = size;
   anyDrawn_ = true;
 }

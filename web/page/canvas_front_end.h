@@ -17,12 +17,16 @@
 #include "host/picture/scaler.h"
 #include "host/player/driver.h"
 #include "web/page/animation_frame_clock.h"
+#include "web/page/gpu_picture.h"
+#include "web/web_options.h"
 
 namespace web {
 
 class CanvasFrontEnd final : public host::Driver {
  public:
-  explicit CanvasFrontEnd(host::Scale scale);
+  // Draws with WebGL 2 or the processor as `renderer` says (host::HostError when gpu is asked and
+  // WebGL 2 cannot draw); with `stats` the page says which.
+  CanvasFrontEnd(host::Scale scale, Renderer renderer, bool stats);
 
   // A pass begins: the page forgets the last one's ending.
   void PassStarted();
@@ -51,9 +55,14 @@ class CanvasFrontEnd final : public host::Driver {
   std::optional<host::FinalScreen> ProgramEnded(const machine::Vga& vga, int exitCode) override;
 
  private:
+  void DrawOnGpu(const host::IndexedPicture& picture);
+
   AnimationFrameClock frames_;
   host::FrameSchedule schedule_{frames_};
   host::PictureScaler scaler_;
+  bool gpu_ = false;                   // WebGL 2 draws, at the canvas's size in every scale
+  GpuTables gpuTables_;
+  GpuPicture gpuPicture_;
   host::IndexedPicture drawn_;         // the one on the canvas
   std::array<uint32_t, 256> colours_{};  // the picture's palette as RGBA words
   host::RgbPicture scaled_;            // sharp and crt at the canvas's own size

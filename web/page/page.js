@@ -110,14 +110,16 @@
     quietTimer = setTimeout(() => element('bar').classList.add('quiet'), 2500);
   };
   let lastPointer = 'mouse';
-  const canvas = element('canvas');
-  canvas.addEventListener('pointerup', (event) => {
+  let canvas = element('canvas');
+  // On the canvas's box, which holds whichever canvas draws.
+  const screen = element('screen');
+  screen.addEventListener('pointerup', (event) => {
     lastPointer = event.pointerType;
     if (event.pointerType !== 'touch') return;
     actions.pause(false);  // a tap pauses, and the bar gives the rest
     showBar();
   });
-  canvas.addEventListener('dblclick', () => { if (lastPointer !== 'touch') actions.fullscreen(); });
+  screen.addEventListener('dblclick', () => { if (lastPointer !== 'touch') actions.fullscreen(); });
   addEventListener('mousemove', showBar);
   for (const [id, action] of [['pause', 'pause'], ['back', 'seekBack'], ['start', 'seekStart'], ['forward', 'seekForward']]) {
     element(id).addEventListener('click', () => actions[action](false));
@@ -170,6 +172,11 @@
 
   let context = null;
   let image = null;
+  let gpu = null;  // webgl_picture.js's, once it draws
+  let drawnBy = 'cpu (a 2D canvas: --renderer=cpu)';
+  const firstFrame = (graphics) => {
+    if (graphics && root.dataset.firstFrameMs === undefined) root.dataset.firstFrameMs = performance.now().toFixed(1);
+  };
   Module.page = {
     settings,
     sleep: (milliseconds) =>
@@ -227,10 +234,33 @@
       }
       image.data.set(HEAPU8.subarray(address, address + width * height * 4));
       context.putImageData(image, 0, 0);
-      if (graphics && root.dataset.firstFrameMs === undefined) {
-        root.dataset.firstFrameMs = performance.now().toFixed(1);
-      }
+      firstFrame(graphics);
     },
+    // WebGL 2 on the canvas (drawn in software too when `forced`): 1 when it draws, else 0 (why is
+    // kept for ?stats). A canvas that gave WebGL a context takes no other: a fresh one stands in.
+    startGpu: (forced) => {
+      const made = webGlPicture(canvas, forced);
+      if (made.draw) gpu = made;
+      else if (made.context) {
+        const fresh = canvas.cloneNode();
+        canvas.replaceWith(fresh);
+        canvas = fresh;
+      }
+      drawnBy = made.draw ? 'gpu (WebGL 2: ' + made.name + ')' : 'cpu (a 2D canvas: ' + made.why + ')';
+      return made.draw ? 1 : 0;
+    },
+    drawOnGpu: (address) => {
+      gpu.draw(address);
+      firstFrame(HEAP32[(address >> 2) + 3] === 320);
+    },
+    // With ?stats: who draws ("drawn by gpu (WebGL 2: ...)"), in a corner and on <html data-renderer>.
+    renderer: () => {
+      root.dataset.renderer = drawnBy.split(' ')[0];
+      element('stats').textContent = 'drawn by ' + drawnBy;
+      element('stats').hidden = false;
+    },
+    // What the canvas shows, RGBA rows from the top, for tests.
+    pixels: () => (gpu ? gpu.pixels() : context.getImageData(0, 0, canvas.width, canvas.height)),
     ended: (exitCode) => {
       root.dataset.exitCode = String(exitCode);
       element('exit').textContent = 'exit code ' + exitCode;

@@ -37,7 +37,7 @@ int main() {
   try {
     web::BrowserWallClock clock;
     web::browser::ShareCharacterKeys();
-    web::CanvasFrontEnd canvas(options.scale);
+    web::CanvasFrontEnd canvas(options.scale, options.renderer, options.stats);
     host::MonitorHashes hashes([](std::string_view line) { web::browser::AddHashLine(line); });
     // The hashes come before the canvas, as every front end does before the driver: the final
     // screen's line is in the list before the canvas holds it.
