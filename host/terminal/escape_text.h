@@ -20,4 +20,13 @@ void AppendNumber(std::string& out, Number value) {
   out.append(digits, result.ptr);
 }
 
+// The cursor to `row`, `column`, both counted from 0.
+inline void MoveTo(std::string& out, int row, int column) {
+  out += "\x1b[";
+  AppendNumber(out, row + 1);
+  out += ';';
+  AppendNumber(out, column + 1);
+  out += 'H';
+}
+
 }  // namespace host::terminal

@@ -31,14 +31,6 @@ constexpr std::chrono::milliseconds answerRestLimit{100};
 constexpr std::string_view blackScreen = "\x1b[48;5;16m\x1b[2J\x1b[0m";
 constexpr std::string_view blackCells = "\x1b[48;5;16m";
 
-void MoveTo(std::string& out, int row, int column) {  // both from 0
-  out += "\x1b[";
-  AppendNumber(out, row + 1);
-  out += ';';
-  AppendNumber(out, column + 1);
-  out += 'H';
-}
-
 bool PixelSizeKnown(const TerminalScreen::Size& size, const TerminalReport& report) {
   return (size.pixelWidth > 0 && size.pixelHeight > 0) || report.cellSize || report.textArea;
 }

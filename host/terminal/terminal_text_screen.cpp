@@ -10,14 +10,6 @@ namespace host::terminal {
 
 namespace {
 
-void MoveTo(std::string& out, int row, int column) {  // both from 0
-  out += "\x1b[";
-  AppendNumber(out, row + 1);
-  out += ';';
-  AppendNumber(out, column + 1);
-  out += 'H';
-}
-
 // What a text cell's character shows as: printable ASCII as it is, anything else as a blank.
 char Shown(char c) { return c > 0x20 && c <= 0x7e ? c : ' '; }
 

@@ -4,21 +4,12 @@
 #include <span>
 
 #include "host/picture/scaler.h"
+#include "host/picture/tap_by_tap.h"
 #include "host/picture/sharp_scale.h"
 
 namespace host {
 
 namespace {
-
-// Weights held output by output (o × taps + t) turned tap by tap (t × outputSize + o).
-template <typename Weight>
-void TapByTap(std::span<const Weight> byOutput, int taps, int outputSize, std::vector<float>& byTap) {
-  const auto count = static_cast<std::size_t>(outputSize), width = static_cast<std::size_t>(taps);
-  byTap.resize(count * width);
-  for (std::size_t o = 0; o < count; ++o) {
-    for (std::size_t t = 0; t < width; ++t) byTap[t * count + o] = static_cast<float>(byOutput[o * width + t]);
-  }
-}
 
 IntroWindowAxis Axis(int sourceSize, int outputSize, int taps, const std::vector<int32_t>& first,
                      const std::vector<float>& weight) {
