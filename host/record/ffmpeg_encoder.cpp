@@ -20,6 +20,7 @@
 #include "host/environment_variables.h"
 #include "host/host_error.h"
 #include "host/posix/fatal_signals.h"
+#include "host/posix/usable_cores.h"
 #include "host/posix/write_all.h"
 
 
@@ -127,7 +128,7 @@ FfmpegEncoder::FfmpegEncoder(const VideoPlan& plan, int output, std::string show
   posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
   std::vector<std::string> arguments =
-      EncoderArguments(plan, "/dev/fd/" + std::to_string(outputDescriptor), chaptersPath);
+      EncoderArguments(plan, "/dev/fd/" + std::to_string(outputDescriptor), chaptersPath, posix::UsableCores());
   arguments.insert(arguments.begin(), "ffmpeg");
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());

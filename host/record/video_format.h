@@ -78,9 +78,13 @@ VideoPlan PlanVideo(const VideoFormat& format, FrameSize frame, Scale scale, std
 
 // The arguments after "ffmpeg": the plan's raw frames on standard input, the video into `output`,
 // in the muxer the format names (so the file name's own extension does not matter); with
-// `chapters`, the chapters of the ffmpeg metadata file it names.
+// `chapters`, the chapters of the ffmpeg metadata file it names; `cores`, the processors the
+// encoder may use.
 std::vector<std::string> EncoderArguments(const VideoPlan& plan, const std::string& output,
-                                          const std::optional<std::string>& chapters = std::nullopt);
+                                          const std::optional<std::string>& chapters, unsigned cores);
+
+// The threads x264 splits each frame's look-ahead among at `frame` on `cores`.
+unsigned LookaheadThreads(FrameSize frame, unsigned cores);
 
 // The largest frame H.264 encodes (level 6.2: 139,264 macroblocks of 16 × 16, e.g. 8192 × 4320).
 bool FitsH264(FrameSize size);

@@ -15,6 +15,7 @@
 #include "host/posix/unique_fd.h"
 #include "host/record/ffmpeg_encoder.h"
 #include "host/record/page_buffer.h"
+#include "host/record/video_format.h"
 #include "tests/support/temporary_directory.h"
 
 namespace {
@@ -80,3 +81,16 @@ TEST_F(LateCopyingEncoder, ReusedBuffersArriveAsTheyWereWhenWritten) {
 }
 
 }  // namespace
+
+// The look-ahead's threads: a thread every 180 rows, never more than the cores, never none.
+TEST(LookaheadThreads, FollowTheRowsWithinTheCores) {
+  struct Case {
+    host::FrameSize frame;
+    unsigned cores, threads;
+  };
+  for (const Case& c : {Case{{3840, 2160}, 15, 12}, Case{{1920, 1080}, 15, 6}, Case{{3840, 2160}, 2, 2},
+                        Case{{640, 120}, 15, 1}, Case{{1920, 1080}, 0, 1}}) {
+    EXPECT_EQ(host::LookaheadThreads(c.frame, c.cores), c.threads)
+        << c.frame.width << " × " << c.frame.height << " on " << c.cores << " cores";
+  }
+}
