@@ -10,6 +10,7 @@
 
 #include "bench/show_pictures.h"
 #include "host/picture/crt_scale.h"
+#include "host/picture/scale.h"
 #include "host/picture/sharp_scale.h"
 
 namespace {
@@ -97,6 +98,23 @@ void BM_CrtScaleToWords(benchmark::State& state) {
     benchmark::DoNotOptimize(words.data());
   }
 }
+
+// The window's texture on the processor path at 1280 × 960, as it is drawn every refresh: nearest
+// at the picture's own 320 × 200, sharp at 320 × 960 (SDL stretches both across by a whole factor).
+void BM_WindowTexture(benchmark::State& state) {
+  const host::IndexedPicture& picture = bench::Pictures().streamIndices;
+  const auto scale = static_cast<host::Scale>(state.range(0));
+  const host::Size size = host::StretchedDrawSize(scale, {picture.width, picture.height}, {1280, 960});
+  host::PictureScaler scaler(scale);
+  std::vector<uint32_t> words(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
+  for (auto _ : state) {
+    scaler.Draw<uint32_t>(picture, size, std::as_writable_bytes(std::span(words)),
+                          static_cast<std::size_t>(size.width) * sizeof(uint32_t));
+    benchmark::DoNotOptimize(words.data());
+  }
+}
+BENCHMARK(BM_WindowTexture)->ArgName("scale")->Unit(benchmark::kMicrosecond)
+    ->Arg(static_cast<int>(host::Scale::nearest))->Arg(static_cast<int>(host::Scale::sharp));
 
 // The 1280 × 960 window, a 1080p recording's 1440 × 1080 picture and a 4K one's 2880 × 2160; the
 // stream (0) and the text screen (1).

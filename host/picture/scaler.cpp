@@ -12,6 +12,21 @@
 
 namespace host {
 
+// A line of sharp's rows: the source row it shows alone, or the two it blends (`first` and the one
+// below) and their weights.
+struct SharpLine {
+  int alone = -1;
+  int first = 0;
+  uint16_t upperWeight = 0, lowerWeight = 0;
+};
+
+// Sharp's rows for a picture's height at an output's height: the axis, and a line for every
+// output row where each blends at most two source rows.
+struct SharpRowPlan {
+  SharpAxis axis;
+  std::vector<SharpLine> everyRow;
+};
+
 namespace {
 
 std::string SizesText(const IndexedPicture& picture, Size size) {
@@ -184,6 +199,77 @@ void BlendRowWords(const uint8_t* upper, const uint8_t* lower, int width, const 
   for (; x < width; ++x) words[x] = BlendWords(colours[upper[x]], colours[lower[x]], upperWeight, lowerWeight);
 }
 
+// Two rows of 0x00RRGGBB words blended as BlendWords blends them, two words a step: red and blue
+// in one 64-bit word's 16-bit lanes, green (and the empty top byte) in another. Where both rows
+// hold the same two words the blend is those words.
+void BlendWordRows(const uint32_t* upper, const uint32_t* lower, int width, uint32_t upperWeight, uint32_t lowerWeight,
+                   uint32_t* words) {
+  constexpr uint64_t lanes = 0x00FF00FF00FF00FFu, half = 0x0080008000800080u;
+  int x = 0;
+  for (; x + 2 <= width; x += 2) {
+    uint64_t a = 0, b = 0;
+    std::memcpy(&a, upper + x, sizeof a);
+    std::memcpy(&b, lower + x, sizeof b);
+    if (a != b) {
+      const uint64_t redBlue = ((upperWeight * (a & lanes) + lowerWeight * (b & lanes) + half) >> 8) & lanes;
+      const uint64_t green = ((upperWeight * ((a >> 8) & lanes) + lowerWeight * ((b >> 8) & lanes) + half) >> 8) & lanes;
+      a = redBlue | green << 8;
+    }
+    std::memcpy(words + x, &a, sizeof a);
+  }
+  if (x < width) words[x] = BlendWords(upper[x], lower[x], upperWeight, lowerWeight);
+}
+
+// The source row output row `y` shows alone, or -1 where it blends two.
+int AloneRow(const SharpAxis& rows, int y) {
+  const uint16_t* weight = rows.weight.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rows.taps);
+  const auto whole = std::find(weight, weight + rows.taps, SharpAxis::one);
+  return whole == weight + rows.taps ? -1 : rows.first[static_cast<std::size_t>(y)] + static_cast<int>(whole - weight);
+}
+
+// Sharp down the rows of words at the picture's own width (the window's texture, which the window
+// stretches across by a whole factor), one line each of `lines`. A row shown alone is looked up
+// once and then copied; a blended row is made from the lines above and below it, as words already
+// looked up and still in the cache, once the one below is drawn, and from the indices only where a
+// row has no line of its own beside it.
+void DrawSharpWordRows(const IndexedPicture& picture, const std::array<uint32_t, 256>& colours,
+                       std::span<const SharpLine> lines, std::byte* out, std::size_t pitchBytes) {
+  const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * sizeof(uint32_t);
+  const auto line = [&](std::size_t y) { return reinterpret_cast<uint32_t*>(out + y * pitchBytes); };
+  const auto sourceRow = [&](int row) {
+    return picture.indices.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(picture.width);
+  };
+  const auto drawAlone = [&](int row, std::size_t y) {
+    DrawRow(sourceRow(row), picture.width, colours, picture.width, {}, reinterpret_cast<std::byte*>(line(y)));
+  };
+  int aboveAlone = -1;                   // the source row the line above shows alone
+  std::size_t drawnAhead = lines.size();  // a line drawn early, for the blend above it
+  for (std::size_t y = 0; y < lines.size(); ++y) {
+    const SharpLine& shown = lines[y];
+    if (shown.alone >= 0) {
+      if (y != drawnAhead) {
+        if (shown.alone == aboveAlone) {
+          std::memcpy(line(y), line(y - 1), rowBytes);
+        } else {
+          drawAlone(shown.alone, y);
+        }
+      }
+      aboveAlone = shown.alone;
+      continue;
+    }
+    const bool belowAlone = y + 1 < lines.size() && lines[y + 1].alone == shown.first + 1;
+    if (aboveAlone == shown.first && belowAlone) {
+      drawAlone(shown.first + 1, y + 1);
+      drawnAhead = y + 1;
+      BlendWordRows(line(y - 1), line(y + 1), picture.width, shown.upperWeight, shown.lowerWeight, line(y));
+    } else {
+      BlendRowWords(sourceRow(shown.first), sourceRow(shown.first + 1), picture.width, colours, shown.upperWeight,
+                    shown.lowerWeight, line(y));
+    }
+    aboveAlone = -1;
+  }
+}
+
 template <typename Pixel>
 Pixel PixelOf(Rgb colour) {
   if constexpr (std::is_same_v<Pixel, Rgb>) {
@@ -194,9 +280,16 @@ Pixel PixelOf(Rgb colour) {
 }
 
 template <typename Pixel>
-void DrawSharpFromIndices(const IndexedPicture& picture, const std::array<Pixel, 256>& colours, const SharpAxis& rows,
+void DrawSharpFromIndices(const IndexedPicture& picture, const std::array<Pixel, 256>& colours, const SharpRowPlan& plan,
                           Size size, std::byte* out, std::size_t pitchBytes) {
+  const SharpAxis& rows = plan.axis;
   const int factor = size.width / picture.width;
+  if constexpr (std::is_same_v<Pixel, uint32_t>) {
+    if (factor == 1) {
+      DrawSharpWordRows(picture, colours, plan.everyRow, out, pitchBytes);
+      return;
+    }
+  }
   const std::size_t rowBytes = static_cast<std::size_t>(size.width) * sizeof(Pixel);
   const auto sourceRow = [&](int row) {
     return picture.indices.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(picture.width);
@@ -204,11 +297,8 @@ void DrawSharpFromIndices(const IndexedPicture& picture, const std::array<Pixel,
   int copiedRow = -1;  // the source row the output row above shows alone
   for (int y = 0; y < size.height; ++y) {
     std::byte* line = out + static_cast<std::size_t>(y) * pitchBytes;
-    const int first = rows.first[static_cast<std::size_t>(y)];
-    const uint16_t* weight = rows.weight.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rows.taps);
-    const auto whole = std::find(weight, weight + rows.taps, SharpAxis::one);
-    if (whole != weight + rows.taps) {
-      const int row = first + static_cast<int>(whole - weight);
+    const int row = AloneRow(rows, y);
+    if (row >= 0) {
       if (row == copiedRow) {
         std::memcpy(line, line - pitchBytes, rowBytes);
         continue;
@@ -218,15 +308,11 @@ void DrawSharpFromIndices(const IndexedPicture& picture, const std::array<Pixel,
       continue;
     }
     copiedRow = -1;
+    const int first = rows.first[static_cast<std::size_t>(y)];
+    const uint16_t* weight = rows.weight.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rows.taps);
     const uint8_t* upper = sourceRow(first);
     const uint8_t* lower = sourceRow(first + 1);
     const uint32_t upperWeight = weight[0], lowerWeight = weight[1];
-    if constexpr (std::is_same_v<Pixel, uint32_t>) {
-      if (factor == 1) {
-        BlendRowWords(upper, lower, picture.width, colours, upperWeight, lowerWeight, reinterpret_cast<uint32_t*>(line));
-        continue;
-      }
-    }
     for (int x = 0; x < picture.width; ++x) {
       const Rgb a = picture.palette[upper[x]], b = picture.palette[lower[x]];
       const Pixel pixel = PixelOf<Pixel>(Rgb{Blend(a.red, b.red, upperWeight, lowerWeight),
@@ -246,7 +332,7 @@ ScanLines ScanLinesOf(const IndexedPicture& picture) {
 
 
 PictureScaler::PictureScaler(Scale scale) : scale_(scale) {
-  if (scale == Scale::sharp) sharp_ = std::make_unique<SharpScaler>(), sharpRows_ = std::make_unique<SharpAxis>();
+  if (scale == Scale::sharp) sharp_ = std::make_unique<SharpScaler>(), sharpRows_ = std::make_unique<SharpRowPlan>();
   if (scale == Scale::crt) crt_ = std::make_unique<CrtScaler>();
 }
 
@@ -258,10 +344,20 @@ void PictureScaler::OwnColours(const IndexedPicture& picture) {
 }
 
 bool PictureScaler::SharpRowsFit(const IndexedPicture& picture, Size size) {
-  if (sharpRows_->sourceSize != picture.height || sharpRows_->outputSize != size.height) {
-    *sharpRows_ = SharpAxis::Between(picture.height, size.height);
+  SharpRowPlan& plan = *sharpRows_;
+  if (plan.axis.sourceSize != picture.height || plan.axis.outputSize != size.height) {
+    plan.axis = SharpAxis::Between(picture.height, size.height);
+    plan.everyRow.clear();
+    if (plan.axis.taps <= 2) {
+      for (int y = 0; y < size.height; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(plan.axis.taps);
+        plan.everyRow.push_back(SharpLine{AloneRow(plan.axis, y), plan.axis.first[static_cast<std::size_t>(y)],
+                                          plan.axis.weight[at],
+                                          plan.axis.taps == 2 ? plan.axis.weight[at + 1] : uint16_t{0}});
+      }
+    }
   }
-  return SharpDrawsFromIndices(picture, size, *sharpRows_);
+  return SharpDrawsFromIndices(picture, size, plan.axis);
 }
 
 PictureScaler::~PictureScaler() = default;

@@ -22,7 +22,7 @@
 namespace host {
 
 class SharpScaler;
-struct SharpAxis;
+struct SharpRowPlan;
 class CrtScaler;
 
 // Draws pictures in one scale at any size, keeping what depends only on the sizes (weights,
@@ -52,7 +52,7 @@ class PictureScaler {
 
   Scale scale_;
   std::unique_ptr<SharpScaler> sharp_;
-  std::unique_ptr<SharpAxis> sharpRows_;  // sharp's rows, for the whole-factor columns drawn from the indices
+  std::unique_ptr<SharpRowPlan> sharpRows_;  // sharp's rows, for the whole-factor columns drawn from the indices
   std::unique_ptr<CrtScaler> crt_;
   RgbPicture ownSize_;  // the picture in its colours at its own size, the smoothing scales' input
   RgbPicture scaled_;   // their output, before it goes into another pixel format

@@ -122,6 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
                     FilterCase{"SharpText", Scale::sharp, true, {1600, 1200}},
                     FilterCase{"SharpTextWholeColumns", Scale::sharp, true, {1280, 960}},
                     FilterCase{"SharpGraphicsFourK", Scale::sharp, false, {2880, 2160}},
+                    // At the picture's own width, as the window's texture: the blended rows made
+                    // from the lines beside them, and where a row has no line of its own (1.5 ×).
+                    FilterCase{"SharpGraphicsWindowTexture", Scale::sharp, false, {320, 960}},
+                    FilterCase{"SharpTextWindowTexture", Scale::sharp, true, {640, 960}},
+                    FilterCase{"SharpGraphicsRowsAndAHalf", Scale::sharp, false, {320, 300}},
                     FilterCase{"CrtGraphics", Scale::crt, false, {1440, 1080}},
                     FilterCase{"CrtText", Scale::crt, true, {960, 720}}),
     [](const auto& instance) { return std::string(instance.param.name); });
