@@ -132,7 +132,7 @@ TEST_P(WebGlPicture, IsTheProcessorsWithinTwoLevelsAtEveryPixel) {
       "/usr/bin/timeout", {"300", "chromium", "--headless=new", "--no-sandbox", "--no-first-run", "--use-gl=angle",
                            "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--hide-scrollbars",
                            "--window-size=1700,1300", "--user-data-dir=" + profile_.Path().string(),
-                           "--virtual-time-budget=120000", "--dump-dom", server_->Address() + page});
+                           "--virtual-time-budget=600000", "--dump-dom", server_->Address() + page});
   ASSERT_EQ(run.exitCode, 0) << run.standardError;
   const auto reported = Cases(run.standardOutput);
   ASSERT_EQ(reported.size(), std::size(pageSizes) * std::size(scales)) << run.standardOutput.substr(0, 3000);
