@@ -282,7 +282,6 @@ Pixel PixelOf(Rgb colour) {
 template <typename Pixel>
 void DrawSharpFromIndices(const IndexedPicture& picture, const std::array<Pixel, 256>& colours, const SharpRowPlan& plan,
                           Size size, std::byte* out, std::size_t pitchBytes) {
-  const SharpAxis& rows = plan.axis;
   const int factor = size.width / picture.width;
   if constexpr (std::is_same_v<Pixel, uint32_t>) {
     if (factor == 1) {
@@ -297,22 +296,20 @@ void DrawSharpFromIndices(const IndexedPicture& picture, const std::array<Pixel,
   int copiedRow = -1;  // the source row the output row above shows alone
   for (int y = 0; y < size.height; ++y) {
     std::byte* line = out + static_cast<std::size_t>(y) * pitchBytes;
-    const int row = AloneRow(rows, y);
-    if (row >= 0) {
-      if (row == copiedRow) {
+    const SharpLine& shown = plan.everyRow[static_cast<std::size_t>(y)];
+    if (shown.alone >= 0) {
+      if (shown.alone == copiedRow) {
         std::memcpy(line, line - pitchBytes, rowBytes);
         continue;
       }
-      DrawRow(sourceRow(row), picture.width, colours, size.width, {}, line);
-      copiedRow = row;
+      DrawRow(sourceRow(shown.alone), picture.width, colours, size.width, {}, line);
+      copiedRow = shown.alone;
       continue;
     }
     copiedRow = -1;
-    const int first = rows.first[static_cast<std::size_t>(y)];
-    const uint16_t* weight = rows.weight.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rows.taps);
-    const uint8_t* upper = sourceRow(first);
-    const uint8_t* lower = sourceRow(first + 1);
-    const uint32_t upperWeight = weight[0], lowerWeight = weight[1];
+    const uint8_t* upper = sourceRow(shown.first);
+    const uint8_t* lower = sourceRow(shown.first + 1);
+    const uint32_t upperWeight = shown.upperWeight, lowerWeight = shown.lowerWeight;
     for (int x = 0; x < picture.width; ++x) {
       const Rgb a = picture.palette[upper[x]], b = picture.palette[lower[x]];
       const Pixel pixel = PixelOf<Pixel>(Rgb{Blend(a.red, b.red, upperWeight, lowerWeight),

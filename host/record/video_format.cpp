@@ -103,11 +103,12 @@ bool FitsH264(FrameSize size) {
 }
 
 // x264 gives the look-ahead a sixth of its threads (a few), and at 4K those few are what the frame
-// threads wait for; a thread every 180 rows kept 12 of 15 cores busy (a sixth of 22 kept 9½) and
-// its slices stay tall enough for the frame-type decisions, whose files came out no larger.
+// threads wait for; a thread every 180 rows kept about 12 of 15 cores busy (a sixth of 22 kept 9½)
+// and its slices stay tall enough for the frame-type decisions, whose files came out no larger.
 unsigned LookaheadThreads(FrameSize frame, unsigned cores) {
   constexpr int rowsAThread = 180;
-  return std::clamp(unsigned(std::max(frame.height / rowsAThread, 1)), 1u, std::max(cores, 1u));
+  const unsigned byRows = frame.height > 0 ? static_cast<unsigned>(frame.height / rowsAThread) : 0;
+  return std::clamp(byRows, 1u, std::max(cores, 1u));
 }
 
 std::vector<std::string> EncoderArguments(const VideoPlan& plan, const std::string& output,

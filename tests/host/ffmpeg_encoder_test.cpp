@@ -80,7 +80,6 @@ TEST_F(LateCopyingEncoder, ReusedBuffersArriveAsTheyWereWhenWritten) {
   }
 }
 
-}  // namespace
 
 // The look-ahead's threads: a thread every 180 rows, never more than the cores, never none.
 TEST(LookaheadThreads, FollowTheRowsWithinTheCores) {
@@ -94,3 +93,5 @@ TEST(LookaheadThreads, FollowTheRowsWithinTheCores) {
         << c.frame.width << " × " << c.frame.height << " on " << c.cores << " cores";
   }
 }
+
+}  // namespace
