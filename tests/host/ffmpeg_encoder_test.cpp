@@ -80,7 +80,6 @@ TEST_F(LateCopyingEncoder, ReusedBuffersArriveAsTheyWereWhenWritten) {
   }
 }
 
-
 // The look-ahead's threads: a thread every 180 rows, never more than the cores, never none.
 TEST(LookaheadThreads, FollowTheRowsWithinTheCores) {
   struct Case {
