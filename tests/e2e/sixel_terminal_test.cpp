@@ -105,7 +105,8 @@ TEST_F(SixelTerminal, ShowsTheTunnelInPixelsThenTheCreditLineAsText) {
   child::OnTerminal xterm("/usr/bin/xterm", {"-ti", "vt340", "-xrm", "XTerm*numColorRegisters: 256", "-geometry",
                                              std::to_string(columns) + "x" + std::to_string(rows), "-b", "0", "-bw", "0", "+sb",
                                              "-title", "sixel-test", "-e", "sh", "-c", command});
-  const auto window = xserver::WaitForWindow(server->Display(), "sixel-test", 30s);
+  // At its size: a cell of at least 4 × 8 pixels (xterm maps its window before it is sized).
+  const auto window = xserver::WaitForWindow(server->Display(), "sixel-test", 30s, 4 * columns, 8 * rows);
   ASSERT_TRUE(window) << "no xterm window appeared";
   const int cellWidth = window->width / columns, cellHeight = window->height / rows;
   // The picture's place as the program works it out from the pixel size: the 4:3 rectangle in

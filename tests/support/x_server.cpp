@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -100,7 +101,7 @@ void XServer::Kill() {
 }
 
 std::optional<WindowGeometry> WaitForWindow(const std::string& display, const std::string& name,
-                                            std::chrono::milliseconds limit) {
+                                            std::chrono::milliseconds limit, int leastWidth, int leastHeight) {
   std::optional<WindowGeometry> found;
   harness::WaitUntil(
       [&] {
@@ -122,7 +123,7 @@ std::optional<WindowGeometry> WaitForWindow(const std::string& display, const st
                                       FieldAfter(info.standardOutput, "Absolute upper-left Y:"),
                                       FieldAfter(info.standardOutput, "Width:"), FieldAfter(info.standardOutput, "Height:"),
                                       std::stoul(id, nullptr, 16)};
-        if (geometry.width <= 0 || geometry.height <= 0) return false;
+        if (geometry.width < std::max(leastWidth, 1) || geometry.height < std::max(leastHeight, 1)) return false;
         found = geometry;
         return true;
       },

@@ -35,9 +35,11 @@ struct WindowGeometry {
   unsigned long id = 0;                     // the window's X id
 };
 
-// Asks xwininfo for the window whose title begins with `name` until it appears or the time runs out.
+// Asks xwininfo for the window whose title begins with `name` until it appears at least
+// `leastWidth` × `leastHeight` pixels (a client may map its window before it has its size) or the
+// time runs out.
 std::optional<WindowGeometry> WaitForWindow(const std::string& display, const std::string& name,
-                                            std::chrono::milliseconds limit);
+                                            std::chrono::milliseconds limit, int leastWidth = 1, int leastHeight = 1);
 
 struct Screenshot {
   int width = 0, height = 0;
